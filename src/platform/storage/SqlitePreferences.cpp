@@ -107,7 +107,7 @@ SqlitePreferences::OpenResult SqlitePreferences::TryOpen(const std::string& path
     return result;
   }
   sqlite3_extended_result_codes(raw, 1);
-  sqlite3_busy_timeout(raw, 2000);
+  sqlite3_busy_timeout(raw, 250);
 
   // quick_check is the first read of the file, so it is where a file that is not a
   // database, or a damaged one, shows itself.
