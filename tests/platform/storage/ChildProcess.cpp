@@ -10,7 +10,8 @@
 
 namespace dd::test {
 
-bool RunAndKill(const std::function<void(int readyFd)>& body, int runMs) {
+bool RunAndKill(const std::function<void(int readyFd)>& body, int runMs,
+                const std::function<void()>& whileRunning) {
   int fds[2];
   if (::pipe(fds) != 0) return false;
   pid_t pid = ::fork();
@@ -25,7 +26,10 @@ bool RunAndKill(const std::function<void(int readyFd)>& body, int runMs) {
   char byte = 0;
   bool started = ::poll(&p, 1, 5000) == 1 && ::read(fds[0], &byte, 1) == 1;
   ::close(fds[0]);
-  if (started) std::this_thread::sleep_for(std::chrono::milliseconds(runMs));
+  if (started) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(runMs));
+    if (whileRunning) whileRunning();
+  }
   ::kill(pid, SIGKILL);
   int status = 0;
   ::waitpid(pid, &status, 0);
