@@ -16,8 +16,9 @@ class FolderLock {
  public:
   static constexpr const char* kFileName = ".lock";
 
-  // Null when the folder is held by another lock (or cannot be locked); *error
-  // (when given) then says why in one line.
+  // The folder must exist (DataFolder::EnsureExists first). Null when the folder is
+  // held by another lock (or cannot be locked); *error (when given) then says why in
+  // one line.
   static std::unique_ptr<FolderLock> TryAcquire(const std::string& dir, std::string* error);
 
   FolderLock(Token, int fd, std::string path);
