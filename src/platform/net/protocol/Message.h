@@ -54,6 +54,17 @@ enum class MessageType : uint8_t {
     StateRelay = 77,
 };
 
+// Carried in ENet's disconnect data so that the other side knows why it was cut.
+enum class DisconnectReason : uint32_t {
+    Unknown = 0,  // also what a timeout reports
+    ClientQuit = 1,
+    Refused = 2,   // handshake refused; the Refused message says why
+    BadData = 3,   // bytes that do not decode
+    Abuse = 4,     // sustained refusals
+    Shutdown = 5,
+    HandshakeTimeout = 6,
+};
+
 enum class CallTarget : uint8_t { All = 0, Others = 1 };
 
 // Why the server refused a request; travels with a readable reason.
