@@ -10,6 +10,9 @@ int RoundToInt(float v) {
   return TruncToInt(std::nearbyint(static_cast<double>(v)));
 }
 
+int CeilToInt(float v) { return TruncToInt(std::ceil(static_cast<double>(v))); }
+int FloorToInt(float v) { return TruncToInt(std::floor(static_cast<double>(v))); }
+
 int TruncToInt(double v) {
   if (std::isnan(v)) return 0;
   if (v >= 2147483647.0) return std::numeric_limits<int>::max();

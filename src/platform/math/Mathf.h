@@ -28,10 +28,12 @@ inline bool Approximately(float a, float b) {
 
 // Rounds halves to the even neighbour: 0.5 -> 0, 1.5 -> 2, 2.5 -> 2.
 inline float Round(float v) { return std::nearbyint(v); }
+// The *ToInt conversions saturate at the int range and give 0 for NaN, where a bare
+// cast would be undefined behaviour.
 int RoundToInt(float v);
-inline int CeilToInt(float v) { return static_cast<int>(std::ceil(v)); }
-inline int FloorToInt(float v) { return static_cast<int>(std::floor(v)); }
-// Float to 32-bit int truncating toward zero, saturating instead of undefined behaviour.
+int CeilToInt(float v);
+int FloorToInt(float v);
+// Float to 32-bit int truncating toward zero.
 int TruncToInt(double v);
 
 // Shortest signed difference between two angles in degrees, in (-180, 180].

@@ -120,27 +120,31 @@ static float Wrap360(float deg) {
 }
 
 Vector3 Quaternion::eulerAngles() const {
-  // Inverse of qy * qx * qz: read the rotation matrix.
-  Quaternion q = normalized();
-  float m12 = 2.0f * (q.y * q.z - q.w * q.x);  // -sin(x)
-  float sx = Mathf::Clamp(-m12, -1.0f, 1.0f);
-  float ax = std::asin(sx);
-  float ay, az;
-  if (std::fabs(sx) < 0.9999f) {
-    float m02 = 2.0f * (q.x * q.z + q.w * q.y);
-    float m22 = 1.0f - 2.0f * (q.x * q.x + q.y * q.y);
-    float m10 = 2.0f * (q.x * q.y + q.w * q.z);
-    float m11 = 1.0f - 2.0f * (q.x * q.x + q.z * q.z);
+  // Inverse of qy * qx * qz, read from the rotation matrix
+  //   row 0: [cy cz + sy sx sz, sy sx cz - cy sz, sy cx]
+  //   row 1: [cx sz,            cx cz,            -sx  ]
+  //   row 2: [cy sx sz - sy cz, sy sz + cy sx cz, cy cx].
+  // Worked in double: near gimbal lock the y and z terms are scaled by cos(x), and float
+  // rounding in the products would swamp them.
+  Quaternion n = normalized();
+  double x = n.x, y = n.y, z = n.z, w = n.w;
+  double m01 = 2.0 * (x * y - w * z), m00 = 1.0 - 2.0 * (y * y + z * z);
+  double m02 = 2.0 * (x * z + w * y), m22 = 1.0 - 2.0 * (x * x + y * y);
+  double m10 = 2.0 * (x * y + w * z), m11 = 1.0 - 2.0 * (x * x + z * z);
+  double sx = -2.0 * (y * z - w * x);
+  double cx = std::sqrt(m10 * m10 + m11 * m11);
+  double ax = std::atan2(sx, cx), ay, az;
+  if (cx > 1e-6) {
     ay = std::atan2(m02, m22);
     az = std::atan2(m10, m11);
   } else {
-    // Gimbal lock: fold the z turn into y.
-    float m01 = 2.0f * (q.x * q.y - q.w * q.z);
-    float m00 = 1.0f - 2.0f * (q.y * q.y + q.z * q.z);
-    ay = std::atan2(-m01, m00);
-    az = 0.0f;
+    // Gimbal lock: only y - z (x = +90) or y + z (x = -90) is defined; put it all in y.
+    az = 0.0;
+    ay = std::atan2(sx > 0.0 ? m01 : -m01, m00);
   }
-  return {Wrap360(ax * Mathf::Rad2Deg), Wrap360(ay * Mathf::Rad2Deg), Wrap360(az * Mathf::Rad2Deg)};
+  const double toDeg = 180.0 / 3.14159265358979323846;
+  return {Wrap360(static_cast<float>(ax * toDeg)), Wrap360(static_cast<float>(ay * toDeg)),
+          Wrap360(static_cast<float>(az * toDeg))};
 }
 
 }  // namespace dd

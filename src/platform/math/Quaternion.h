@@ -1,4 +1,6 @@
 #pragma once
+#include <cmath>
+
 #include "platform/math/Vector3.h"
 
 namespace dd {
@@ -39,8 +41,13 @@ struct Quaternion {
 
   Quaternion operator*(Quaternion o) const;
   Vector3 operator*(Vector3 v) const;
+  // Component-wise, never renormalised: replay deltas are sums and differences of
+  // stored components.
+  constexpr Quaternion operator+(Quaternion o) const { return {x + o.x, y + o.y, z + o.z, w + o.w}; }
+  constexpr Quaternion operator-(Quaternion o) const { return {x - o.x, y - o.y, z - o.z, w - o.w}; }
   // Tolerant comparison, as an engine compares rotations: nearly the same rotation.
-  bool operator==(Quaternion o) const { return Dot(*this, o) > 1.0f - 1e-6f; }
+  // q and -q are the same rotation, hence the absolute value.
+  bool operator==(Quaternion o) const { return std::fabs(Dot(*this, o)) > 1.0f - 1e-6f; }
   bool operator!=(Quaternion o) const { return !(*this == o); }
 };
 

@@ -25,6 +25,8 @@ float Vector2::SignedAngle(Vector2 from, Vector2 to) {
   return Angle(from, to) * sign;
 }
 
+float Vector2::AngleSign(Vector2 from, Vector2 to) { return Mathf::Sign(SignedAngle(from, to)); }
+
 Vector2 Vector2::Rotate(Vector2 v, float degrees) {
   float r = degrees * Mathf::Deg2Rad;
   float c = std::cos(r), s = std::sin(r);

@@ -39,6 +39,8 @@ struct Vector2 {
   static float Angle(Vector2 from, Vector2 to);
   // Signed angle in degrees, positive counter-clockwise from `from` to `to`.
   static float SignedAngle(Vector2 from, Vector2 to);
+  // Only the side `to` lies on: +1 counter-clockwise or collinear (0 counts as +), else -1.
+  static float AngleSign(Vector2 from, Vector2 to);
   // The vector turned counter-clockwise by `degrees`.
   static Vector2 Rotate(Vector2 v, float degrees);
 };
