@@ -44,6 +44,11 @@ class AudioDevice {
   // stay sample-aligned. Null entries are skipped.
   void PlayTogether(std::span<AudioSource* const> sources);
 
+  // Makes the buffer the source's next Play() needs (its clip at its pitch), so that a
+  // long clip such as a music layer is resampled at start-up rather than on the frame it
+  // starts. Optional: Play() does it anyway when needed.
+  void Prepare(const AudioSource& source) { PrepareVoice(source); }
+
   // Once per frame with the unscaled frame time: advances mixer transitions (and, on
   // the silent device, playback time).
   void Update(float unscaledDt);
@@ -66,6 +71,7 @@ class AudioDevice {
   virtual void LockOutput() {}
   virtual void UnlockOutput() {}
   virtual void Advance(float /*unscaledDt*/) {}
+  virtual void PrepareVoice(const AudioSource& /*source*/) {}
 
   static AudioSource::Voice& VoiceOf(AudioSource& s) { return s.voice_; }
   static const AudioSource::Voice& VoiceOf(const AudioSource& s) { return s.voice_; }

@@ -9,7 +9,8 @@ namespace {
 constexpr float kStepsPerOctave = 120.0f;  // a tenth of a semitone
 
 std::int16_t ToInt16(float s) {
-  return static_cast<std::int16_t>(std::lround(std::clamp(s, -1.0f, 1.0f) * 32767.0f));
+  float v = std::clamp(s, -1.0f, 1.0f) * 32767.0f;
+  return static_cast<std::int16_t>(v < 0.0f ? v - 0.5f : v + 0.5f);
 }
 
 }  // namespace
@@ -36,16 +37,20 @@ ResampleCache::Pcm ResampleCache::Resample(const AudioClip& clip, float pitch, i
   const double step = static_cast<double>(clip.sampleRate()) * QuantisePitch(pitch) / outputRate;
   out.frames = std::max(1, static_cast<int>(std::ceil(inFrames / step - 1e-9)));
   out.samples.resize(static_cast<size_t>(out.frames) * 2);
+  const float* in = clip.samples().data();
+  const int ch = clip.channels();
+  std::int16_t* dst = out.samples.data();
   for (int i = 0; i < out.frames; ++i) {
     double pos = i * step;
     int a = std::min(static_cast<int>(pos), inFrames - 1);
     float frac = static_cast<float>(pos - a);
     int b = a + 1 < inFrames ? a + 1 : (loop ? 0 : a);
-    for (int c = 0; c < 2; ++c) {
-      float sa = clip.Sample(a, c);
-      float sb = clip.Sample(b, c);
-      out.samples[static_cast<size_t>(i) * 2 + c] = ToInt16(sa + (sb - sa) * frac);
-    }
+    const float* fa = in + static_cast<size_t>(a) * ch;
+    const float* fb = in + static_cast<size_t>(b) * ch;
+    float left = fa[0] + (fb[0] - fa[0]) * frac;
+    float right = ch == 2 ? fa[1] + (fb[1] - fa[1]) * frac : left;
+    dst[2 * i] = ToInt16(left);
+    dst[2 * i + 1] = ToInt16(right);
   }
   return out;
 }

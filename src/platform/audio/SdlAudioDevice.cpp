@@ -160,6 +160,10 @@ void SdlAudioDevice::UnlockOutput() {
   if (impl_->deviceId) SDL_UnlockAudioDevice(impl_->deviceId);
 }
 
+void SdlAudioDevice::PrepareVoice(const AudioSource& source) {
+  cache_.Get(source.clip(), PitchOf(source), LoopOf(source));
+}
+
 void SdlAudioDevice::StartCapture(float maxSeconds) {
   std::lock_guard lock(impl_->capture.mutex);
   impl_->capture.samples.clear();

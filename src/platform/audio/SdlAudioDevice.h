@@ -46,6 +46,7 @@ class SdlAudioDevice : public AudioDevice {
   void ApplyGain(AudioSource& source, float gain) override;
   void LockOutput() override;
   void UnlockOutput() override;
+  void PrepareVoice(const AudioSource& source) override;
 
  private:
   int FreeChannel();

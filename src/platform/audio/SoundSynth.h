@@ -17,7 +17,8 @@ namespace dd {
 //   auto hits   = SoundSynth::CheckerHits();    // SoundEffect variants, random per play
 //
 // Each call synthesizes afresh (a few milliseconds); the result is the same every time.
-// All clips are mono; game sounds and effects at 44100 Hz, music at 22050 Hz.
+// All clips are mono; game sounds and effects at 44100 Hz, the music melody at 22050 Hz
+// and its pads and bass at 11025 Hz (they are all exactly the same length in seconds).
 class SoundSynth {
  public:
   static constexpr int kEffectRate = 44100;
@@ -40,7 +41,8 @@ class SoundSynth {
   static AudioClip::Ptr CameraWhoosh();
   static AudioClip::Ptr UiClick();
   // "MusicPads", "MusicBass", "MusicMelody": equal lengths, each loops seamlessly, meant
-  // to be played looping and started in step.
+  // to be played looping and started in step (AudioDevice::PlayTogether). Prepare them
+  // on the device at start-up so the first Play does not resample 21 s of music.
   static std::vector<AudioClip::Ptr> MusicLayers();
 
   // Everything above, by clip name.

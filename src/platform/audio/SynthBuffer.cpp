@@ -44,9 +44,9 @@ SynthBuffer::SynthBuffer(int sampleRate, float seconds, bool wrap)
 SynthBuffer::SynthBuffer(int sampleRate, int frames, bool wrap)
     : rate_(sampleRate), wrap_(wrap), data_(static_cast<size_t>(std::max(frames, 1)), 0.0f) {}
 
-float& SynthBuffer::At(long index) {
+size_t SynthBuffer::WrapIndex(long index) const {
   long n = static_cast<long>(data_.size());
-  return data_[static_cast<size_t>(((index % n) + n) % n)];
+  return static_cast<size_t>(((index % n) + n) % n);
 }
 
 float SynthBuffer::Envelope(float t, float duration, float attack, float release) const {
@@ -67,27 +67,35 @@ void SynthBuffer::AddNote(const Note& note) {
   const long first = std::lround(note.start * rate_);
   long count = std::lround(note.duration * rate_);
   if (!wrap_) count = std::min<long>(count, frames() - first);
-  const size_t np = note.partials.size();
-  std::vector<float> phase(np, 0.0f), env(np, 1.0f), envStep(np), inc(np);
-  for (size_t p = 0; p < np; ++p) {
-    envStep[p] = DecayPerSample(note.partials[p].decay, rate_);
-    inc[p] = note.freq * note.partials[p].ratio / static_cast<float>(rate_);
-  }
+  if (count <= 0 || (!wrap_ && first < 0)) return;
   const float glideStep = std::exp2(note.glide / static_cast<float>(rate_));
+  const float glideEnd = std::exp2(note.glide * note.duration);
+  struct Osc {
+    float amp, env, envStep, inc, phase;
+  };
+  std::vector<Osc> osc;
+  for (const Partial& p : note.partials) {
+    float inc = note.freq * p.ratio / static_cast<float>(rate_);
+    // Partials above the Nyquist frequency would alias into odd low tones.
+    if (inc * std::max(1.0f, glideEnd) >= 0.5f) continue;
+    osc.push_back({p.amp, 1.0f, DecayPerSample(p.decay, rate_), inc, 0.0f});
+  }
   const float noteStep = DecayPerSample(note.decay, rate_);
+  const float invRate = 1.0f / static_cast<float>(rate_);
   float noteEnv = note.amp;
   float glide = 1.0f;
+  size_t index = WrapIndex(first);
   for (long i = 0; i < count; ++i) {
-    float t = static_cast<float>(i) / rate_;
     float v = 0.0f;
-    for (size_t p = 0; p < np; ++p) {
-      // Partials above the Nyquist frequency would alias into odd low tones.
-      if (inc[p] * glide < 0.5f) v += note.partials[p].amp * env[p] * Sine(table, phase[p]);
-      phase[p] += inc[p] * glide;
-      phase[p] -= std::floor(phase[p]);
-      env[p] *= envStep[p];
+    for (Osc& o : osc) {
+      v += o.amp * o.env * Sine(table, o.phase);
+      o.phase += o.inc * glide;
+      if (o.phase >= 1.0f) o.phase -= 1.0f;
+      o.env *= o.envStep;
     }
-    At(first + i) += v * noteEnv * Envelope(t, note.duration, note.attack, note.release);
+    float t = static_cast<float>(i) * invRate;
+    data_[index] += v * noteEnv * Envelope(t, note.duration, note.attack, note.release);
+    if (++index == data_.size()) index = 0;
     noteEnv *= noteStep;
     glide *= glideStep;
   }
@@ -97,6 +105,7 @@ void SynthBuffer::AddNoise(const Noise& noise) {
   const long first = std::lround(noise.start * rate_);
   long count = std::lround(noise.duration * rate_);
   if (!wrap_) count = std::min<long>(count, frames() - first);
+  if (count <= 0 || (!wrap_ && first < 0)) return;
   std::uint32_t state = noise.seed ? noise.seed : 1;
   const float step = DecayPerSample(noise.decay, rate_);
   const float endCut = noise.cutoffEnd > 0.0f ? noise.cutoffEnd : noise.cutoff;
@@ -104,21 +113,26 @@ void SynthBuffer::AddNoise(const Noise& noise) {
   const float damp = 1.0f / std::max(0.5f, noise.resonance);
   float cutoff = noise.cutoff;
   float env = noise.amp;
-  float low = 0.0f, band = 0.0f;
+  float low = 0.0f, band = 0.0f, f = 0.0f;
+  size_t index = WrapIndex(first);
+  // The state-variable filter is stable up to about a fifth of the sample rate.
+  auto Coefficient = [this](float hz) {
+    return 2.0f * std::sin(std::numbers::pi_v<float> * std::min(hz, 0.2f * rate_) / rate_);
+  };
   for (long i = 0; i < count; ++i) {
     // xorshift32: deterministic per seed, so every start-up makes the same sounds.
     state ^= state << 13;
     state ^= state >> 17;
     state ^= state << 5;
     float white = static_cast<float>(state) / 2147483648.0f - 1.0f;
-    float f = 2.0f * std::sin(std::numbers::pi_v<float> *
-                              std::min(cutoff, 0.2f * static_cast<float>(rate_)) / rate_);
+    if (i == 0 || sweep != 1.0f) f = Coefficient(cutoff);
     low += f * band;
     float high = white - low - damp * band;
     band += f * high;
     float out = noise.filter == Filter::Low ? low : (noise.filter == Filter::Band ? band : high);
     float t = static_cast<float>(i) / rate_;
-    At(first + i) += out * env * Envelope(t, noise.duration, noise.attack, noise.release);
+    data_[index] += out * env * Envelope(t, noise.duration, noise.attack, noise.release);
+    if (++index == data_.size()) index = 0;
     env *= step;
     cutoff *= sweep;
   }

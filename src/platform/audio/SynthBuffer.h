@@ -59,7 +59,7 @@ class SynthBuffer {
   AudioClip::Ptr ToClip(std::string name) const;
 
  private:
-  float& At(long index);
+  size_t WrapIndex(long index) const;
   float Envelope(float t, float duration, float attack, float release) const;
 
   int rate_;

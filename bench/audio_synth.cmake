@@ -1,0 +1,1 @@
+dd_bench(audio_synth DEPS platform_audio)
