@@ -190,7 +190,8 @@ void Engine::RunFixedSteps() {
   fixedAccumulator_ += time_.deltaTime;
   float frameDelta = time_.deltaTime;
   int steps = 0;
-  while (fixedAccumulator_ >= time_.fixedDeltaTime && steps < time_.maxFixedStepsPerFrame) {
+  // The small tolerance keeps float steps from losing one to rounding (0.1 s = 12 steps).
+  while (fixedAccumulator_ + 1e-7 >= time_.fixedDeltaTime && steps < time_.maxFixedStepsPerFrame) {
     time_.inFixedStep = true;
     time_.deltaTime = time_.fixedDeltaTime;
     ForEachLiveComponent([](Component& c) { ComponentEvents::FixedUpdate(c); });

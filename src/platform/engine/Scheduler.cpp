@@ -15,10 +15,14 @@ void Scheduler::Invoke(Component& owner, const std::string& method, double dueTi
 
 void Scheduler::Cancel(const Component& owner) {
   std::erase_if(calls_, [&](const Call& c) { return c.key == &owner; });
+  for (Call& c : runningCalls_)
+    if (c.key == &owner) c.cancelled = true;
 }
 
 void Scheduler::Cancel(const Component& owner, const std::string& method) {
   std::erase_if(calls_, [&](const Call& c) { return c.key == &owner && c.method == method; });
+  for (Call& c : runningCalls_)
+    if (c.key == &owner && c.method == method) c.cancelled = true;
 }
 
 bool Scheduler::IsInvoking(const Component& owner, const std::string& method) const {
@@ -52,21 +56,23 @@ void Scheduler::Run(const Time& time, const Log& log) {
 
 void Scheduler::RunCalls(const Time& time, const Log& log) {
   std::erase_if(calls_, [](const Call& c) { return !c.owner; });
-  std::vector<Call> due;
+  runningCalls_.clear();
   for (const Call& c : calls_)
-    if (c.due <= time.time) due.push_back(c);
-  if (due.empty()) return;
+    if (c.due <= time.time) runningCalls_.push_back(c);
+  if (runningCalls_.empty()) return;
   std::erase_if(calls_, [&](const Call& c) { return c.due <= time.time; });
-  std::sort(due.begin(), due.end(), [](const Call& a, const Call& b) {
+  std::sort(runningCalls_.begin(), runningCalls_.end(), [](const Call& a, const Call& b) {
     return a.due != b.due ? a.due < b.due : a.order < b.order;
   });
-  for (const Call& c : due) {
+  for (size_t i = 0; i < runningCalls_.size(); ++i) {
     // A call cancelled by an earlier call of this pass must not run.
+    Call c = runningCalls_[i];
     Component* owner = c.owner.get();
-    if (!owner || owner->gameObject().destroyed()) continue;
+    if (c.cancelled || !owner || owner->gameObject().destroyed()) continue;
     if (!owner->CallMethod(c.method))
       log.Error("Invoke: no method \"" + c.method + "\" on " + owner->gameObject().name());
   }
+  runningCalls_.clear();
 }
 
 void Scheduler::RunRoutines(const Time& time, const Log& log) {

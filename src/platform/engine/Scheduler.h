@@ -37,6 +37,7 @@ class Scheduler {
     std::string method;
     double due;
     uint64_t order;
+    bool cancelled = false;
   };
   struct Running {
     int id;
@@ -49,6 +50,7 @@ class Scheduler {
   static bool Step(Running& r, const Time& time, const Log& log);
 
   std::vector<Call> calls_;
+  std::vector<Call> runningCalls_;  // the due calls of the pass in progress
   std::vector<Running> routines_;
   std::vector<Running> startedWhileRunning_;  // appended after the pass
   bool runningRoutines_ = false;
