@@ -1,0 +1,82 @@
+#include "app/CommandLine.h"
+
+#include <charconv>
+#include <vector>
+
+namespace dd {
+namespace {
+
+template <class T>
+bool ParseNumber(const std::string& text, T& out) {
+  auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), out);
+  return error == std::errc() && end == text.data() + text.size();
+}
+
+}  // namespace
+
+std::string CommandLine::Usage() {
+  return "usage: discduel [--headless] [--frames N] [--data-dir DIR] [--seed N] [--screenshot FILE.png]\n"
+         "       discduel data export [FILE] [--data-dir DIR]\n"
+         "       discduel data import FILE [--migrate] [--data-dir DIR]\n"
+         "       discduel --version | --help\n";
+}
+
+std::optional<std::string> CommandLine::Parse(int argc, const char* const* argv, CommandLine& out) {
+  std::vector<std::string> args(argv + 1, argv + argc);
+  size_t i = 0;
+  auto value = [&](const std::string& flag) -> std::optional<std::string> {
+    if (i + 1 >= args.size()) return std::nullopt;
+    (void)flag;
+    return args[++i];
+  };
+  if (!args.empty() && args[0] == "data") {
+    if (args.size() < 2 || (args[1] != "export" && args[1] != "import"))
+      return "data: expected \"export\" or \"import\"";
+    out.command = args[1] == "export" ? Command::DataExport : Command::DataImport;
+    i = 2;
+  }
+  std::vector<std::string> positional;
+  for (; i < args.size(); ++i) {
+    const std::string& a = args[i];
+    if (a == "--headless") {
+      out.headless = true;
+    } else if (a == "--help" || a == "-h") {
+      out.command = Command::Help;
+    } else if (a == "--version") {
+      out.command = Command::Version;
+    } else if (a == "--migrate") {
+      out.migrate = true;
+    } else if (a == "--frames") {
+      auto v = value(a);
+      int64_t n = 0;
+      if (!v || !ParseNumber(*v, n) || n < 0) return "--frames needs a number of frames (0 or more)";
+      out.frames = n;
+    } else if (a == "--seed") {
+      auto v = value(a);
+      uint64_t n = 0;
+      if (!v || !ParseNumber(*v, n)) return "--seed needs a non-negative integer";
+      out.seed = n;
+    } else if (a == "--data-dir") {
+      auto v = value(a);
+      if (!v || v->empty()) return "--data-dir needs a folder";
+      out.dataDir = *v;
+    } else if (a == "--screenshot") {
+      auto v = value(a);
+      if (!v || v->empty()) return "--screenshot needs a file name";
+      out.screenshot = *v;
+    } else if (a.size() > 1 && a[0] == '-') {
+      return "unknown option: " + a;
+    } else {
+      positional.push_back(a);
+    }
+  }
+  size_t allowed = out.command == Command::DataExport || out.command == Command::DataImport ? 1 : 0;
+  if (positional.size() > allowed) return "unexpected argument: " + positional[allowed];
+  if (!positional.empty()) out.file = positional[0];
+  if (out.command == Command::DataImport && out.file.empty()) return "data import needs a FILE";
+  if (out.migrate && out.command != Command::DataImport) return "--migrate belongs to data import";
+  if (out.screenshot && !out.frames) return "--screenshot needs --frames N (the last frame is saved)";
+  return std::nullopt;
+}
+
+}  // namespace dd

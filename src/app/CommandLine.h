@@ -1,0 +1,26 @@
+#pragma once
+#include <cstdint>
+#include <optional>
+#include <string>
+
+namespace dd {
+
+// Everything the one program `discduel` accepts, parsed in one place.
+struct CommandLine {
+  enum class Command { Play, DataExport, DataImport, Help, Version };
+
+  Command command = Command::Play;
+  bool headless = false;
+  std::optional<int64_t> frames;     // run N frames, then quit through the normal path
+  std::optional<std::string> dataDir;
+  std::optional<uint64_t> seed;
+  std::optional<std::string> screenshot;  // PNG of the last frame, windowed runs only
+  std::string file;                  // data export target ("" = stdout) / import source
+  bool migrate = false;              // data import: accept another data version
+
+  // Fills `out`, or returns a message for stderr (bad usage, exit code 2).
+  static std::optional<std::string> Parse(int argc, const char* const* argv, CommandLine& out);
+  static std::string Usage();
+};
+
+}  // namespace dd

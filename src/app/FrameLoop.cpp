@@ -1,0 +1,79 @@
+#include "app/FrameLoop.h"
+
+#include <chrono>
+#include <fstream>
+#include <thread>
+
+#include "platform/audio/AudioDevice.h"
+#include "platform/engine/Engine.h"
+#include "platform/render/Window.h"
+#include "platform/storage/ImageCodec.h"
+
+namespace dd {
+namespace {
+
+// Window events in the application's terms.
+class WindowBridge : public Window::Listener {
+ public:
+  explicit WindowBridge(Engine& engine) : engine_(engine) {}
+  void OnQuitRequested() override { engine_.application().Quit(); }
+  void OnPauseChanged(bool paused) override { engine_.SendApplicationPause(paused); }
+  void OnFocusChanged(bool focused) override { engine_.SendApplicationFocus(focused); }
+
+ private:
+  Engine& engine_;
+};
+
+float FrameSeconds(int targetFrameRate) { return targetFrameRate > 0 ? 1.0f / targetFrameRate : 1.0f / 60.0f; }
+
+}  // namespace
+
+FrameLoop::FrameLoop(Engine& engine, AudioDevice* audio, Window* window, Options options)
+    : engine_(engine), audio_(audio), window_(window), options_(std::move(options)) {}
+
+void FrameLoop::Run() {
+  if (window_)
+    RunWindowed();
+  else
+    RunHeadless();
+}
+
+void FrameLoop::RunHeadless() {
+  for (int64_t done = 0; FramesLeft(done) && !engine_.quitRequested(); ++done) {
+    float dt = FrameSeconds(engine_.application().targetFrameRate());
+    engine_.Frame(dt);
+    if (audio_) audio_->Update(dt);
+  }
+}
+
+void FrameLoop::RunWindowed() {
+  using Clock = std::chrono::steady_clock;
+  WindowBridge bridge(engine_);
+  auto last = Clock::now();
+  for (int64_t done = 0; FramesLeft(done) && !engine_.quitRequested(); ++done) {
+    auto frameStart = Clock::now();
+    float dt = std::chrono::duration<float>(frameStart - last).count();
+    last = frameStart;
+    window_->PollEvents(bridge);
+    engine_.Frame(dt);
+    if (audio_) audio_->Update(dt);
+    // The table arrives with the renderer; until then a plain frame of table felt.
+    window_->Clear(0.07f, 0.26f, 0.2f);
+    if (options_.screenshot && !FramesLeft(done + 1)) SaveScreenshot();
+    window_->Present();
+    auto budget = std::chrono::duration<float>(FrameSeconds(engine_.application().targetFrameRate()));
+    auto spent = Clock::now() - frameStart;
+    if (spent < budget) std::this_thread::sleep_for(budget - spent);
+  }
+}
+
+void FrameLoop::SaveScreenshot() {
+  int w = 0, h = 0;
+  auto pixels = window_->ReadPixels(&w, &h);
+  auto png = ImageCodec::EncodePng(Texture(w, h, std::move(pixels)));
+  std::ofstream out(*options_.screenshot, std::ios::binary | std::ios::trunc);
+  out.write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size()));
+  if (!out) engine_.log().Error("Cannot write the screenshot " + *options_.screenshot);
+}
+
+}  // namespace dd

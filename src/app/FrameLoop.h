@@ -1,0 +1,41 @@
+#pragma once
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+
+namespace dd {
+
+class Engine;
+class Window;
+class AudioDevice;
+
+// The two ways a frame is driven. Headless: every frame lasts exactly
+// 1/targetFrameRate of game time and nothing sleeps, so runs repeat exactly. Windowed:
+// real frame times, capped at the target frame rate, with window events turned into
+// the application's pause, focus and quit.
+class FrameLoop {
+ public:
+  struct Options {
+    std::optional<int64_t> frames;
+    std::optional<std::string> screenshot;
+  };
+
+  FrameLoop(Engine& engine, AudioDevice* audio, Window* window, Options options);
+  // Returns when the game asked to quit (or the frame budget is spent); the caller then
+  // shuts the engine down.
+  void Run();
+
+ private:
+  void RunHeadless();
+  void RunWindowed();
+  bool FramesLeft(int64_t done) const { return !options_.frames || done < *options_.frames; }
+  void SaveScreenshot();
+
+  Engine& engine_;
+  AudioDevice* audio_;
+  Window* window_;
+  Options options_;
+};
+
+}  // namespace dd

@@ -1,0 +1,89 @@
+#include "app/GameApp.h"
+
+#include <fstream>
+#include <iostream>
+#include <sstream>
+
+#include "app/DataHome.h"
+#include "app/FrameLoop.h"
+#include "platform/audio/AudioDevice.h"
+#include "platform/engine/Engine.h"
+#include "platform/engine/ShutdownSignal.h"
+#include "platform/engine/SystemLanguage.h"
+#include "platform/render/Window.h"
+#include "platform/storage/DataFolder.h"
+#include "platform/storage/HttpClient.h"
+#include "scene/GameScene.h"
+#include "shell/AssetPaths.h"
+#include "shell/GameSettings.h"
+
+namespace dd {
+namespace {
+
+std::string ReadText(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+// Delivers finished downloads on the main loop, at the start of every frame.
+class HttpPump : public EngineSystem {
+ public:
+  explicit HttpPump(HttpClient& http) : http_(http) {}
+  void BeginFrame() override { http_.Poll(); }
+
+ private:
+  HttpClient& http_;
+};
+
+}  // namespace
+
+int RunGame(const CommandLine& options) {
+  Log log;
+  std::string dataDir = options.dataDir.value_or(DataFolder::DefaultPath());
+  std::string error;
+  auto home = DataHome::Open(dataDir, log, &error);
+  if (!home) {
+    log.Error(error);
+    return 1;
+  }
+  ShutdownSignal::Install();
+
+  Engine engine(Engine::Options{.seed = options.seed, .logSink = {}});
+  engine.application().SetSystemLanguage(DetectSystemLanguage());
+  DataFolder folder(dataDir, log.Printer(Log::Level::Warning));
+  HttpClient http;
+  HttpPump httpPump(http);
+  engine.AddSystem(httpPump);
+  engine.services().Provide<PreferencesStore>(home->prefs.get());
+  engine.services().Provide<DataFolder>(&folder);
+  engine.services().Provide<HttpClient>(&http);
+
+  std::unique_ptr<Window> window;
+  if (!options.headless) {
+    window = Window::Open({}, &error);
+    if (!window) {
+      log.Error("Cannot open the game window (" + error + "); use --headless to run without one");
+      return 1;
+    }
+  }
+  auto audio = AudioDevice::Open(!options.headless, log.Printer());
+  engine.services().Provide<AudioDevice>(audio.get());
+
+  std::string assets = AssetsPath();
+  GameSettings settings = GameSettings::LoadFile(assets + "/settings.json", log);
+  SceneConfig config = SceneConfig::Load(ReadText(assets + "/scene.json"), assets + "/scene.json", log);
+  RegisterGameScenes(engine, config, settings);
+  engine.scenes().LoadSceneAsync(0);
+
+  FrameLoop loop(engine, audio.get(), window.get(), {options.frames, options.screenshot});
+  loop.Run();
+  // The normal quit path: components hear the quit (the data is saved when auto-save
+  // is set), then the store flushes as it closes.
+  engine.Shutdown();
+  home->prefs->Flush();
+  return 0;
+}
+
+}  // namespace dd

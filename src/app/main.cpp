@@ -1,0 +1,51 @@
+// discduel: the game, and its data export and import commands.
+#include <fstream>
+#include <iostream>
+#include <iterator>
+
+#include "app/CommandLine.h"
+#include "app/DataCommands.h"
+#include "app/GameApp.h"
+#include "platform/engine/Log.h"
+#include "platform/storage/DataFolder.h"
+#include "scene/SceneConfig.h"
+#include "shell/AssetPaths.h"
+
+#ifndef DD_BUILD_VERSION
+#define DD_BUILD_VERSION "0.0.0"
+#endif
+
+namespace {
+
+std::string DataVersionOfThisBuild(const dd::Log& log) {
+  std::ifstream in(dd::AssetsPath() + "/scene.json", std::ios::binary);
+  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  return dd::SceneConfig::Load(text, "assets/scene.json", log).version;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  dd::CommandLine options;
+  if (auto problem = dd::CommandLine::Parse(argc, argv, options)) {
+    std::cerr << "discduel: " << *problem << "\n" << dd::CommandLine::Usage();
+    return 2;
+  }
+  dd::Log log;
+  std::string dataDir = options.dataDir.value_or(dd::DataFolder::DefaultPath());
+  switch (options.command) {
+    case dd::CommandLine::Command::Help:
+      std::cout << dd::CommandLine::Usage();
+      return 0;
+    case dd::CommandLine::Command::Version:
+      std::cout << "discduel " << DD_BUILD_VERSION << " (data version " << DataVersionOfThisBuild(log) << ")\n";
+      return 0;
+    case dd::CommandLine::Command::DataExport:
+      return dd::ExportGameData(dataDir, options.file, log);
+    case dd::CommandLine::Command::DataImport:
+      return dd::ImportGameData(dataDir, options.file, options.migrate, DataVersionOfThisBuild(log), log);
+    case dd::CommandLine::Command::Play:
+      break;
+  }
+  return dd::RunGame(options);
+}

@@ -1,0 +1,34 @@
+#include "scene/GameScene.h"
+
+#include "platform/engine/Engine.h"
+#include "shell/Boot.h"
+#include "shell/GameController.h"
+#include "shell/GameResources.h"
+#include "shell/QualityConfigure.h"
+
+namespace dd {
+namespace {
+
+void BuildStartupScene(Engine& engine, const SceneConfig& config) {
+  engine.CreateGameObject("Boot").AddComponent<Boot>().startSceneIndex = config.startSceneIndex;
+}
+
+void BuildGameScene(Engine& engine, const SceneConfig& config, const GameSettings& settings) {
+  auto& quality = engine.CreateGameObject("QualityConfigure").AddComponent<QualityConfigure>();
+  quality.targetFrameRate = config.targetFrameRate;
+  quality.qualityLevel = config.qualityLevel;
+
+  auto& hub = engine.CreateGameObject("GameController").AddComponent<GameController>();
+  hub.gameSettings = &settings;
+  hub.version = config.version;
+}
+
+}  // namespace
+
+void RegisterGameScenes(Engine& engine, const SceneConfig& config, const GameSettings& settings) {
+  GameResources::RegisterTemplate(engine, config.autoSave);
+  engine.scenes().AddScene("Startup", [config](Engine& e) { BuildStartupScene(e, config); });
+  engine.scenes().AddScene("Game", [config, &settings](Engine& e) { BuildGameScene(e, config, settings); });
+}
+
+}  // namespace dd
