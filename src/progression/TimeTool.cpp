@@ -1,0 +1,83 @@
+#include "progression/TimeTool.h"
+
+#include <algorithm>
+#include <charconv>
+
+#include "progression/DataFormat.h"
+
+namespace dd {
+namespace {
+
+constexpr uint64_t kKindShift = 62;
+constexpr uint64_t kKindUnspecified = 0, kKindUtc = 1, kKindLocal = 2;
+
+int64_t ToLocal(int64_t utcTicks, const Clock& clock) {
+  return utcTicks + clock.LocalOffsetSeconds(utcTicks) * Clock::kTicksPerSecond;
+}
+
+}  // namespace
+
+std::string TimeTool::Now(const Clock& clock) { return Encode(clock.UtcNowTicks()); }
+
+std::string TimeTool::Encode(int64_t utcTicks) {
+  uint64_t ticks = static_cast<uint64_t>(std::clamp<int64_t>(utcTicks, 0, kMaxTicks));
+  return std::to_string(static_cast<int64_t>(ticks | (kKindLocal << kKindShift)));
+}
+
+std::optional<int64_t> TimeTool::Parse(std::string_view text) {
+  if (text.empty()) return std::nullopt;
+  int64_t value = 0;
+  const char* last = text.data() + text.size();
+  auto [ptr, ec] = std::from_chars(text.data(), last, value);
+  if (ec != std::errc() || ptr != last) return std::nullopt;
+  return value;
+}
+
+std::optional<int64_t> TimeTool::LocalTicks(std::string_view text, const Clock& clock) {
+  std::optional<int64_t> value = Parse(text);
+  if (!value) return std::nullopt;
+  uint64_t bits = static_cast<uint64_t>(*value);
+  uint64_t kind = bits >> kKindShift;
+  int64_t ticks = static_cast<int64_t>(bits & static_cast<uint64_t>(kTicksMask));
+  if (ticks > kMaxTicks) return std::nullopt;
+  switch (kind) {
+    case kKindUnspecified:
+      return ticks;
+    case kKindUtc:
+    case kKindLocal:
+      return ToLocal(ticks, clock);
+    default:
+      return std::nullopt;
+  }
+}
+
+int64_t TimeTool::LocalNowTicks(const Clock& clock) { return ToLocal(clock.UtcNowTicks(), clock); }
+
+TimeSpan TimeTool::GetTimeSpan(const Clock& clock, std::string_view date) {
+  int64_t then = LocalTicks(date, clock).value_or(0);
+  return TimeSpan(std::max<int64_t>(0, LocalNowTicks(clock) - then));
+}
+
+TimeSpan TimeTool::GetTimeSpan(const Clock& clock, const std::optional<std::string>& date) {
+  return GetTimeSpan(clock, date ? std::string_view(*date) : std::string_view());
+}
+
+std::string TimeTool::GetTime(const TextLookup& text, std::string_view format, TimeSpan timeSpan, int hours) {
+  int h = timeSpan.hours();
+  int m = timeSpan.minutes();
+  int hoursLeft = hours - h - (m > 0 ? 1 : 0);
+  int minutesLeft = m > 0 ? 60 - m : 0;
+  return DataFormat::Fill(format, {HoursToString(text, hoursLeft), MinsToString(text, minutesLeft, hoursLeft > 0)});
+}
+
+std::string TimeTool::HoursToString(const TextLookup& text, int value) {
+  if (value <= 0) return {};
+  return DataFormat::Fill("{0}{1} ", {std::to_string(value), LookUp(text, "Hours")});
+}
+
+std::string TimeTool::MinsToString(const TextLookup& text, int value, bool entire) {
+  std::string number = value <= 9 && entire ? DataFormat::Fill("0{0}", {std::to_string(value)}) : std::to_string(value);
+  return DataFormat::Fill("{0}{1}", {number, LookUp(text, "Minutes")});
+}
+
+}  // namespace dd
