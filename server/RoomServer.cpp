@@ -61,7 +61,10 @@ RoomServer::RoomServer(ServerOptions options, Output output)
 }
 
 RoomServer::~RoomServer() {
-    if (host_) enet_host_destroy(host_);
+    if (host_) {
+        enet_host_destroy(host_);
+        enet_deinitialize();
+    }
 }
 
 double RoomServer::Now() const {
@@ -76,8 +79,13 @@ bool RoomServer::Start(std::string& error) {
         return false;
     }
     address.port = options_.port;
+    if (enet_initialize() != 0) {
+        error = "cannot initialise ENet";
+        return false;
+    }
     host_ = enet_host_create(&address, options_.maxClients, net::kChannelCount, 0, 0);
     if (!host_) {
+        enet_deinitialize();
         error = "cannot listen on " + options_.host + ":" + std::to_string(options_.port);
         return false;
     }
