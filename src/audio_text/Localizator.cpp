@@ -37,6 +37,8 @@ std::string Localizator::GetTextByTag(Engine& engine, const std::string& tag) {
 }
 
 void Localizator::RegisterTemplate(Engine& engine, const LocalizationTable& table) {
+  // Said once here rather than at every lookup, so a broken table is noticed at start-up.
+  for (const std::string& error : table.errors) engine.log().Error("Text table: " + error);
   auto shared = std::make_shared<const LocalizationTable>(table);
   engine.templates().Register({TEMPLATE_NAME, [shared](GameObject& go) {
                                  go.AddComponent<Localizator>().Configure(*shared);

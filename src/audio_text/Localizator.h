@@ -39,7 +39,8 @@ class Localizator : public Component {
   // The text of `tag` in the current language; the tag itself when there is no text or
   // no instance can be had.
   static std::string GetTextByTag(Engine& engine, const std::string& tag);
-  // Registers the "Localizator" template that Find instantiates, carrying `table`.
+  // Registers the "Localizator" template that Find instantiates, carrying `table`, and
+  // logs the table's problems.
   static void RegisterTemplate(Engine& engine, const LocalizationTable& table);
 
   std::string GetValueByTag(const std::string& tag) const;

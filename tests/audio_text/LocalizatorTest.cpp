@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 
 #include "audio_text/LocalizationTable.h"
@@ -110,6 +111,20 @@ TEST(Localizator, LookupsFallBackToTheTag) {
   Harness bare(SystemLanguage::English, nullptr, false);  // no instance, no template
   EXPECT_EQ(Localizator::GetTextByTag(bare.engine, "Play"), "Play");
   EXPECT_EQ(Localizator::Find(bare.engine), nullptr);
+}
+
+TEST(Localizator, DuplicateTagKeepsTheFirstTextAndIsReportedAtStartUp) {
+  Harness h(SystemLanguage::English, nullptr, false);
+  LocalizationTable table = LocalizationTable::Parse(R"({"languages": [{"id": 0, "language": "en"}],
+      "categories": [{"name": "A", "fields": [{"tag": "Play", "values": ["Play"]}]},
+                     {"name": "B", "fields": [{"tag": "Play", "values": ["Go"]}]}]})", "t.json");
+  Localizator::RegisterTemplate(h.engine, table);
+  auto named = [&](const std::string& what) {
+    return std::count_if(h.lines.begin(), h.lines.end(),
+                         [&](const std::string& l) { return l.find(what) != std::string::npos; });
+  };
+  EXPECT_EQ(named("\"Play\" is defined more than once"), 1);
+  EXPECT_EQ(Localizator::GetTextByTag(h.engine, "Play"), "Play");
 }
 
 TEST(Localizator, TemplateInstanceIsNamedRememberedAndKeptAcrossSceneLoads) {
