@@ -1,6 +1,7 @@
 #pragma once
 #include <map>
 #include <string>
+#include <vector>
 
 #include "platform/storage/PrefValue.h"
 #include "platform/storage/PreferencesStore.h"
@@ -27,6 +28,12 @@ class MemoryPreferences : public PreferencesStore {
 
   // Number of Flush calls, so tests can check that a quit path flushed.
   int flushCount() const { return flushCount_; }
+  // Every key held, in order, so tests can find keys they cannot name in advance.
+  std::vector<std::string> Keys() const {
+    std::vector<std::string> keys;
+    for (const auto& [key, value] : values_) keys.push_back(key);
+    return keys;
+  }
 
  private:
   std::map<std::string, PrefValue> values_;
