@@ -26,16 +26,32 @@ Json FloatJson(float v) {
 
 Json ToJson(const GameData::Player& p) {
   Json boosters = Json::array();
-  for (const auto& b : p.boosters) boosters.push_back(Json{{"kind", b.kind}, {"count", b.count}});
-  return Json{{"money", p.money},           {"stars", p.stars},   {"boosters", std::move(boosters)},
-              {"experience", p.experience}, {"linkedWith", p.linkedWith},
-              {"skin", p.skin},             {"unlockedSkins", p.unlockedSkins}};
+  for (const auto& b : p.boosters) {
+    Json& e = boosters.emplace_back(Json::object());
+    e["kind"] = b.kind;
+    e["count"] = b.count;
+  }
+  Json j = Json::object();
+  j["money"] = p.money;
+  j["stars"] = p.stars;
+  j["boosters"] = std::move(boosters);
+  j["experience"] = p.experience;
+  j["linkedWith"] = p.linkedWith;
+  j["skin"] = p.skin;
+  j["unlockedSkins"] = p.unlockedSkins;
+  return j;
 }
 
 Json ToJson(const GameData::Challenges& c) {
   Json list = Json::array();
-  for (const auto& e : c.list) list.push_back(Json{{"id", e.id}, {"result", FloatJson(e.result)}});
-  return Json{{"list", std::move(list)}};
+  for (const auto& entry : c.list) {
+    Json& e = list.emplace_back(Json::object());
+    e["id"] = entry.id;
+    e["result"] = FloatJson(entry.result);
+  }
+  Json j = Json::object();
+  j["list"] = std::move(list);
+  return j;
 }
 
 Json ToJson(const GameData::DailyRewards& d) {
@@ -47,9 +63,16 @@ Json ToJson(const GameData::DailyRewards& d) {
 
 Json ToJson(const GameData::Tournament& t) {
   Json stages = Json::array();
-  for (const auto& s : t.stages) stages.push_back(Json{{"participants", s.participants}});
-  return Json{{"date", t.date}, {"player", t.player}, {"stages", std::move(stages)}};
+  for (const auto& s : t.stages) stages.emplace_back(Json::object())["participants"] = s.participants;
+  Json j = Json::object();
+  j["date"] = t.date;
+  j["player"] = t.player;
+  j["stages"] = std::move(stages);
+  return j;
 }
+
+// Lists are built element by element with moves: nlohmann's initializer lists copy
+// every value, which doubled the cost of a save.
 
 // Reads one JSON object into a record, field by field. Anything unusable keeps the
 // field's default and leaves one line in the report naming the field's path.
@@ -245,14 +268,15 @@ void ReadTutorial(Reader& r, const Json& o, GameData::Tutorial& t) {
 }  // namespace
 
 std::string GameData::Save() const {
-  Json root{{"player", ToJson(player)},
-            {"challenges", ToJson(challenges)},
-            {"customGame", Json{{"players", customGame.players}, {"rounds", customGame.rounds}}},
-            {"dailyRewards", ToJson(dailyRewards)},
-            {"multiplayer", Json{{"selectedRoom", multiplayer.selectedRoom}, {"bonusDate", multiplayer.bonusDate}}},
-            {"tournament", ToJson(tournament)},
-            {"tutorial", Json{{"state", static_cast<int32_t>(tutorial.state)}}},
-            {"version", version}};
+  Json root = Json::object();
+  root["player"] = ToJson(player);
+  root["challenges"] = ToJson(challenges);
+  root["customGame"] = Json{{"players", customGame.players}, {"rounds", customGame.rounds}};
+  root["dailyRewards"] = ToJson(dailyRewards);
+  root["multiplayer"] = Json{{"selectedRoom", multiplayer.selectedRoom}, {"bonusDate", multiplayer.bonusDate}};
+  root["tournament"] = ToJson(tournament);
+  root["tutorial"] = Json{{"state", static_cast<int32_t>(tutorial.state)}};
+  root["version"] = version;
   // Strings are stored as given; text that is not valid UTF-8 is replaced rather
   // than throwing in the middle of a save.
   return root.dump(-1, ' ', false, Json::error_handler_t::replace);

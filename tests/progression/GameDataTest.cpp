@@ -224,8 +224,9 @@ TEST(GameDataJson, CustomGamePlayersHoldsExactlyTwo) {
   }
 }
 
-TEST(GameDataJson, NonFiniteFloatsAreSavedAsZero) {
+TEST(GameDataJson, SaveAlwaysWritesLoadableText) {
   GameData g;
+  g.player.linkedWith = "bad \xff utf8";  // must not throw mid-save
   g.challenges.list = {{0, std::numeric_limits<float>::quiet_NaN()},
                        {1, std::numeric_limits<float>::infinity()},
                        {2, -std::numeric_limits<float>::infinity()},
@@ -237,6 +238,7 @@ TEST(GameDataJson, NonFiniteFloatsAreSavedAsZero) {
   GameData back = GameData::Load(text, &report);
   EXPECT_TRUE(report.problems.empty());
   EXPECT_EQ(back.challenges.GetResult(3), 0.75f);
+  EXPECT_EQ(back.player.linkedWith.rfind("bad ", 0), 0u);
 }
 
 TEST(GameDataChallenges, GetPointsRoundsEachProductHalfToEven) {

@@ -1,0 +1,1 @@
+dd_bench(gamedata_save_load DEPS progression platform_storage platform_engine)
