@@ -81,7 +81,7 @@ class Reader {
   explicit Reader(std::vector<std::string>* problems) : problems_(problems) {}
 
   void Problem(const std::string& path, const std::string& what) {
-    if (problems_) problems_->push_back("Game data: " + path + " " + what + ", default used");
+    if (problems_) problems_->push_back(path + " " + what + ", default used");
   }
 
   // The member, or null when absent (absent is silent: older data lacks new keys).
@@ -289,7 +289,7 @@ GameData GameData::Load(const std::string& data, LoadReport* report) {
   if (root.is_discarded() || !root.is_object()) {
     if (report) {
       report->status = LoadReport::Status::Unreadable;
-      report->problems.push_back(root.is_discarded() ? "Game data is not JSON" : "Game data is not a JSON object");
+      report->problems.push_back(root.is_discarded() ? "the text is not JSON" : "the root is not a JSON object");
     }
     return g;
   }
