@@ -1,0 +1,26 @@
+#pragma once
+#include <vector>
+
+#include "platform/audio/AudioClip.h"
+
+namespace dd {
+
+// Every clip of the game, synthesized once per engine at start-up and shared by the
+// components that play them: the sound service takes the game sounds and the music,
+// discs, dice and the camera take their effect variants.
+struct SoundBank {
+  // One clip per SoundManager::Sound value, in that order.
+  std::vector<AudioClip::Ptr> gameSounds;
+  std::vector<AudioClip::Ptr> checkerHits;
+  std::vector<AudioClip::Ptr> railHits;
+  // The tumble first, then the single clacks.
+  std::vector<AudioClip::Ptr> diceSounds;
+  AudioClip::Ptr cameraWhoosh;
+  AudioClip::Ptr uiClick;
+  // Layers of one loop, to be started together.
+  std::vector<AudioClip::Ptr> musicLayers;
+
+  static SoundBank Synthesize();
+};
+
+}  // namespace dd
