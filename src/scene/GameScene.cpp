@@ -1,6 +1,9 @@
 #include "scene/GameScene.h"
 
+#include "audio_text/LocalizationTable.h"
+#include "audio_text/Localizator.h"
 #include "platform/engine/Engine.h"
+#include "shell/AssetPaths.h"
 #include "shell/Boot.h"
 #include "shell/GameController.h"
 #include "shell/GameResources.h"
@@ -27,6 +30,7 @@ void BuildGameScene(Engine& engine, const SceneConfig& config, const GameSetting
 
 void RegisterGameScenes(Engine& engine, const SceneConfig& config, const GameSettings& settings) {
   GameResources::RegisterTemplate(engine, config.autoSave);
+  Localizator::RegisterTemplate(engine, LocalizationTable::LoadFile(AssetPath("localization.json")));
   engine.scenes().AddScene("Startup", [config](Engine& e) { BuildStartupScene(e, config); });
   engine.scenes().AddScene("Game", [config, &settings](Engine& e) { BuildGameScene(e, config, settings); });
 }

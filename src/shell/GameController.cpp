@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "audio_text/Localizator.h"
 #include "platform/engine/Engine.h"
 #include "shell/GameResources.h"
 #include "shell/GameSettings.h"
@@ -17,7 +18,13 @@ int GameController::GetPoints() const {
 
 void GameController::Start() {
   InitResources();
-  // The services and mode controllers join the start as they arrive in the game.
+  InitServices();
+  // The mode controllers and screens join the start as they arrive in the game.
+}
+
+void GameController::InitServices() {
+  localizator_ = Localizator::Find(engine());
+  if (!localizator_) engine().log().Warning("No localisation service: texts show as their tags");
 }
 
 // ---- resources and stored data ----------------------------------------------------

@@ -37,6 +37,7 @@ class GameController : public Component {
 
  private:
   void InitResources();
+  void InitServices();
   void Migrate();
   void CreateFirstRunData();
 
