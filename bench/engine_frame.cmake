@@ -1,0 +1,1 @@
+dd_bench(engine_frame DEPS platform_engine)
