@@ -13,7 +13,12 @@ TEST_F(LimitsTest, OversizedMessageIsRefusedAndTheClientStays) {
     auto& a = AddClient();
     auto& b = AddClient();
     MakeRoom(a, {&b});
-    b.DeclareMethod("Blob", {NetValue::Kind::Bytes}, [](const auto&, const auto&) {});
+    size_t blobs = 0;
+    b.DeclareMethod("Blob", {NetValue::Kind::Bytes}, [&](const auto&, const auto&) { ++blobs; });
+    // Just under the limit passes, stamp and all, and the receiver takes it.
+    ASSERT_TRUE(a.Call(1, "Blob", CallTarget::Others, {NetValue(NetValue::Bytes(64 * 1024 - 64, 1))}));
+    ASSERT_TRUE(PumpUntil([&] { return blobs == 1; }));
+    EXPECT_TRUE(b.IsConnected());
     ASSERT_TRUE(a.Call(1, "Blob", CallTarget::Others, {NetValue(NetValue::Bytes(100 * 1024, 1))}));
     ASSERT_TRUE(PumpUntil([&] { return !Log(a).refused.empty(); }));
     EXPECT_EQ(Log(a).refused[0].first, net::RefuseCode::TooLarge);

@@ -93,6 +93,34 @@ TEST_F(ObjectsTest, ObjectsGoWithTheirOwnerAndLateJoinersSeeThem) {
     EXPECT_EQ(sb.destroyed.size(), 2u);
 }
 
+TEST_F(ObjectsTest, StateIsRelayedAtTheRateEachReceiverAskedFor) {
+    auto connect = [&](uint32_t rate) -> RoomClient& {
+        auto& c = AddClient("1.0", false);
+        auto settings = Settings();
+        settings.sendRate = rate;
+        EXPECT_TRUE(c.Connect(settings));
+        EXPECT_TRUE(PumpUntil([&] { return c.IsConnected(); }));
+        return c;
+    };
+    auto& fast = connect(50);
+    auto& slow = connect(5);
+    auto& normal = connect(50);
+    Seen sFast, sSlow, sNormal;
+    Register(fast, sFast);
+    Register(slow, sSlow);
+    Register(normal, sNormal);
+    MakeRoom(fast, {&slow, &normal});
+    ASSERT_NE(fast.Instantiate("Synchronizer", {}, {0, 0, 0, 1}), 0u);
+    ASSERT_TRUE(PumpUntil([&] { return !sSlow.reads.empty() && !sNormal.reads.empty(); }));
+    sSlow.reads.clear();
+    sNormal.reads.clear();
+    PumpFor(0.6);
+    // 5/s for 0.6 s is 3, plus the burst allowance of 2.
+    EXPECT_LE(sSlow.reads.size(), 5u);
+    EXPECT_GE(sSlow.reads.size(), 2u);
+    EXPECT_GE(sNormal.reads.size(), 15u);
+}
+
 TEST_F(ObjectsTest, ForeignViewIdsAndForeignDestroysAreRefused) {
     auto& a = AddClient();
     auto& b = AddClient();

@@ -20,7 +20,22 @@ constexpr double kDisconnectGraceSeconds = 1.0;
 
 void RoomClient::HostDeleter::operator()(ENetHost* host) const { enet_host_destroy(host); }
 
-RoomClient::RoomClient() { enet_initialize(); }
+RoomClient::RoomClient() {
+    enet_initialize();
+    AcceptMessagesUpTo(0);
+}
+
+void RoomClient::AcceptMessagesUpTo(uint32_t serverLimit) {
+    // A relay is the sender's message plus a few bytes of stamp, so leave headroom
+    // over the server's own limit; until the server has said it, stay small.
+    constexpr size_t kBeforeWelcome = 64 * 1024;
+    constexpr size_t kCeiling = 128u << 20;
+    const size_t limit = serverLimit == 0 ? kBeforeWelcome : std::min(kCeiling, size_t{serverLimit} * 2 + 4096);
+    limits_.maxBytes = limit;
+    limits_.maxBin = static_cast<uint32_t>(limit);
+    limits_.maxString = static_cast<uint32_t>(limit);
+    if (host_) host_->maximumPacketSize = limit;
+}
 
 RoomClient::~RoomClient() {
     if (peer_) enet_peer_disconnect_now(peer_, uint32_t(DisconnectReason::ClientQuit));
@@ -37,6 +52,7 @@ bool RoomClient::Connect(const Settings& settings) {
     address.port = settings.port;
     host_.reset(enet_host_create(nullptr, 1, kChannelCount, 0, 0));
     if (!host_) return false;
+    AcceptMessagesUpTo(0);
     peer_ = enet_host_connect(host_.get(), &address, kChannelCount, kProtocolVersion);
     if (!peer_) {
         host_.reset();
@@ -316,6 +332,7 @@ void RoomClient::Handle(const Message& message) {
         if (const auto* w = message.as<Message::Welcome>()) {
             state_ = State::Connected;
             region_ = w->region;
+            AcceptMessagesUpTo(w->maxMessageBytes);
             if (!localProps_.empty()) Send(Message{Message::SetPlayerProps{localProps_}});
             if (callbacks_.onConnectedToMaster) callbacks_.onConnectedToMaster();
         } else if (const auto* r = message.as<Message::Refused>()) {

@@ -167,6 +167,7 @@ private:
     };
 
     bool Send(const Message& message);
+    void AcceptMessagesUpTo(uint32_t serverLimit);
     void OnReceive(const uint8_t* data, size_t size);
     void OnDisconnected(DisconnectCause cause, std::string reason);
     void Handle(const Message& message);

@@ -1,0 +1,1 @@
+dd_bench(net_relay DEPS room_server platform_net Threads::Threads)
