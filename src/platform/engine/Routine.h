@@ -9,7 +9,10 @@ namespace dd {
 // What a running routine waits for before its next step.
 struct WaitForSeconds { float seconds; };          // scaled time: frozen at time scale 0
 struct WaitForSecondsRealtime { float seconds; };  // unscaled time
-struct WaitUntil { std::function<bool()> done; };  // e.g. an HTTP request finishing
+// e.g. an HTTP request finishing. Name the wait before awaiting it
+// (`WaitUntil w{...}; co_await w;`): GCC 12 destroys a temporary with a non-trivial
+// destructor inside a co_await or co_yield expression twice.
+struct WaitUntil { std::function<bool()> done; };
 struct NextFrame {};
 
 // A timed routine: a coroutine that runs across frames on the main loop. Write it as a
@@ -46,8 +49,8 @@ class Routine {
       wait = {Wait::Kind::Realtime, unscaledNow + w.seconds, 0, {}};
       return {};
     }
-    std::suspend_always await_transform(WaitUntil w) {
-      wait = {Wait::Kind::Until, 0.0, 0, std::move(w.done)};
+    std::suspend_always await_transform(const WaitUntil& w) {
+      wait = {Wait::Kind::Until, 0.0, 0, w.done};
       return {};
     }
     std::suspend_always await_transform(NextFrame) {

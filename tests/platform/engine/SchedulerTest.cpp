@@ -110,3 +110,26 @@ TEST(Scheduler, FixedStepsFollowScaledTime) {
   engine.Frame(0.1f);
   EXPECT_EQ(s.steps, 12);
 }
+
+TEST(Scheduler, WaitUntilWithAnOwningCapture) {
+  // The predicate owns memory; it must be released exactly once (see the note on
+  // WaitUntil about naming the wait).
+  struct Waiter : Component {
+    bool done = false;
+    Routine Run(std::shared_ptr<bool> ready) {
+      WaitUntil untilReady{[ready] { return *ready; }};
+      co_await untilReady;
+      done = true;
+    }
+  };
+  Engine engine({.seed = 1});
+  auto& w = engine.CreateGameObject("w").AddComponent<Waiter>();
+  auto ready = std::make_shared<bool>(false);
+  w.StartRoutine(w.Run(ready));
+  engine.Frame(kFrame);
+  EXPECT_FALSE(w.done);
+  *ready = true;
+  engine.Frame(kFrame);
+  EXPECT_TRUE(w.done);
+  EXPECT_EQ(ready.use_count(), 1);
+}
