@@ -5,6 +5,7 @@
 #include <sstream>
 
 #include "app/DataHome.h"
+#include "audio_text/SoundSetup.h"
 #include "app/FrameLoop.h"
 #include "platform/audio/AudioDevice.h"
 #include "platform/engine/Engine.h"
@@ -69,7 +70,7 @@ int RunGame(const CommandLine& options) {
     }
   }
   auto audio = AudioDevice::Open(!options.headless, log.Printer());
-  engine.services().Provide<AudioDevice>(audio.get());
+  InstallSound(engine, *audio);
 
   std::string assets = AssetsPath();
   GameSettings settings = GameSettings::LoadFile(assets + "/settings.json", log);

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "audio_text/Localizator.h"
+#include "audio_text/SoundManager.h"
 #include "platform/engine/Engine.h"
 #include "shell/GameResources.h"
 #include "shell/GameSettings.h"
@@ -23,6 +24,11 @@ void GameController::Start() {
 }
 
 void GameController::InitServices() {
+  soundManager_ = SoundManager::Find(engine());
+  if (soundManager_)
+    soundManager_->SetMenuSnapshot();
+  else
+    engine().log().Warning("No sound service: the game runs silent");
   localizator_ = Localizator::Find(engine());
   if (!localizator_) engine().log().Warning("No localisation service: texts show as their tags");
 }
