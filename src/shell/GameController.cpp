@@ -12,6 +12,8 @@ namespace dd {
 
 GameData& GameController::data() const { return resources_->data; }
 
+DataStorage* GameController::storage() const { return resources_ ? resources_->storage : nullptr; }
+
 int GameController::GetPoints() const {
   int multiplier = gameSettings ? static_cast<int>(gameSettings->challenges.multiplier()) : 0;
   return data().challenges.GetPoints(multiplier) + data().player.stars;

@@ -7,6 +7,7 @@
 
 namespace dd {
 
+class DataStorage;
 class GameData;
 class GameResources;
 class GameSettings;
@@ -30,6 +31,7 @@ class GameController : public Component {
   Localizator* localizator() const { return localizator_.get(); }
   GameResources* resources() const { return resources_.get(); }
   GameData& data() const;
+  DataStorage* storage() const;
   int GetPoints() const;
 
  protected:

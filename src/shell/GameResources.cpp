@@ -2,6 +2,7 @@
 
 #include "platform/engine/Engine.h"
 #include "platform/storage/PreferencesStore.h"
+#include "progression/DataStorage.h"
 
 namespace dd {
 
@@ -21,7 +22,10 @@ GameResources* GameResources::Instantiate(Engine& engine) {
 
 void GameResources::RegisterTemplate(Engine& engine, bool autoSave) {
   engine.templates().Register({TEMPLATE_NAME, [autoSave](GameObject& go) {
-                                 go.AddComponent<GameResources>().autoSave = autoSave;
+                                 auto& storage = go.AddComponent<DataStorage>();
+                                 auto& resources = go.AddComponent<GameResources>();
+                                 resources.autoSave = autoSave;
+                                 resources.storage = &storage;
                                }});
 }
 

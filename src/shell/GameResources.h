@@ -6,6 +6,7 @@
 
 namespace dd {
 
+class DataStorage;
 class Engine;
 class PreferencesStore;
 
@@ -21,13 +22,16 @@ class GameResources : public Component {
   static constexpr const char* TEMPLATE_NAME = "GameResources";
 
   GameData data;
+  // The binary-file helper (the avatar picture), on the same persistent object.
+  DataStorage* storage = nullptr;
   bool autoSave = true;
 
   // The remembered instance, else the first active one in the loaded scenes.
   static GameResources* Find(Engine& engine);
   // Creates the persistent object from the template "GameResources".
   static GameResources* Instantiate(Engine& engine);
-  // Registers the template the game ships: an object carrying GameResources.
+  // Registers the template the game ships: an object carrying GameResources and its
+  // DataStorage.
   static void RegisterTemplate(Engine& engine, bool autoSave);
 
   bool hasSavedData() const;

@@ -56,6 +56,7 @@ TEST_F(Hub, FirstRunStartsWithStartValuesAndWritesNothingUntilQuit) {
   EXPECT_EQ(data.tutorial.state, GameData::Tutorial::State::Nope);
   EXPECT_EQ(data.version, "2");
   EXPECT_FALSE(prefs.HasKey(GameResources::DATA_KEY));
+  EXPECT_NE(hub->storage(), nullptr);
   // The boosters are the player's own copy, never the settings' list.
   data.player.boosters[0].count = 0;
   EXPECT_EQ(settings.startValues.boosters[0].count, 3);
