@@ -1,0 +1,1 @@
+dd_bench(net_rigidbody DEPS online)
