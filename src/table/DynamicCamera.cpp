@@ -1,0 +1,141 @@
+#include "table/DynamicCamera.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/engine/Engine.h"
+#include "platform/math/Mathf.h"
+#include "platform/render/Camera.h"
+
+namespace dd {
+
+// ---- Area -------------------------------------------------------------------------
+
+float DynamicCamera::Area::GetWidth(float y) const {
+  float depth = bottom.y + top.y;
+  float t = depth > 0.0f ? (bottom.y + y) / depth : 0.0f;
+  return Mathf::Lerp(bottom.x, top.x, t);
+}
+
+float DynamicCamera::Area::GetScale(Vector3 p) const {
+  float x = p.x, z = p.z;
+  if (-bottom.y < z && z < top.y) {
+    float w = GetWidth(z);
+    if (-w <= x && x <= w) return 1.0f;
+    return w > 0.0f ? std::fabs(x) / w : 1.0f;
+  }
+  if (z < -bottom.y) {
+    float s = bottom.y > 0.0f ? std::fabs(z) / bottom.y : 1.0f;
+    if (-bottom.x <= x && x <= bottom.x) return s;
+    return std::max(s, bottom.x > 0.0f ? std::fabs(x) / bottom.x : s);
+  }
+  if (z <= top.y) return 1.0f;
+  float s = top.y > 0.0f ? std::fabs(z) / top.y : 1.0f;
+  if (-top.x <= x && x <= top.x) return s;
+  return std::max(s, top.x > 0.0f ? std::fabs(x) / top.x : s);
+}
+
+// ---- rig --------------------------------------------------------------------------
+
+DynamicCamera* DynamicCamera::Find(Engine& engine) {
+  if (auto* rig = engine.services().Remembered<DynamicCamera>()) return rig;
+  auto* rig = engine.FindObjectOfType<DynamicCamera>();
+  if (rig) engine.services().Remember(rig);
+  return rig;
+}
+
+Vector3 DynamicCamera::GetProjection(const Ray& ray, Vector3 plane, Vector3 normal) {
+  Vector3 n{std::fabs(normal.x), std::fabs(normal.y), std::fabs(normal.z)};
+  Vector3 o = ray.origin, d = ray.direction;
+  if (n.x > n.y && n.x > n.z) {
+    if (d.x == 0.0f) return o;
+    float t = (plane.x - o.x) / d.x;
+    return {plane.x, o.y + t * d.y, o.z + t * d.z};
+  }
+  if (n.y > n.x && n.y > n.z) {
+    if (d.y == 0.0f) return o;
+    float t = (plane.y - o.y) / d.y;
+    return {o.x + t * d.x, plane.y, o.z + t * d.z};
+  }
+  if (d.z == 0.0f) return o;
+  float t = (plane.z - o.z) / d.z;
+  return {o.x + t * d.x, o.y + t * d.y, plane.z};
+}
+
+Vector3 DynamicCamera::ProjectCorner(Vector2 screenPoint) const {
+  Ray ray = gameCamera->ScreenPointToRay(screenPoint);
+  Vector3 plane = transform().position();
+  // A corner ray level with or above the horizon never meets the table plane: take
+  // the point far out along its heading instead, as far as the camera can see.
+  bool meets = ray.direction.y < -1e-4f && ray.origin.y > plane.y;
+  Vector3 world;
+  if (meets) {
+    world = GetProjection(ray, plane, Vector3::up());
+  } else {
+    Vector3 heading{ray.direction.x, 0.0f, ray.direction.z};
+    world = ray.origin + heading.normalized() * gameCamera->farClipPlane;
+    world.y = plane.y;
+  }
+  return pivot->InverseTransformPoint(world);
+}
+
+void DynamicCamera::SetBasePosition(float size) {
+  if (!gameCamera || !cameraTransform || !pivot) {
+    engine().log().Error("DynamicCamera: camera, camera transform or pivot not set");
+    return;
+  }
+  float span = size + baseOffset;
+  float fov = gameCamera->fieldOfView;
+  float aspect = gameCamera->aspect();
+  float angle = 90.0f - aspect * fov;
+  float distance = angle > 1.0f && angle < 89.0f ? span * std::tan(angle * Mathf::Deg2Rad) : 0.0f;
+  // The designer's formula breaks down in landscape (the angle turns non-positive and
+  // the camera would stand behind its pivot) and can crop very narrow screens: never
+  // stand closer than the distance at which a circle of the table's span fits the
+  // narrower half-angle of the real frustum.
+  float halfVertical = fov * 0.5f * Mathf::Deg2Rad;
+  float halfHorizontal = std::atan(std::tan(halfVertical) * aspect);
+  float halfAngle = std::min(halfVertical, halfHorizontal);
+  float fitDistance = halfAngle > 0.0f ? (span * 0.5f) / std::sin(halfAngle) : span;
+  if (distance < fitDistance) {
+    distance = fitDistance;
+    angle = std::atan2(distance, span) * Mathf::Rad2Deg;
+  }
+  direction = pivot->InverseTransformDirection(cameraTransform->forward()).normalized();
+  localPosition = -direction * distance;
+  cameraTransform->SetLocalPosition(localPosition);
+
+  Vector3 p1 = ProjectCorner({0.0f, static_cast<float>(gameCamera->pixelHeight())});
+  Vector3 p2 = ProjectCorner({static_cast<float>(gameCamera->pixelWidth()), 0.0f});
+  baseArea = Area{angle, distance, {std::fabs(p1.x), std::fabs(p1.z)}, {std::fabs(p2.x), std::fabs(p2.z)}};
+}
+
+void DynamicCamera::UpdateArea(Vector3 point) {
+  if (!pivot) return;
+  Vector3 p = pivot->InverseTransformPoint(point);
+  localPosition = -direction * baseArea.distance * baseArea.GetScale(p);
+}
+
+void DynamicCamera::ResetArea() { localPosition = -direction * baseArea.distance; }
+
+void DynamicCamera::Rotate(Vector3 euler) { localRotation = (localRotation * Quaternion::Euler(euler)).normalized(); }
+
+void DynamicCamera::SetRotation(Quaternion rotation) {
+  // The small tolerance keeps a turn of exactly the limit silent despite float error.
+  if (Quaternion::Angle(rotation, localRotation) > soundEffectMinAngle + 1e-3f) soundEffect.Play(engine().random());
+  localRotation = rotation;
+}
+
+void DynamicCamera::Update() {
+  float dt = engine().time().deltaTime;
+  if (dt <= 0.0f || !pivot || !cameraTransform) return;
+  float k = dt * animationSpeed;
+  if (pivot->localRotation() != localRotation)
+    pivot->SetLocalRotation(Quaternion::Slerp(pivot->localRotation(), localRotation, k));
+  if (pivot->localPosition() != Vector3::zero())
+    pivot->SetLocalPosition(Vector3::Lerp(pivot->localPosition(), Vector3::zero(), k));
+  if (cameraTransform->localPosition() != localPosition)
+    cameraTransform->SetLocalPosition(Vector3::Lerp(cameraTransform->localPosition(), localPosition, k));
+}
+
+}  // namespace dd
