@@ -1,0 +1,202 @@
+// The query half of BulletWorld: rays, box sweeps and sphere overlaps.
+#include <algorithm>
+#include <cmath>
+
+#include "platform/physics/BulletConvert.h"
+#include "platform/physics/BulletWorld.h"
+#include "platform/physics/Collider.h"
+
+namespace dd {
+
+namespace {
+
+constexpr float kMaxCast = 1e4f;  // an "unlimited" cast still needs an end point
+
+struct RawHit {
+  const btCollisionObject* object = nullptr;
+  int child = 0;
+  float fraction = 0.0f;  // rays and sweeps; depth (negative) for overlaps
+  btVector3 point{0, 0, 0};
+  btVector3 normal{0, 0, 0};
+};
+
+int ChildOf(const btCollisionWorld::LocalShapeInfo* info) { return info ? info->m_triangleIndex : 0; }
+
+// Collects every hit; keeping the closest fraction at 1 stops Bullet from pruning.
+struct AllRayHits : btCollisionWorld::RayResultCallback {
+  btVector3 from, to;
+  std::vector<RawHit> hits;
+  btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorldSpace) override {
+    RawHit h;
+    h.object = r.m_collisionObject;
+    h.child = ChildOf(r.m_localShapeInfo);
+    h.fraction = r.m_hitFraction;
+    h.point = from.lerp(to, r.m_hitFraction);
+    h.normal = normalInWorldSpace ? r.m_hitNormalLocal
+                                  : r.m_collisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
+    hits.push_back(h);
+    return m_closestHitFraction;
+  }
+};
+
+struct AllSweepHits : btCollisionWorld::ConvexResultCallback {
+  std::vector<RawHit> hits;
+  btScalar addSingleResult(btCollisionWorld::LocalConvexResult& r, bool normalInWorldSpace) override {
+    RawHit h;
+    h.object = r.m_hitCollisionObject;
+    h.child = ChildOf(r.m_localShapeInfo);
+    h.fraction = r.m_hitFraction;
+    h.point = r.m_hitPointLocal;  // Bullet gives this one in world space
+    h.normal = normalInWorldSpace ? r.m_hitNormalLocal
+                                  : r.m_hitCollisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
+    hits.push_back(h);
+    return m_closestHitFraction;
+  }
+};
+
+// Contacts of a probe object; near misses come back too, with positive distance.
+struct ProbeContacts : btCollisionWorld::ContactResultCallback {
+  const btCollisionObject* probe = nullptr;
+  std::vector<RawHit> hits;
+  btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, int, int index0,
+                           const btCollisionObjectWrapper* w1, int, int index1) override {
+    bool probeIs0 = w0->getCollisionObject() == probe;
+    RawHit h;
+    h.object = probeIs0 ? w1->getCollisionObject() : w0->getCollisionObject();
+    h.child = probeIs0 ? index1 : index0;
+    h.fraction = cp.getDistance();
+    h.point = probeIs0 ? cp.getPositionWorldOnB() : cp.getPositionWorldOnA();
+    h.normal = probeIs0 ? cp.m_normalWorldOnB : -cp.m_normalWorldOnB;
+    hits.push_back(h);
+    return 0;
+  }
+};
+
+}  // namespace
+
+bool BulletWorld::Visible(const BodyEntry& e, int layerMask) const {
+  if (!e.alive || !e.object->activeInHierarchy()) return false;
+  int layer = e.object->layer();
+  return layer >= 0 && layer < 32 && (layerMask & (1 << layer)) != 0;
+}
+
+bool BulletWorld::Raycast(Vector3 origin, Vector3 direction, float maxDistance, int layerMask, RaycastHit* hit) {
+  Vector3 dir = direction.normalized();
+  if (dir.sqrMagnitude() == 0.0f || !(maxDistance > 0.0f)) return false;
+  float length = std::min(maxDistance, kMaxCast);
+  AllRayHits cb;
+  cb.from = ToBt(origin);
+  cb.to = ToBt(origin + dir * length);
+  world_->rayTest(cb.from, cb.to, cb);
+  const RawHit* best = nullptr;
+  Collider* bestCollider = nullptr;
+  for (const RawHit& h : cb.hits) {
+    auto* e = static_cast<const BodyEntry*>(h.object->getUserPointer());
+    if (!e || !Visible(*e, layerMask)) continue;
+    Collider* c = ColliderAt(*e, h.child);
+    if (!c || !c->isActiveAndEnabled()) continue;
+    if (!best || h.fraction < best->fraction) {
+      best = &h;
+      bestCollider = c;
+    }
+  }
+  if (!best) return false;
+  if (hit) *hit = RaycastHit{bestCollider, FromBt(best->point), FromBt(best->normal.normalized()), best->fraction * length};
+  return true;
+}
+
+int BulletWorld::BoxCastAll(Vector3 center, Vector3 halfExtents, Vector3 direction, Quaternion orientation,
+                            float maxDistance, RaycastHit* buffer, int capacity, int layerMask) {
+  if (!buffer || capacity <= 0) return 0;
+  btBoxShape box(btVector3(std::max(std::fabs(halfExtents.x), 1e-4f), std::max(std::fabs(halfExtents.y), 1e-4f),
+                           std::max(std::fabs(halfExtents.z), 1e-4f)));
+  btTransform start = ToBt(center, orientation);
+  Vector3 dir = direction.normalized();
+
+  // Colliders the box already overlaps: a sweep reports these at some small fraction
+  // rather than at 0, so they are found by a contact test and given distance 0.
+  btCollisionObject probe;
+  probe.setCollisionShape(&box);
+  probe.setWorldTransform(start);
+  ProbeContacts overlaps;
+  overlaps.probe = &probe;
+  world_->contactTest(&probe, overlaps);
+
+  std::vector<std::pair<Collider*, RawHit>> found;
+  auto accept = [&](const RawHit& h) -> Collider* {
+    auto* e = static_cast<const BodyEntry*>(h.object->getUserPointer());
+    if (!e || !Visible(*e, layerMask)) return nullptr;
+    Collider* c = ColliderAt(*e, h.child);
+    return c && c->isActiveAndEnabled() ? c : nullptr;
+  };
+  auto index = [&](Collider* c) {
+    return std::find_if(found.begin(), found.end(), [&](const auto& f) { return f.first == c; });
+  };
+  for (const RawHit& h : overlaps.hits) {
+    if (h.fraction >= 0.0f) continue;
+    Collider* c = accept(h);
+    if (!c) continue;
+    auto it = index(c);
+    if (it == found.end()) {
+      RawHit start0 = h;
+      found.emplace_back(c, start0);
+    } else if (h.fraction < it->second.fraction) {
+      it->second = h;
+    }
+  }
+  for (auto& f : found) f.second.fraction = 0.0f;
+  size_t startOverlaps = found.size();
+
+  if (dir.sqrMagnitude() > 0.0f && maxDistance > 0.0f) {
+    float length = std::min(maxDistance, kMaxCast);
+    btTransform end = start;
+    end.setOrigin(start.getOrigin() + ToBt(dir * length));
+    AllSweepHits sweep;
+    world_->convexSweepTest(&box, start, end, sweep, 0.0f);
+    for (RawHit h : sweep.hits) {
+      Collider* c = accept(h);
+      if (!c) continue;
+      h.fraction *= length;
+      auto it = index(c);
+      if (it == found.end())
+        found.emplace_back(c, h);
+      else if (size_t(it - found.begin()) >= startOverlaps && h.fraction < it->second.fraction)
+        it->second = h;
+    }
+    std::stable_sort(found.begin() + long(startOverlaps), found.end(),
+                     [](const auto& x, const auto& y) { return x.second.fraction < y.second.fraction; });
+  }
+  int n = std::min(capacity, int(found.size()));
+  for (int i = 0; i < n; ++i) {
+    const RawHit& h = found[size_t(i)].second;
+    Vector3 normal = size_t(i) < startOverlaps ? -dir : FromBt(h.normal.normalized());
+    buffer[i] = RaycastHit{found[size_t(i)].first, FromBt(h.point), normal, h.fraction};
+  }
+  return n;
+}
+
+int BulletWorld::OverlapSphere(Vector3 center, float radius, Collider** buffer, int capacity, int layerMask) {
+  if (!buffer || capacity <= 0 || !(radius > 0.0f)) return 0;
+  btSphereShape sphere(radius);
+  btCollisionObject probe;
+  probe.setCollisionShape(&sphere);
+  probe.setWorldTransform(btTransform(btQuaternion::getIdentity(), ToBt(center)));
+  ProbeContacts contacts;
+  contacts.probe = &probe;
+  world_->contactTest(&probe, contacts);
+  std::vector<Collider*> found;
+  for (const RawHit& h : contacts.hits) {
+    if (h.fraction >= 0.0f) continue;  // near misses are not overlaps
+    auto* e = static_cast<const BodyEntry*>(h.object->getUserPointer());
+    if (!e || !Visible(*e, layerMask)) continue;
+    Collider* c = ColliderAt(*e, h.child);
+    if (c && c->isActiveAndEnabled() && std::find(found.begin(), found.end(), c) == found.end()) found.push_back(c);
+  }
+  // Registration order, so that callers see the same order in every run.
+  std::sort(found.begin(), found.end(), [](Collider* x, Collider* y) { return x->physicsId() < y->physicsId(); });
+  int n = std::min(capacity, int(found.size()));
+  std::copy_n(found.begin(), n, buffer);
+  return n;
+}
+
+}  // namespace dd
