@@ -110,12 +110,12 @@ void main() {
   vec3 color = base.rgb * (fill + uKeyColor * key);
   if (uSpecularOn == 1) {
     vec3 h = normalize(l + v);
-    float norm = (uShininess + 8.0) / 25.0;
+    float norm = (uShininess + 8.0) / 64.0;  // tighter highlights peak brighter
     color += uKeyColor * (pow(max(dot(n, h), 0.0), uShininess) * uSpecular * norm * lit * step(0.0001, ndl));
     float fresnel = pow(1.0 - max(dot(n, v), 0.0), 4.0);
     color += uSky * fresnel * uRim + uHighlightColor * fresnel * uHighlight * 1.5;
   }
-  color = mix(color, color * 0.6 + uHighlightColor * 0.35, uHighlight * 0.5);
+  color = mix(color, color * 0.7 + uHighlightColor * 0.3, uHighlight * 0.35);
   color += uEmission;
   color = ToneMap(color);
   vec2 q = gl_FragCoord.xy / uViewport - 0.5;

@@ -31,7 +31,7 @@ class MeshBuilder {
     float baseDepth = 0.5f;    // below the cloth
     Color cloth = {0.015f, 0.16f, 0.09f, 1};
     Color lines = {0.22f, 0.42f, 0.32f, 1};  // border inlay and centre line
-    Color wood = {0.22f, 0.075f, 0.025f, 1};
+    Color wood = {0.15f, 0.05f, 0.018f, 1};
   };
   // The cloth (coloured felt, slightly darker towards the rails, with an inlaid border
   // and centre line) and the rails with the table's body as a separate mesh, so that

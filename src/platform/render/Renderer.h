@@ -27,14 +27,14 @@ class Window;
 class Renderer : public EngineSystem {
  public:
   struct Lighting {
-    Vector3 keyDirection = Vector3(0.45f, -1.0f, 0.35f);  // the way the key light shines
+    Vector3 keyDirection = Vector3(0.5f, -1.0f, -0.35f);  // the way the key light shines
     Color keyColor = {1.0f, 0.95f, 0.86f, 1};
-    float keyIntensity = 2.0f;
+    float keyIntensity = 1.8f;
     Color skyColor = {0.26f, 0.3f, 0.38f, 1};    // fill from above
     Color groundColor = {0.1f, 0.08f, 0.07f, 1};  // fill bounced from below
     float shadowStrength = 0.8f;                  // 1 = no key light in shadow
-    float vignette = 0.25f;
-    float exposure = 0.9f;
+    float vignette = 0.35f;
+    float exposure = 0.85f;
   };
   struct Stats {
     int cameras = 0;

@@ -1,0 +1,1 @@
+dd_bench(render_frame DEPS platform_render platform_engine platform_storage)
