@@ -23,6 +23,12 @@ class UIGameScreen;
 // table, the mode's end callback and observer, owns the current Match record, and is
 // the one gate through which a side's shot reaches a driver: each turn's shot callback
 // is bound to that turn and accepted at most once.
+//
+// A driver: calls Init and NewMatch from its own initialisation; hands each side in
+// turn the callback of OpenTurn; strikes in OnShot and answers IsCheckerInPlay and
+// GetCheckers from its checker lists; calls CloseTurn on a time-out and whenever a
+// round is decided while a turn is open (a checker leaving outside a shot), so the
+// side cannot shoot into the round delay; decides the match with Match::IsWon.
 class MatchController : public Component {
  public:
   // How a driver reports the end of a match to the mode.
