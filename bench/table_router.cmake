@@ -1,0 +1,1 @@
+dd_bench(table_router DEPS table)
