@@ -114,11 +114,8 @@ void BM_Frame(benchmark::State& state) {
     glFinish();  // count the GPU work, not only its submission
   }
   state.counters["draw_calls"] = scene.renderer->lastFrame().drawCalls;
-  state.counters["ms_per_frame"] =
-      benchmark::Counter(static_cast<double>(state.iterations()) * 1e-3, benchmark::Counter::kIsRate |
-                                                                              benchmark::Counter::kInvert);
 }
-BENCHMARK(BM_Frame)->Arg(0)->Arg(1)->Arg(2)->Arg(3)->Arg(4)->Arg(6)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+BENCHMARK(BM_Frame)->Arg(0)->Arg(1)->Arg(2)->Arg(3)->Arg(4)->Arg(5)->Arg(6)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 int WritePreview(const char* path) {
   DemoScene scene;

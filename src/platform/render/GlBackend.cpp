@@ -104,7 +104,8 @@ void main() {
   vec3 v = normalize(uCameraPos - vWorld);
   vec3 l = -uLightDir;
   float ndl = max(dot(n, l), 0.0);
-  float lit = (uShadows == 1 && uReceive == 1) ? Lit() : 1.0;
+  // Faces turned from the light get no key light anyway: skip the shadow taps.
+  float lit = (uShadows == 1 && uReceive == 1 && ndl > 0.0) ? Lit() : 1.0;
   float key = ndl * mix(1.0 - uShadowStrength, 1.0, lit);
   vec3 fill = mix(uGround, uSky, n.y * 0.5 + 0.5);
   vec3 color = base.rgb * (fill + uKeyColor * key);

@@ -119,7 +119,7 @@ TEST_F(RenderedFrameTest, MultisamplingBlendsEdgesThatAreHardWithoutIt) {
   engine.application().SetQualityLevel(1);
   EXPECT_EQ(renderer->quality().msaaSamples, 1);
   EXPECT_EQ(mixed(Frame()), 0);
-  engine.application().SetQualityLevel(4);
+  engine.application().SetQualityLevel(6);
   EXPECT_EQ(renderer->quality().msaaSamples, 4);
   Texture t = Frame();
   int edge = mixed(t);
