@@ -27,7 +27,10 @@ void InteractiveElement::UnregisterElement() {
     router->RemoveElement(*this);
     return;
   }
-  if (!ElementsController::Find(engine())) engine().log().Warning("Elements controller not found");
+  if (ElementsController* router = ElementsController::Find(engine()))
+    router->RemoveElement(*this);
+  else
+    engine().log().Warning("Elements controller not found");
 }
 
 void InteractiveElement::OnDestroy() {
