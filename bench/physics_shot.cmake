@@ -1,0 +1,1 @@
+dd_bench(physics_shot DEPS platform_physics)
