@@ -6,6 +6,7 @@
 
 #include "platform/audio/AudioDevice.h"
 #include "platform/engine/Engine.h"
+#include "platform/render/Renderer.h"
 #include "platform/render/Window.h"
 #include "platform/storage/ImageCodec.h"
 
@@ -28,8 +29,8 @@ float FrameSeconds(int targetFrameRate) { return targetFrameRate > 0 ? 1.0f / ta
 
 }  // namespace
 
-FrameLoop::FrameLoop(Engine& engine, AudioDevice* audio, Window* window, Options options)
-    : engine_(engine), audio_(audio), window_(window), options_(std::move(options)) {}
+FrameLoop::FrameLoop(Engine& engine, AudioDevice* audio, Window* window, Renderer* renderer, Options options)
+    : engine_(engine), audio_(audio), window_(window), renderer_(renderer), options_(std::move(options)) {}
 
 void FrameLoop::Run() {
   if (window_)
@@ -57,8 +58,7 @@ void FrameLoop::RunWindowed() {
     window_->PollEvents(bridge);
     engine_.Frame(dt);
     if (audio_) audio_->Update(dt);
-    // The table arrives with the renderer; until then a plain frame of table felt.
-    window_->Clear(0.07f, 0.26f, 0.2f);
+    // The engine's frame ended with the renderer's pass; each camera cleared for itself.
     if (options_.screenshot && !FramesLeft(done + 1)) SaveScreenshot();
     window_->Present();
     auto budget = std::chrono::duration<float>(FrameSeconds(engine_.application().targetFrameRate()));
@@ -68,9 +68,13 @@ void FrameLoop::RunWindowed() {
 }
 
 void FrameLoop::SaveScreenshot() {
-  int w = 0, h = 0;
-  auto pixels = window_->ReadPixels(&w, &h);
-  auto png = ImageCodec::EncodePng(Texture(w, h, std::move(pixels)));
+  std::vector<uint8_t> png;
+  if (renderer_) {
+    png = renderer_->CaptureScreenPng();
+  } else {
+    int w = 0, h = 0;
+    png = ImageCodec::EncodePng(Texture(w, h, window_->ReadPixels(&w, &h)));
+  }
   std::ofstream out(*options_.screenshot, std::ios::binary | std::ios::trunc);
   out.write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size()));
   if (!out) engine_.log().Error("Cannot write the screenshot " + *options_.screenshot);

@@ -9,6 +9,7 @@ namespace dd {
 class Engine;
 class Window;
 class AudioDevice;
+class Renderer;
 
 // The two ways a frame is driven. Headless: every frame lasts exactly
 // 1/targetFrameRate of game time and nothing sleeps, so runs repeat exactly. Windowed:
@@ -21,7 +22,7 @@ class FrameLoop {
     std::optional<std::string> screenshot;
   };
 
-  FrameLoop(Engine& engine, AudioDevice* audio, Window* window, Options options);
+  FrameLoop(Engine& engine, AudioDevice* audio, Window* window, Renderer* renderer, Options options);
   // Returns when the game asked to quit (or the frame budget is spent); the caller then
   // shuts the engine down.
   void Run();
@@ -35,6 +36,7 @@ class FrameLoop {
   Engine& engine_;
   AudioDevice* audio_;
   Window* window_;
+  Renderer* renderer_;
   Options options_;
 };
 

@@ -11,6 +11,7 @@
 #include "platform/engine/Engine.h"
 #include "platform/engine/ShutdownSignal.h"
 #include "platform/engine/SystemLanguage.h"
+#include "platform/render/Renderer.h"
 #include "platform/render/Window.h"
 #include "platform/storage/DataFolder.h"
 #include "platform/storage/HttpClient.h"
@@ -69,6 +70,15 @@ int RunGame(const CommandLine& options) {
       return 1;
     }
   }
+  std::unique_ptr<Renderer> renderer = Renderer::Install(engine, window.get());
+  if (window) {
+    std::string gpu = window->rendererName();
+    log.Info("OpenGL renderer: " + gpu);
+    if (gpu.find("llvmpipe") != std::string::npos || gpu.find("softpipe") != std::string::npos) {
+      log.Info("Software OpenGL: quality is held at level 2 to keep the frame rate");
+      renderer->SetQualityCeiling(2);
+    }
+  }
   auto audio = AudioDevice::Open(!options.headless, log.Printer());
   InstallSound(engine, *audio);
 
@@ -78,7 +88,7 @@ int RunGame(const CommandLine& options) {
   RegisterGameScenes(engine, config, settings);
   engine.scenes().LoadSceneAsync(0);
 
-  FrameLoop loop(engine, audio.get(), window.get(), {options.frames, options.screenshot});
+  FrameLoop loop(engine, audio.get(), window.get(), renderer.get(), {options.frames, options.screenshot});
   loop.Run();
   // The normal quit path: components hear the quit (the data is saved when auto-save
   // is set), then the store flushes as it closes.

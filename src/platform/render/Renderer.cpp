@@ -41,8 +41,14 @@ Renderer::~Renderer() {
 
 bool Renderer::hasDevice() const { return backend_->hasDevice(); }
 
+void Renderer::SetQualityCeiling(int level) {
+  qualityCeiling_ = level;
+  SetQualityLevel(askedQuality_);
+}
+
 void Renderer::SetQualityLevel(int level) {
-  quality_ = QualitySettings::ForLevel(level);
+  askedQuality_ = level;
+  quality_ = QualitySettings::ForLevel(std::min(level, qualityCeiling_));
   backend_->Apply(quality_);
 }
 

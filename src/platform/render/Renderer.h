@@ -58,6 +58,9 @@ class Renderer : public EngineSystem {
   Lighting& lighting() { return lighting_; }
   const QualitySettings& quality() const { return quality_; }
   void SetQualityLevel(int level);
+  // The highest level this device can afford; asked-for levels above it are lowered.
+  // Software GL keeps 60 frames a second only up to level 2.
+  void SetQualityCeiling(int level);
   const Stats& lastFrame() const { return stats_; }
 
   // The screen as last drawn, RGBA8, top row first (empty on the null backend).
@@ -71,6 +74,8 @@ class Renderer : public EngineSystem {
 
   Engine& engine_;
   std::unique_ptr<RenderBackend> backend_;
+  int qualityCeiling_ = 6;
+  int askedQuality_ = 6;
   Lighting lighting_;
   QualitySettings quality_;
   Stats stats_;
