@@ -62,6 +62,7 @@ bool RoomClient::Connect(const Settings& settings) {
     enet_peer_ping_interval(peer_, std::min<uint32_t>(500, settings.timeoutMs / 4));
     settings_ = settings;
     state_ = State::Connecting;
+    connectDeadline_ = MonotonicSeconds() + settings.connectTimeoutMs / 1000.0;
     refuseReason_.clear();
     pendingCause_ = DisconnectCause::ConnectFailed;
     return true;
@@ -108,6 +109,13 @@ void RoomClient::Service() {
         }
         if (!host_) return;  // a callback disconnected us
         got = enet_host_check_events(host_.get(), &event);
+    }
+    if ((state_ == State::Connecting || state_ == State::Handshaking) && MonotonicSeconds() > connectDeadline_) {
+        enet_peer_reset(peer_);
+        peer_ = nullptr;
+        OnDisconnected(DisconnectCause::ConnectFailed, "no room service answered at " + settings_.host + ":" +
+            std::to_string(settings_.port) + " within " + std::to_string(settings_.connectTimeoutMs) + " ms");
+        return;
     }
     if (state_ == State::Disconnecting && MonotonicSeconds() > disconnectDeadline_) {
         enet_peer_reset(peer_);

@@ -34,6 +34,7 @@ public:
         std::string region;       // empty: whatever region the server is
         uint32_t sendRate = 20;   // state stream updates a second, both ways
         uint32_t timeoutMs = 5000;  // a silent server counts as gone after this
+        uint32_t connectTimeoutMs = 3000;  // connect plus handshake; ENet alone would wait longer
     };
     enum class State { Disconnected, Connecting, Handshaking, Connected, Disconnecting };
     enum class DisconnectCause { ClientQuit, ConnectFailed, Refused, Timeout, ServerClosed, BadData };
@@ -192,6 +193,7 @@ private:
     std::string refuseReason_;
     DisconnectCause pendingCause_ = DisconnectCause::ServerClosed;
     double disconnectDeadline_ = 0;
+    double connectDeadline_ = 0;
     double nextStreamTick_ = 0;
     MessageCodec::Limits limits_;
     PropertyTable localProps_;

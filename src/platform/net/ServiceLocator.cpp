@@ -78,6 +78,7 @@ std::vector<std::optional<ServiceLocator::Probe>> ServiceLocator::ProbeAll(
         s.port = endpoints[i].port;
         s.gameVersion = "probe";
         s.timeoutMs = std::max<uint32_t>(timeoutMs, 200);
+        s.connectTimeoutMs = s.timeoutMs;
         c.callbacks().onConnectedToMaster = [&, i] {
             const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count();
             results[i] = Probe{clients[i]->RegionText(), static_cast<uint32_t>(ms)};
