@@ -4,9 +4,11 @@
 
 #include "platform/engine/Engine.h"
 #include "platform/engine/Template.h"
+#include "platform/render/MeshRenderer.h"
 #include "shell/SceneResources.h"
 #include "table/AutoRemoveEffect.h"
 #include "table/Effect.h"
+#include "table/EffectTemplates.h"
 #include "table/ExplosionAnimation.h"
 
 using namespace dd;
@@ -207,6 +209,32 @@ TEST(ExplosionSettings, FlightsThatCannotWorkAreRefusedWithAMessage) {
   EXPECT_TRUE(anim.Configure({.time = 1.5f, .heightRate = 0.3f}));
   EXPECT_FLOAT_EQ(anim.time, 1.5f);
   EXPECT_FLOAT_EQ(anim.heightRate, 0.3f);
+}
+
+}  // namespace
+
+// ---- the game's effect templates ------------------------------------------------------
+
+namespace {
+
+TEST(EffectTemplatesTest, MineExplosionSwellsAndGoesBackToThePool) {
+  Engine engine{Engine::Options{.seed = 1}};
+  EffectTemplates::Register(engine);
+  const Template* blast = engine.templates().Find(EffectTemplates::kMineExplosion);
+  ASSERT_NE(blast, nullptr);
+  ASSERT_NE(engine.templates().Find(EffectTemplates::kBoosterFlash), nullptr);
+  auto* e = Effect::Instantiate<AutoRemoveEffect>(engine, *blast, {0, 0.2f, 0}, Quaternion::identity());
+  ASSERT_NE(e, nullptr);
+  ASSERT_NE(e->gameObject().GetComponent<MeshRenderer>(), nullptr);
+  float small = e->transform().localScale().x;
+  for (int i = 0; i < 20; ++i) engine.Frame(1.0f / 60);
+  EXPECT_GT(e->transform().localScale().x, small);
+  for (int i = 0; i < 40 && e->inUse(); ++i) engine.Frame(1.0f / 60);
+  EXPECT_FALSE(e->inUse());
+  // Reused from the pool, it starts small again.
+  auto* again = Effect::Instantiate<AutoRemoveEffect>(engine, *blast, {}, Quaternion::identity());
+  EXPECT_EQ(again, e);
+  EXPECT_FLOAT_EQ(again->transform().localScale().x, small);
 }
 
 }  // namespace
