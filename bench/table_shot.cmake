@@ -1,0 +1,1 @@
+dd_bench(table_shot DEPS table)
