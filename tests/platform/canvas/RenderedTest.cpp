@@ -1,0 +1,138 @@
+#include <SDL.h>
+#include <epoxy/gl.h>
+
+#include <fstream>
+
+#include "CanvasFixture.h"
+#include "platform/canvas/Button.h"
+#include "platform/canvas/CanvasScaler.h"
+#include "platform/canvas/GlCanvasBackend.h"
+#include "platform/canvas/Outline.h"
+#include "platform/canvas/SpriteFactory.h"
+#include "platform/canvas/Text.h"
+#include "platform/storage/ImageCodec.h"
+
+namespace dd {
+namespace {
+
+// A real GL context on SDL's offscreen driver: the picture a player would see.
+class GlContext {
+ public:
+  GlContext(int w, int h) {
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return;
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+    window_ = SDL_CreateWindow("canvas", 0, 0, w, h, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
+    if (window_) context_ = SDL_GL_CreateContext(window_);
+  }
+  ~GlContext() {
+    if (context_) SDL_GL_DeleteContext(context_);
+    if (window_) SDL_DestroyWindow(window_);
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+  }
+  bool ok() const { return context_ != nullptr; }
+
+ private:
+  SDL_Window* window_ = nullptr;
+  SDL_GLContext context_ = nullptr;
+};
+
+Texture ReadBack(int w, int h) {
+  std::vector<uint8_t> px(size_t(w) * size_t(h) * 4);
+  glReadPixels(0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, px.data());
+  Texture t(w, h);
+  for (int y = 0; y < h; ++y)  // GL rows run bottom-up
+    std::copy_n(px.begin() + ptrdiff_t(size_t(h - 1 - y) * size_t(w) * 4), size_t(w) * 4,
+                t.pixels().begin() + ptrdiff_t(size_t(y) * size_t(w) * 4));
+  return t;
+}
+
+TEST(RenderedCanvas, PanelWithButtonLabelDrawsWhereLaidOut) {
+  const int W = 480, H = 320;
+  GlContext gl(W, H);
+  if (!gl.ok()) GTEST_SKIP() << "no GL context: " << SDL_GetError();
+  std::string error;
+  auto backend = GlCanvasBackend::Create(&error);
+  ASSERT_TRUE(backend) << error;
+  Engine engine(Engine::Options{.seed = 1});
+  CanvasSystem& system = CanvasSystem::Install(engine, *backend);
+  engine.services().Get<Input>()->SetScreenSize(W, H);
+
+  GameObject& canvasObject = engine.CreateGameObject("Canvas");
+  canvasObject.AddComponent<Canvas>();
+  canvasObject.AddComponent<CanvasScaler>().referenceResolution = {W, H};
+  auto make = [&](Transform& parent, const char* name, Vector2 pos, Vector2 size) -> GameObject& {
+    auto& go = engine.CreateGameObject(name, &parent);
+    auto& rt = go.AddComponent<RectTransform>();
+    rt.SetSizeDelta(size);
+    rt.SetAnchoredPosition(pos);
+    return go;
+  };
+  GameObject& panel = make(canvasObject.transform(), "Panel", {0, 0}, {360, 240});
+  auto& panelImage = panel.AddComponent<Image>();
+  panelImage.sprite = SpriteFactory::GradientPanel(64, 64, 20, Color(0.27f, 0.45f, 0.85f), Color(0.16f, 0.25f, 0.6f));
+  panelImage.type = Image::Type::Sliced;
+  GameObject& title = make(panel.transform(), "Title", {0, 80}, {320, 50});
+  auto& titleText = title.AddComponent<Text>();
+  titleText.SetText("Disc Duel · Дуэль · 対戦");
+  titleText.fontSize = 26;
+  titleText.bold = true;
+  titleText.color = Color::white();
+  titleText.alignment = Text::Anchor::MiddleCenter;
+  title.AddComponent<Outline>().effectDistance = {1.5f, -1.5f};
+  GameObject& button = make(panel.transform(), "Button", {0, -50}, {200, 64});
+  auto& buttonImage = button.AddComponent<Image>();
+  buttonImage.sprite = SpriteFactory::RoundedRect(64, 64, 24);
+  buttonImage.type = Image::Type::Sliced;
+  buttonImage.color = Color(1.0f, 0.72f, 0.15f);
+  button.AddComponent<Button>();
+  GameObject& label = make(button.transform(), "Label", {0, 0}, {200, 64});
+  auto& labelText = label.AddComponent<Text>();
+  labelText.SetText("PLAY");
+  labelText.fontSize = 30;
+  labelText.bold = true;
+  labelText.color = Color(0.35f, 0.18f, 0.02f);
+  labelText.alignment = Text::Anchor::MiddleCenter;
+  auto& coin = make(panel.transform(), "Coin", {-130, -50}, {48, 48}).AddComponent<Image>();
+  coin.sprite = SpriteFactory::Coin(96);
+  auto& star = make(panel.transform(), "Star", {130, -50}, {48, 48}).AddComponent<Image>();
+  star.sprite = SpriteFactory::Star(96);
+  star.color = Color(1, 0.9f, 0.3f);
+  auto& timer = make(panel.transform(), "Timer", {130, 30}, {40, 40}).AddComponent<Image>();
+  timer.sprite = SpriteFactory::Circle(80);
+  timer.type = Image::Type::Filled;
+  timer.fillOrigin = int(Image::Origin360::Top);
+  timer.fillAmount = 0.7f;
+  auto& gear = make(panel.transform(), "Gear", {-130, 30}, {40, 40}).AddComponent<Image>();
+  gear.sprite = SpriteFactory::Gear(80);
+
+  glClearColor(0.1f, 0.3f, 0.15f, 1);
+  glClear(GL_COLOR_BUFFER_BIT);
+  engine.Frame(1.0f / 60);
+  Texture shot = ReadBack(W, H);
+  auto png = ImageCodec::EncodePng(shot);
+  std::ofstream("/tmp/canvas_preview.png", std::ios::binary).write(reinterpret_cast<const char*>(png.data()),
+                                                                    std::streamsize(png.size()));
+  EXPECT_LE(backend->lastDrawCalls(), 12) << "batches share textures";
+
+  auto at = [&](int x, int yFromBottom) { return shot.GetPixel(x, H - 1 - yFromBottom); };
+  Texture::Pixel scene = at(5, 5);
+  EXPECT_NEAR(scene.g, 77, 1) << "the cleared scene shows around the panel";
+  EXPECT_NEAR(scene.b, 38, 1);
+  Texture::Pixel buttonEdge = at(W / 2 - 90, H / 2 - 50);
+  EXPECT_GT(buttonEdge.r, 230);
+  EXPECT_LT(buttonEdge.b, 80);
+  // The label darkens some pixels of the button's middle.
+  int dark = 0;
+  for (int x = W / 2 - 40; x < W / 2 + 40; ++x)
+    if (at(x, H / 2 - 50).r < 150) ++dark;
+  EXPECT_GT(dark, 5);
+  // Corners of the panel are rounded: its very corner pixel is the scene.
+  Texture::Pixel corner = at(W / 2 - 180, H / 2 - 120);
+  EXPECT_LT(corner.b, 100);
+  (void)system;
+}
+
+}  // namespace
+}  // namespace dd
