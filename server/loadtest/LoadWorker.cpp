@@ -34,6 +34,7 @@ void LoadStats::Merge(LoadStats&& o) {
     append(stateLatencyUs, o.stateLatencyUs);
     append(callLatencyUs, o.callLatencyUs);
     append(passUs, o.passUs);
+    for (const auto& [stage, n] : o.failedAt) failedAt[stage] += n;
 }
 
 struct LoadWorker::Client {
@@ -75,7 +76,7 @@ LoadWorker::LoadWorker(const LoadOptions& options, std::vector<uint32_t> rooms, 
             c->nextCallUs = std::uniform_int_distribution<int64_t>(0, callUs)(random);
             RoomClient::Template t;
             t.onWrite = [this, c](const RoomClient::NetObject&, net::StreamWriter& w) {
-                if (!sending_) return;
+                if (!sending_ || c->rc.Room()->players.size() != 2) return;
                 const int64_t now = NowUs();
                 w.WriteInt32(++c->stateSeq);
                 w.WriteInt32(Lo(now));
@@ -159,8 +160,14 @@ void LoadWorker::Setup(LoadPhase& phase, double deadline) {
     }
     if (!counted) phase.ready++;
     for (auto& c : clients_) {
-        if (!c->lost && c->instantiated && c->rc.Objects().size() == 2) ++stats_.clientsHeld;
-        else ++stats_.setupFailures;
+        if (!c->lost && c->instantiated && c->rc.Objects().size() == 2) {
+            ++stats_.clientsHeld;
+            continue;
+        }
+        ++stats_.setupFailures;
+        const char* stage = c->lost ? "lost" : !c->rc.IsConnected() ? "connecting" : !c->rc.InRoom() ? "joining"
+            : !c->instantiated ? "creating its object" : "waiting for the partner's object";
+        ++stats_.failedAt[stage];
     }
 }
 
@@ -169,7 +176,9 @@ void LoadWorker::ServiceAll(bool sending) {
     const int64_t callUs = static_cast<int64_t>(options_.callEvery * 1e6);
     for (auto& c : clients_) {
         if (c->lost) continue;
-        if (sending && c->rc.InRoom() && start >= c->nextCallUs) {
+        // Calls only to a partner that is there: a call to an empty room is no loss.
+        const bool paired = c->rc.InRoom() && c->rc.Room()->players.size() == 2;
+        if (sending && paired && start >= c->nextCallUs) {
             c->nextCallUs = start + callUs;
             if (c->rc.Call(0, "Ping", net::CallTarget::Others, {NetValue(int64_t{c->callSeq}), NetValue(NowUs())})) {
                 ++c->callSeq;

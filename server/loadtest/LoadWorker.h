@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -28,6 +29,7 @@ struct LoadStats {
     uint64_t statesSent = 0, statesReceived = 0;
     uint64_t callsSent = 0, callsReceived = 0, callsOutOfOrder = 0;
     std::vector<uint32_t> stateLatencyUs, callLatencyUs, passUs;
+    std::map<std::string, uint64_t> failedAt;  // setup stage where clients got stuck
     void Merge(LoadStats&& other);
 };
 

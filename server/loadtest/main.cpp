@@ -79,6 +79,7 @@ int main(int argc, char** argv) {
     const uint64_t callsLost = total.callsSent > total.callsReceived ? total.callsSent - total.callsReceived : 0;
     const uint64_t statesLost = total.statesSent > total.statesReceived ? total.statesSent - total.statesReceived : 0;
 
+    for (const auto& [stage, n] : total.failedAt) std::cerr << n << " clients stuck " << stage << "\n";
     std::ostringstream json;
     json << "{\"event\":\"loadtest\",\"rooms\":" << o.rooms << ",\"rate\":" << o.rate << ",\"seconds\":" << o.seconds
          << ",\"threads\":" << threads << ",\"setup_s\":" << setupTook << ",\"clients_held\":" << total.clientsHeld
