@@ -10,6 +10,9 @@
 #include <enet/enet.h>
 #include <gtest/gtest.h>
 
+#include "online/RoomServiceSetup.h"
+#include "platform/engine/Engine.h"
+#include "platform/net/ServiceDirectory.h"
 #include "server/RoomServer.h"
 
 namespace dd::net {
@@ -49,6 +52,14 @@ struct ThreadedServer {
     std::atomic<bool> stop{false};
     std::thread thread;
 };
+
+}  // namespace
+
+// Named outside the anonymous namespace so the setup test below can use it.
+struct EuServer : ThreadedServer {
+    EuServer() : ThreadedServer("eu") {}
+};
+namespace {
 
 TEST(ServiceLocatorTest, ProbesWithAHandshakeAndPicksTheRegionThatAnswers) {
     ThreadedServer eu("eu");
@@ -110,3 +121,25 @@ TEST(ServiceLocatorTest, ReportsWhatGoesWrongWhenNoServiceCanBeStarted) {
 
 }  // namespace
 }  // namespace dd::net
+
+namespace dd {
+namespace {
+
+TEST(RoomServiceSetupTest, InstallsTheNamedServiceOrRefusesABadFlag) {
+    net::EuServer server;
+    Engine engine(Engine::Options{.seed = 1, .logSink = [](Log::Level, const std::string&) {}});
+    std::string error;
+    EXPECT_FALSE(RoomServiceSetup::Install(engine, std::string("host:99999"), "/nonexistent.json", &error));
+    EXPECT_NE(error.find("port"), std::string::npos);
+    EXPECT_EQ(engine.services().Get<net::ServiceDirectory>(), nullptr);
+
+    // A missing region table is no reason to fail: its defaults serve.
+    ASSERT_TRUE(RoomServiceSetup::Install(engine, server.endpoint().ToString(), "/nonexistent.json", &error));
+    const auto* directory = engine.services().Get<net::ServiceDirectory>();
+    ASSERT_NE(directory, nullptr);
+    EXPECT_EQ(directory->defaultEndpoint, server.endpoint());
+    EXPECT_EQ(directory->defaultRegion, "eu");
+}
+
+}  // namespace
+}  // namespace dd
