@@ -26,6 +26,7 @@
 #include "table/Dice.h"
 #include "table/ElementsController.h"
 #include "table/Playground.h"
+#include "table/LayoutLoader.h"
 #include "table/PlaygroundBuilder.h"
 
 namespace dd {
@@ -160,13 +161,17 @@ float FirstShotForce(const GameSettings::Force& force) { return force.Evaluate(1
 
 }  // namespace
 
-Playground& BotMatchHarness::BuildTable(Engine& engine, const PlaygroundDesign& design) {
-  CheckerTemplate::Design checker;
-  for (const auto& layout : design.layouts)
-    if (!engine.templates().Find(layout.checker)) {
-      checker.name = layout.checker;
-      CheckerTemplate::Register(engine, checker);
-    }
+BotMatchHarness::Assets BotMatchHarness::LoadAssets(const std::string& dir, const Log& log) {
+  Assets a;
+  a.settings = GameSettings::LoadFile(dir + "/settings.json", log);
+  a.checker = CheckerTemplate::ParseFile(dir + "/checker.json", log);
+  a.table = LayoutLoader::ParseFile(dir + "/layouts.json", LayoutLoader::FromSettings(a.settings, a.checker.radius), log);
+  return a;
+}
+
+Playground& BotMatchHarness::BuildTable(Engine& engine, const PlaygroundDesign& design,
+                                        const CheckerTemplate::Design& checker) {
+  if (!engine.templates().Find(checker.name)) CheckerTemplate::Register(engine, checker);
   if (!engine.templates().Find(kDieTemplate))
     engine.templates().Register({kDieTemplate, [](GameObject& go) {
                                    auto& body = go.AddComponent<Rigidbody>(0.1f);
@@ -178,14 +183,9 @@ Playground& BotMatchHarness::BuildTable(Engine& engine, const PlaygroundDesign& 
   // Checkers join the touch router when laid out; headless nobody touches, but the
   // router keeps the table's bookkeeping as it is in the game.
   if (!ElementsController::Find(engine)) engine.CreateGameObject("Elements").AddComponent<ElementsController>();
-  return PlaygroundBuilder::Build(engine, design);
-}
-
-PlaygroundDesign BotMatchHarness::LoadDesign(const std::string&) {
-  // The table file is not shipped yet: the built-in classic table stands in for it.
-  PlaygroundDesign design;
-  design.layouts.push_back(PlaygroundDesign::DefaultClassic());
-  return design;
+  PlaygroundBuilder::Options build;
+  build.checkerHeight = checker.height;
+  return PlaygroundBuilder::Build(engine, design, build);
 }
 
 void BotMatchHarness::ConfigureBot(BotController& bot) {
@@ -198,7 +198,7 @@ void BotMatchHarness::ConfigureBot(BotController& bot) {
   bot.accuracy.force = {0.9f, 1.1f};
 }
 
-std::string BotMatchHarness::CheckOptions(const Options& o, Playground& table) {
+std::string BotMatchHarness::CheckOptions(const Options& o, Playground& table, float checkerRadius) {
   const int layouts = static_cast<int>(table.schemes.size());
   if (o.rounds < 1) return "--rounds " + std::to_string(o.rounds) + ": a match needs at least 1 round";
   if (o.checkers < 1) return "--checkers " + std::to_string(o.checkers) + ": a side needs at least 1 checker";
@@ -218,7 +218,7 @@ std::string BotMatchHarness::CheckOptions(const Options& o, Playground& table) {
   // Classic rows move on with every round won; wins run up to rounds - 1 a side before
   // the match is decided. Every disc must lie wholly on the table and clear of the
   // others, at every row a side can reach.
-  const float r = CheckerTemplate::Design{}.radius;
+  const float r = checkerRadius;
   struct Spot {
     int side, index, level;
     Vector3 at;
@@ -285,16 +285,20 @@ int BotMatchHarness::Run(const Options& options, std::ostream& out, std::ostream
                                                                                    : "info";
                                   errors << "log " << tag << ": " << line << "\n";
                                 }});
-  PhysicsWorld::Install(engine);
+  // Speculative contacts stop discs a hair before they touch; count those as touching.
+  PhysicsWorld::Settings physics;
+  physics.contactDistance = 0.02f;
+  PhysicsWorld::Install(engine, physics);
   const std::string assets = options.assetsDir.empty() ? AssetsPath() : options.assetsDir;
-  Playground& table = BuildTable(engine, LoadDesign(assets));
-  if (std::string problem = CheckOptions(options, table); !problem.empty()) {
+  const Assets data = LoadAssets(assets, engine.log());
+  Playground& table = BuildTable(engine, data.table, data.checker);
+  if (std::string problem = CheckOptions(options, table, data.checker.radius); !problem.empty()) {
     errors << "error: " << problem << "\n";
     return kBadInput;
   }
 
   MatchController::Config config;
-  config.force = GameSettings::LoadFile(assets + "/settings.json", engine.log()).force;
+  config.force = data.settings.force;
   if (!(FirstShotForce(config.force) > 0.0f)) {
     errors << "error: " << assets << "/settings.json gives no shot force\n";
     return kBadInput;

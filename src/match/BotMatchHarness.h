@@ -3,12 +3,15 @@
 #include <iosfwd>
 #include <string>
 
+#include "shell/GameSettings.h"
+#include "table/CheckerTemplate.h"
 #include "table/PlaygroundDesign.h"
 
 namespace dd {
 
 class BotController;
 class Engine;
+class Log;
 class Playground;
 
 // A whole bot-against-bot match without a window: its own engine, physics and table,
@@ -37,17 +40,25 @@ class BotMatchHarness {
   static constexpr int kStuck = 1;
   static constexpr int kBadInput = 2;
 
+  // The designer data a match is played with.
+  struct Assets {
+    GameSettings settings;
+    CheckerTemplate::Design checker;
+    PlaygroundDesign table;
+  };
+
   static int Run(const Options& options, std::ostream& jsonLines, std::ostream& errors);
 
-  // The table the harness plays on, with a checker template and a die template
-  // ("HarnessDie") registered; also used by tests to build positions.
-  static Playground& BuildTable(Engine& engine, const PlaygroundDesign& design);
-  // The designer's table from the assets folder, or the built-in classic table.
-  static PlaygroundDesign LoadDesign(const std::string& assetsDir);
+  // settings.json, checker.json and layouts.json of `dir`; problems go to the log and
+  // keep the built-in values.
+  static Assets LoadAssets(const std::string& dir, const Log& log);
+  // The table the harness plays on, with the checker template, a die template and the
+  // touch router in place; also used by tests to build positions.
+  static Playground& BuildTable(Engine& engine, const PlaygroundDesign& design, const CheckerTemplate::Design& checker);
   // The headless bot's tuning: thinking delay, distance-to-power curve and errors.
   static void ConfigureBot(BotController& bot);
   // Why the options cannot be played on `table` (layout, checkers, rounds), or empty.
-  static std::string CheckOptions(const Options& options, Playground& table);
+  static std::string CheckOptions(const Options& options, Playground& table, float checkerRadius);
 };
 
 using BotMatchOptions = BotMatchHarness::Options;

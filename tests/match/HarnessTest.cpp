@@ -46,6 +46,17 @@ TEST(Harness, SameSeedAndOptionsGiveTheSameStory) {
   EXPECT_NE(Play(Small(8)).out, a.out);  // the seed does drive the story
 }
 
+TEST(Harness, EveryLayoutPlaysToAWinner) {
+  for (int layout = 0; layout < 9; ++layout) {
+    BotMatchOptions o = Small(11);
+    o.layout = layout;
+    o.checkers = 4;
+    const Outcome r = Play(o);
+    EXPECT_EQ(r.code, 0) << "layout " << layout << "\n" << r.err;
+    EXPECT_NE(r.out.find("\"state\":\"completed\",\"winner\":"), std::string::npos) << "layout " << layout;
+  }
+}
+
 TEST(Harness, AStuckRunEndsWithAnErrorAndNoWinner) {
   BotMatchOptions o = Small(3);
   o.maxTurnSeconds = 0.2f;  // shorter than any bot's thinking
@@ -72,7 +83,7 @@ TEST(Harness, OptionsTheTableCannotHoldAreRefused) {
       {0, 0, 3, "--rounds 0: a match needs at least 1 round"},
       {0, -2, 3, "--rounds -2"},
       {0, 1, 0, "--checkers 0"},
-      {7, 1, 3, "--layout 7: the table has layouts 0 to 0"},
+      {9, 1, 3, "--layout 9: the table has layouts 0 to 8"},
       {-1, 1, 3, "--layout -1"},
       {0, 1, 9, "would start off the table"},   // a row of eight fills the width
       {0, 6, 3, "with 5 and 5 round wins"},
