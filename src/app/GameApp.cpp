@@ -8,7 +8,12 @@
 #include "audio_text/SoundSetup.h"
 #include "app/FrameLoop.h"
 #include "platform/audio/AudioDevice.h"
+#include "platform/canvas/CanvasSystem.h"
+#include "platform/canvas/GlCanvasBackend.h"
+#include "platform/canvas/NullCanvasBackend.h"
 #include "platform/engine/Engine.h"
+#include "platform/input/InputSystem.h"
+#include "platform/physics/PhysicsWorld.h"
 #include "platform/engine/ShutdownSignal.h"
 #include "platform/engine/SystemLanguage.h"
 #include "platform/render/Renderer.h"
@@ -52,16 +57,7 @@ int RunGame(const CommandLine& options) {
   }
   ShutdownSignal::Install();
 
-  Engine engine(Engine::Options{.seed = options.seed, .logSink = {}});
-  engine.application().SetSystemLanguage(DetectSystemLanguage());
-  DataFolder folder(dataDir, log.Printer(Log::Level::Warning));
-  HttpClient http;
-  HttpPump httpPump(http);
-  engine.AddSystem(httpPump);
-  engine.services().Provide<PreferencesStore>(home->prefs.get());
-  engine.services().Provide<DataFolder>(&folder);
-  engine.services().Provide<HttpClient>(&http);
-
+  // Everything the engine's objects point at is made first, so that it outlives them.
   std::unique_ptr<Window> window;
   if (!options.headless) {
     window = Window::Open({}, &error);
@@ -70,6 +66,28 @@ int RunGame(const CommandLine& options) {
       return 1;
     }
   }
+  std::unique_ptr<CanvasBackend> canvasBackend;
+  if (window) canvasBackend = GlCanvasBackend::Create(&error);
+  if (!canvasBackend) {
+    if (window) log.Error("The UI cannot draw (" + error + "); it runs without pictures");
+    canvasBackend = std::make_unique<NullCanvasBackend>();
+  }
+  auto audio = AudioDevice::Open(!options.headless, log.Printer());
+  DataFolder folder(dataDir, log.Printer(Log::Level::Warning));
+  HttpClient http;
+  HttpPump httpPump(http);
+  std::string assets = AssetsPath();
+  GameSettings settings = GameSettings::LoadFile(assets + "/settings.json", log);
+  SceneConfig config = SceneConfig::Load(ReadText(assets + "/scene.json"), assets + "/scene.json", log);
+
+  Engine engine(Engine::Options{.seed = options.seed, .logSink = {}});
+  engine.application().SetSystemLanguage(DetectSystemLanguage());
+  engine.AddSystem(httpPump);
+  engine.services().Provide<PreferencesStore>(home->prefs.get());
+  engine.services().Provide<DataFolder>(&folder);
+  engine.services().Provide<HttpClient>(&http);
+  InputSystem::Install(engine, {.useSdl = window != nullptr});
+  PhysicsWorld::Install(engine);
   std::unique_ptr<Renderer> renderer = Renderer::Install(engine, window.get());
   if (window) {
     std::string gpu = window->rendererName();
@@ -79,12 +97,9 @@ int RunGame(const CommandLine& options) {
       renderer->SetQualityCeiling(2);
     }
   }
-  auto audio = AudioDevice::Open(!options.headless, log.Printer());
+  // After the renderer: the UI draws over the 3D scene.
+  CanvasSystem::Install(engine, *canvasBackend);
   InstallSound(engine, *audio);
-
-  std::string assets = AssetsPath();
-  GameSettings settings = GameSettings::LoadFile(assets + "/settings.json", log);
-  SceneConfig config = SceneConfig::Load(ReadText(assets + "/scene.json"), assets + "/scene.json", log);
   RegisterGameScenes(engine, config, settings);
   engine.scenes().LoadSceneAsync(0);
 
