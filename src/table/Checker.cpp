@@ -116,17 +116,13 @@ void Checker::Remove() {
 }
 
 void Checker::Fill(RigidbodyData& data) const {
-  if (Rigidbody* b = body.get()) {
-    data.position = b->position();
-    data.rotation = b->rotation();
-    data.velocity = b->velocity();
-    data.angularVelocity = b->angularVelocity();
-    return;
-  }
+  // The pose from the transform: a direct write (replay, overlap push) reaches the body
+  // only at the next step, and the transform already has it.
   data.position = rootTransform().position();
   data.rotation = rootTransform().rotation();
-  data.velocity = Vector3::zero();
-  data.angularVelocity = Vector3::zero();
+  Rigidbody* b = body.get();
+  data.velocity = b ? b->velocity() : Vector3::zero();
+  data.angularVelocity = b ? b->angularVelocity() : Vector3::zero();
 }
 
 void Checker::Sync(RigidbodyData& data, const RigidbodyData& lastData) {

@@ -18,6 +18,7 @@
 #include "platform/render/TrailRenderer.h"
 #include "table/Checker.h"
 #include "table/ExplosionAnimation.h"
+#include "table/SkinManager.h"
 
 namespace dd {
 
@@ -66,6 +67,22 @@ std::shared_ptr<SoundEffect> MakeSound(Engine& engine, bool checkerSound) {
   const auto& clips = checkerSound ? bank->checkerHits : bank->railHits;
   if (clips.empty()) return nullptr;
   return std::make_shared<SoundEffect>(SoundEffect::Make(*device, 4, clips, {0.92f, 1.08f}));
+}
+
+std::vector<Checker::View::Skin> SkinMaterials(const CheckerTemplate::Design& design, const SkinManager* list) {
+  std::vector<Checker::View::Skin> skins;
+  if (list && !list->skins.empty()) {
+    for (const auto& m : list->MakeAllMaterials()) skins.push_back({m.normal, m.selected});
+    return skins;
+  }
+  for (Color c : design.skins.empty() ? CheckerTemplate::DefaultSkinColors() : design.skins) {
+    Material normal;
+    normal.color = c;
+    Material selected = normal;
+    selected.highlight = 0.7f;
+    skins.push_back({std::make_shared<const Material>(normal), std::make_shared<const Material>(selected)});
+  }
+  return skins;
 }
 
 }  // namespace
@@ -151,20 +168,13 @@ std::vector<std::string> CheckerTemplate::Check(const Design& d) {
   return problems;
 }
 
-void CheckerTemplate::Register(Engine& engine, const Design& design) {
+void CheckerTemplate::Register(Engine& engine, const Design& design, const SkinManager* skinList) {
   auto checkerSound = MakeSound(engine, true);
   auto tableSound = MakeSound(engine, false);
   std::vector<std::shared_ptr<const Mesh>> meshes;
   for (float bevel : design.sideBevels)
     meshes.push_back(std::make_shared<const Mesh>(MeshBuilder::Disc(design.radius, design.height, bevel)));
-  std::vector<Checker::View::Skin> skins;
-  for (Color c : design.skins.empty() ? DefaultSkinColors() : design.skins) {
-    Material normal;
-    normal.color = c;
-    Material selected = normal;
-    selected.highlight = 0.7f;
-    skins.push_back({std::make_shared<const Material>(normal), std::make_shared<const Material>(selected)});
-  }
+  const std::vector<Checker::View::Skin> skins = SkinMaterials(design, skinList);
   engine.templates().Register({design.name, [=](GameObject& go) {
     go.SetTag(Checker::TAG);
     auto& body = go.AddComponent<Rigidbody>(design.mass);

@@ -10,6 +10,7 @@ namespace dd {
 
 class Engine;
 class Log;
+class SkinManager;
 
 // The checker template: the disc's size, body, sounds, explosion flight and looks as
 // the designer set them, and the registration of the named template that copies are
@@ -47,8 +48,9 @@ class CheckerTemplate {
 
   // Registers the template under design.name: a tagged disc with body, cylinder
   // collider, renderer, trail, explosion flight and Checker. Sounds come from the
-  // engine's SoundBank and AudioDevice when it has them.
-  static void Register(Engine& engine, const Design& design);
+  // engine's SoundBank and AudioDevice when it has them; the skin materials from
+  // `skins` (indices as in the skin list), else from design.skins or the built-in palette.
+  static void Register(Engine& engine, const Design& design, const SkinManager* skins = nullptr);
 
   static std::vector<Color> DefaultSkinColors();
 };

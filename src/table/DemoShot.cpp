@@ -20,6 +20,7 @@
 #include "table/PlaygroundBuilder.h"
 #include "table/PlaygroundElement.h"
 #include "table/PlaygroundSyncElement.h"
+#include "table/SkinManager.h"
 
 namespace dd {
 
@@ -71,7 +72,10 @@ DemoShotResult RunDemoShot(Engine& engine, const DemoShotOptions& options, std::
 
   GameSettings settings = GameSettings::LoadFile(dir + "/settings.json", log);
   CheckerTemplate::Design checker = CheckerTemplate::ParseFile(dir + "/checker.json", log);
-  CheckerTemplate::Register(engine, checker);
+  std::vector<std::string> skinProblems;
+  SkinManager skins = SkinManager::Load(dir + "/skins.json", &skinProblems);
+  for (const auto& p : skinProblems) log.Warning(p);
+  CheckerTemplate::Register(engine, checker, &skins);
   auto needs = LayoutLoader::FromSettings(settings, checker.radius);
   PlaygroundDesign design = LayoutLoader::ParseFile(dir + "/layouts.json", needs, log);
   PlaygroundBuilder::Options build;

@@ -4,6 +4,10 @@
 #include <limits>
 
 #include "TableFixture.h"
+#include "audio_text/SoundEffect.h"
+#include "online/RigidbodyData.h"
+#include "platform/audio/AudioClip.h"
+#include "platform/audio/SilentAudioDevice.h"
 
 namespace dd::test {
 namespace {
@@ -121,6 +125,64 @@ TEST(CheckerTest, ImpactsReportToOnHitAndAFullShotCrossesMostOfTheTable) {
   EXPECT_GE(targetHits, 1);
   EXPECT_LT(striker.position().z, target.position().z) << "the striker stops behind the target";
   EXPECT_GT(target.position().z, 2.0f) << "a full-power hit carries the target well up the table";
+}
+
+}  // namespace
+}  // namespace dd::test
+
+namespace dd::test {
+namespace {
+
+TEST(CheckerTest, SlowCheckerIsSilentButStillReportsAndMovingOnePlays) {
+  TableFixture f;
+  SilentAudioDevice device;
+  auto clip = AudioClip::Make("click", 22050, 1, std::vector<float>(2205, 0.1f));
+  auto sound = std::make_shared<SoundEffect>(SoundEffect::Make(device, 2, {clip}, {1.0f, 1.0f}));
+  Checker& striker = f.Place({0.0f, 0.5f, -1.0f}, 0, 0);
+  Checker& target = f.Place({0.0f, 0.5f, 0.0f}, 1, 0);
+  for (Checker* c : {&striker, &target}) c->checkerCollision = {sound, AnimationCurve::Linear(0, 0, 6, 1)};
+  std::vector<std::pair<int, Checker::Impact>> reports;
+  for (Checker* c : {&striker, &target})
+    c->onHit = [&](Checker& who, Checker::Impact i) { reports.push_back({who.type(), i}); };
+  // Nothing moves yet: no contact begins, nothing is heard.
+  f.Run(0.1f);
+  EXPECT_EQ(sound->audioSourceIndex(), 0);
+  striker.Hit(Vector3::forward() * 150.0f);
+  f.Run(1.0f);
+  EXPECT_GE(sound->audioSourceIndex(), 1) << "the moving striker sounds its impact";
+  bool targetReported = false;
+  for (auto& [side, impact] : reports) targetReported = targetReported || (side == 1 && impact == Checker::Impact::Obstacle);
+  EXPECT_TRUE(targetReported);
+}
+
+TEST(CheckerTest, SyncAppliesRecordsUnlessTheBodyIsAheadOnTheSamePath) {
+  TableFixture f;
+  Checker& c = f.Place({0.0f, 0.5f, 0.0f});
+  RigidbodyData last, data;
+  // A zero velocity always sets the body from the record.
+  data.position = {1.0f, 0.5f, 1.0f};
+  data.rotation = Quaternion::identity();
+  c.Sync(data, last);
+  EXPECT_EQ(c.position(), Vector3(1.0f, 0.5f, 1.0f));
+
+  // The body is already further along the same heading than the record: left alone,
+  // and the record takes the body's state.
+  c.Move({0.0f, 0.5f, 2.0f}, Quaternion::identity());
+  last.position = {0.0f, 0.5f, 0.0f};
+  last.velocity = {0.0f, 0.0f, 2.0f};
+  data.position = {0.0f, 0.5f, 1.0f};
+  data.velocity = {0.0f, 0.0f, 1.0f};
+  c.Sync(data, last);
+  EXPECT_EQ(c.position(), Vector3(0.0f, 0.5f, 2.0f));
+  EXPECT_EQ(data.position, Vector3(0.0f, 0.5f, 2.0f));
+
+  // A record with a rotation of no length keeps the body's own rotation.
+  const Quaternion own = c.body->rotation();
+  RigidbodyData zeroRotation;
+  zeroRotation.position = {-1.0f, 0.5f, 0.0f};
+  c.Sync(zeroRotation, last);
+  EXPECT_EQ(c.position(), Vector3(-1.0f, 0.5f, 0.0f));
+  EXPECT_TRUE(c.body->rotation() == own);
 }
 
 }  // namespace
