@@ -15,18 +15,13 @@
 
 namespace dd {
 
-namespace {
-
-// The first index holding the largest result; a later equal value does not replace it.
-int FirstOfLargest(const std::vector<int>& results) {
+int SingleMatchController::FirstSide(const std::vector<int>& results) {
   if (results.size() < 2) return 0;
   int best = 0;
   for (size_t i = 1; i < results.size(); ++i)
     if (results[i] > results[static_cast<size_t>(best)]) best = static_cast<int>(i);
   return best;
 }
-
-}  // namespace
 
 SingleMatchController::SingleMatchController() {
   RegisterMethod("NextRound", [this] { NextRound(); });
@@ -67,7 +62,7 @@ void SingleMatchController::Init(const Config& config, Ref<Playground> playgroun
   dice->Init(Match::sides, [self, serial](const std::vector<int>& results) {
     SingleMatchController* driver = self.get();
     if (!driver || driver->matchSerial_ != serial || driver->finished_) return;
-    driver->StartMatch(FirstOfLargest(results));
+    driver->StartMatch(FirstSide(results));
   });
 }
 

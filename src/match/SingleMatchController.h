@@ -46,6 +46,10 @@ class SingleMatchController : public MatchController {
   void Init(const Config& config, Ref<Playground> playground, Callback callback, Players players,
             MatchObserver* observer = nullptr, int startPlayer = -1, bool restartable = false);
 
+  // The side the dice give the first turn: the first index holding the largest
+  // result; fewer than two results give side 0.
+  static int FirstSide(const std::vector<int>& results);
+
   int rounds() const { return config_.rounds; }
   const Config& config() const { return config_; }
   Checkers GetCheckers(int id) const override;
