@@ -63,10 +63,7 @@ DemoShotResult RunDemoShot(Engine& engine, const DemoShotOptions& options, std::
   const std::string dir = options.assetsDir.empty() ? AssetsPath() : options.assetsDir;
   const Log& log = engine.log();
 
-  // Speculative contacts stop discs a hair before they touch; count those as touching.
-  PhysicsWorld::Settings physics;
-  physics.contactDistance = 0.02f;
-  PhysicsWorld& world = PhysicsWorld::Install(engine, physics);
+  PhysicsWorld& world = PhysicsWorld::Install(engine);
   if (!engine.FindObjectOfType<ElementsController>())
     engine.CreateGameObject("ElementsController").AddComponent<ElementsController>();
 

@@ -24,7 +24,7 @@ struct TableFixture {
   int removals = 0;
 
   explicit TableFixture(std::vector<PlaygroundDesign::Layout> layouts = {PlaygroundDesign::DefaultClassic()}) {
-    PhysicsWorld::Settings ps; ps.contactDistance = 0.02f; PhysicsWorld::Install(engine, ps);
+    PhysicsWorld::Install(engine);
     CheckerTemplate::Register(engine, CheckerTemplate::Design{});
     PlaygroundDesign design;
     design.layouts = std::move(layouts);

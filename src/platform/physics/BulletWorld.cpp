@@ -324,7 +324,9 @@ void BulletWorld::CollectContacts() {
     if (!ea || !eb) continue;
     for (int j = 0; j < m->getNumContacts(); ++j) {
       const btManifoldPoint& pt = m->getContactPoint(j);
-      if (pt.getDistance() > settings_.contactDistance) continue;
+      // A point the solver pushed on is a contact even when the bodies already bounced
+      // a hair apart within the step (fast disc-on-disc hits end that way).
+      if (pt.getDistance() > settings_.contactDistance && pt.getAppliedImpulse() <= 0.0f) continue;
       Collider* ca = ColliderAt(*ea, pt.m_index0);
       Collider* cb = ColliderAt(*eb, pt.m_index1);
       if (!ca || !cb) continue;
