@@ -1,5 +1,7 @@
 #include "table/DemoShot.h"
 
+#include "table/TableFromAssets.h"
+
 #include <cstdio>
 #include <nlohmann/json.hpp>
 #include <ostream>
@@ -68,16 +70,9 @@ DemoShotResult RunDemoShot(Engine& engine, const DemoShotOptions& options, std::
     engine.CreateGameObject("ElementsController").AddComponent<ElementsController>();
 
   GameSettings settings = GameSettings::LoadFile(dir + "/settings.json", log);
-  CheckerTemplate::Design checker = CheckerTemplate::ParseFile(dir + "/checker.json", log);
-  std::vector<std::string> skinProblems;
-  SkinManager skins = SkinManager::Load(dir + "/skins.json", &skinProblems);
-  for (const auto& p : skinProblems) log.Warning(p);
-  CheckerTemplate::Register(engine, checker, &skins);
-  auto needs = LayoutLoader::FromSettings(settings, checker.radius);
-  PlaygroundDesign design = LayoutLoader::ParseFile(dir + "/layouts.json", needs, log);
-  PlaygroundBuilder::Options build;
-  build.checkerHeight = checker.height;
-  Playground& table = PlaygroundBuilder::Build(engine, design, build);
+  TableFromAssets built = TableFromAssets::Build(engine, settings, dir);
+  Playground& table = *built.playground;
+  const auto& needs = built.needs;
 
   if (options.layout < 0 || options.layout >= static_cast<int>(table.schemes.size())) {
     log.Error("demo-shot: no layout " + std::to_string(options.layout) + "; layouts are 0.." +
@@ -136,7 +131,7 @@ DemoShotResult RunDemoShot(Engine& engine, const DemoShotOptions& options, std::
   }
   if (options.printEvents)
     jsonOut << Json{{"event", "layout"}, {"frame", engine.time().frameCount}, {"layout", options.layout},
-                    {"name", design.layouts[static_cast<size_t>(options.layout)].name},
+                    {"name", built.layoutNames[static_cast<size_t>(options.layout)]},
                     {"checkers", Json::array({sides[0].size(), sides[1].size()})}, {"elements", moving.size()}}.dump()
             << '\n';
   if (sides[0].empty() || sides[1].empty()) {

@@ -1,0 +1,24 @@
+#pragma once
+#include <string>
+#include <vector>
+
+#include "table/LayoutLoader.h"
+
+namespace dd {
+
+class Engine;
+class GameSettings;
+class Playground;
+
+// The table as the designer's files describe it: effect, checker and skin templates
+// registered, the layouts read (broken ones replaced and reported), the table built.
+// One place for the game scene, the demo and the headless harnesses.
+struct TableFromAssets {
+  Playground* playground = nullptr;
+  LayoutLoader::Requirements needs;
+  std::vector<std::string> layoutNames;  // by layout index
+
+  static TableFromAssets Build(Engine& engine, const GameSettings& settings, const std::string& assetsDir);
+};
+
+}  // namespace dd
