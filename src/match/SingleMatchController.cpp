@@ -47,6 +47,8 @@ void SingleMatchController::Init(const Config& config, Ref<Playground> playgroun
 
   if (players_.size() != Match::sides || !players_[0] || !players_[1]) return Refuse("a match needs two sides");
   if (!playground) return Refuse("no table");
+  // A round without checkers could never be decided.
+  if (config_.checkers < 1) return Refuse("no checkers (" + std::to_string(config_.checkers) + " a side)");
   for (auto& player : players_) player->Init(*this);
 
   if (startPlayer >= 0) return StartMatch(startPlayer % Match::sides);
@@ -88,7 +90,7 @@ void SingleMatchController::StartRound(int firstPlayer) {
       playgroundElements_.push_back({Ref<Component>(dynamic_cast<Component*>(element)), sync});
   }
   for (int side = 0; side < Match::sides; ++side)
-    if (!LayOutSide(side, firstPlayer, *item)) return Refuse("the checker template builds no checker", true);
+    if (!LayOutSide(side, firstPlayer, *item)) return Refuse("no checker could be laid out for side " + std::to_string(side), true);
   completed_ = false;
   match()->StartRound(firstPlayer);
   NextTurn();
@@ -105,7 +107,17 @@ bool SingleMatchController::LayOutSide(int side, int firstPlayer, const Template
   list.clear();
   Ref<SingleMatchController> self(this);
   const int serial = roundSerial_;
-  for (int k = 0; k < config_.checkers; ++k) {
+  // A hand-made layout has a fixed number of spots: surplus checkers would all land on
+  // the table's centre.
+  int count = config_.checkers;
+  if (const int room = table.GetSpotCount(side); count > room) {
+    engine().log().Warning("SingleMatchController: layout " + std::to_string(config_.type) + " has room for " +
+                           std::to_string(room) + " checkers of side " + std::to_string(side) + ", not " +
+                           std::to_string(count));
+    count = room;
+  }
+  if (count < 1) return false;
+  for (int k = 0; k < count; ++k) {
     Checker* checker = Checker::Instantiate(engine(), item, table.GetSpot(side, k, level), rotation);
     if (!checker) return false;
     checker->Init(k, side, player.skin, table, [self, serial](Checker& removed) {
@@ -243,7 +255,6 @@ void SingleMatchController::DecideRound(int winner) {
     round.checkers = static_cast<int>(checkers_[static_cast<size_t>(winner)].size());
     if (m.IsWon(config_.rounds)) {
       m.completed = true;
-      if (SoundManager* sound = soundManager_.get()) sound->PlaySound(SoundManager::Sound::Victory);
       for (auto& p : players_) p->MatchFinish();
       MatchComplete(m);
       Invoke("CompleteMatch", roundDelay);
@@ -323,6 +334,7 @@ void SingleMatchController::OnPauseCommand(PauseCommand command) {
   }
   switch (command) {
     case PauseCommand::Resume:
+      onResumed.Invoke();
       break;
     case PauseCommand::Restart:
       Abort(State::Restarted);

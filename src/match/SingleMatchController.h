@@ -36,6 +36,9 @@ class SingleMatchController : public MatchController {
   // The pause menu was opened (the game is paused); the argument is whether it may
   // offer restart. The pause screen answers with OnPauseCommand.
   Event<bool> onPauseMenu;
+  // The pause menu closed with Resume: the game screen shows again as it was, its
+  // message line and turn timer included.
+  Event<> onResumed;
 
   SingleMatchController();
 

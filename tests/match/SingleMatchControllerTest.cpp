@@ -224,6 +224,8 @@ TEST_F(SingleMatch, PauseFreezesTheTurnTimerAndTheMotionSampling) {
     menu = true;
     offeredRestart = restartable;
   });
+  int resumed = 0;
+  driver->onResumed.Subscribe([&] { ++resumed; });
   Step(1.0f);
   driver->OnMenuClicked();
   EXPECT_TRUE(menu);
@@ -233,6 +235,9 @@ TEST_F(SingleMatch, PauseFreezesTheTurnTimerAndTheMotionSampling) {
   EXPECT_FALSE(sides[0].Heard("timeout"));
   driver->OnPauseCommand(SingleMatchController::PauseCommand::Resume);
   EXPECT_EQ(engine.time().timeScale, 1.0f);
+  EXPECT_EQ(resumed, 1);
+  driver->OnPauseCommand(SingleMatchController::PauseCommand::Quit);  // no menu open: ignored
+  EXPECT_TRUE(results.empty());
   Step(1.1f);
   EXPECT_TRUE(sides[0].Heard("timeout"));
 
@@ -314,6 +319,27 @@ TEST_F(SingleMatch, LastCheckerLeavingOutsideAShotDecidesTheRound) {
   Step(driver->roundDelay);
   ASSERT_EQ(results.size(), 1u);
   EXPECT_EQ(results[0], MatchController::State::Completed);
+}
+
+TEST_F(SingleMatch, AMatchThatCannotBePlayedIsReportedAborted) {
+  config.checkers = 0;
+  Start(0);
+  ASSERT_EQ(results.size(), 1u);
+  EXPECT_EQ(results[0], MatchController::State::Aborted);
+  EXPECT_EQ(driver->match()->round(), nullptr);
+
+  results.clear();
+  config.checkers = 3;
+  config.type = 4;  // no such layout: the table keeps its classic layout
+  Start(0);
+  EXPECT_TRUE(results.empty());
+  EXPECT_EQ(driver->GetCheckers(1).size(), 3u);
+
+  results.clear();
+  driver->Init(config, table, [this](MatchController::State s, const Match&) { results.push_back(s); },
+               {sides[0].player}, nullptr, 0);
+  ASSERT_EQ(results.size(), 1u);
+  EXPECT_EQ(results[0], MatchController::State::Aborted);
 }
 
 TEST(SingleMatchDice, LargestResultBegins) {
