@@ -8,6 +8,7 @@
 #include "shell/GameController.h"
 #include "shell/GameResources.h"
 #include "shell/QualityConfigure.h"
+#include "scene/TableRig.h"
 
 namespace dd {
 namespace {
@@ -21,9 +22,14 @@ void BuildGameScene(Engine& engine, const SceneConfig& config, const GameSetting
   quality.targetFrameRate = config.targetFrameRate;
   quality.qualityLevel = config.qualityLevel;
 
+  TableRig table = TableRig::Build(engine, settings);
+
   auto& hub = engine.CreateGameObject("GameController").AddComponent<GameController>();
   hub.gameSettings = &settings;
   hub.version = config.version;
+  hub.playground = table.playground;
+  hub.dynamicCamera = table.dynamicCamera;
+  hub.menuAnimation = table.menuAnimation;
 }
 
 }  // namespace

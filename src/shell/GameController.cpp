@@ -1,12 +1,16 @@
 #include "shell/GameController.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "audio_text/Localizator.h"
 #include "audio_text/SoundManager.h"
 #include "platform/engine/Engine.h"
 #include "shell/GameResources.h"
 #include "shell/GameSettings.h"
+#include "table/DynamicCamera.h"
+#include "table/MenuAnimation.h"
+#include "table/Playground.h"
 
 namespace dd {
 
@@ -22,7 +26,21 @@ int GameController::GetPoints() const {
 void GameController::Start() {
   InitResources();
   InitServices();
-  // The mode controllers and screens join the start as they arrive in the game.
+  PlaceCamera();
+  // The mode controllers, menus and platform services join the start here, in their
+  // order, as they arrive in the game.
+  ShowDefaultPlayground();
+}
+
+void GameController::PlaceCamera() {
+  if (!dynamicCamera || !playground) return;
+  Vector3 size = playground->bounds.size();
+  dynamicCamera->SetBasePosition(std::sqrt(size.x * size.x + size.z * size.z));
+}
+
+void GameController::ShowDefaultPlayground() {
+  if (playground) playground->InitScheme(0);
+  if (menuAnimation) menuAnimation->Play();
 }
 
 void GameController::InitServices() {

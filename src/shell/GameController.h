@@ -8,6 +8,9 @@
 namespace dd {
 
 class DataStorage;
+class DynamicCamera;
+class MenuAnimation;
+class Playground;
 class GameData;
 class GameResources;
 class GameSettings;
@@ -22,6 +25,9 @@ class GameController : public Component {
  public:
   Event<> onLocalizationUpdated;
 
+  DynamicCamera* dynamicCamera = nullptr;
+  Playground* playground = nullptr;
+  MenuAnimation* menuAnimation = nullptr;
   const GameSettings* gameSettings = nullptr;
   // The stored data format's version (not the build number): a stored record with
   // another version is migrated at start-up.
@@ -33,6 +39,8 @@ class GameController : public Component {
   GameData& data() const;
   DataStorage* storage() const;
   int GetPoints() const;
+  // The idle table behind the menus: the first layout, the camera turning slowly.
+  void ShowDefaultPlayground();
 
  protected:
   void Start() override;
@@ -40,6 +48,7 @@ class GameController : public Component {
  private:
   void InitResources();
   void InitServices();
+  void PlaceCamera();
   void Migrate();
   void CreateFirstRunData();
 

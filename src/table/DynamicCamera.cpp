@@ -108,6 +108,22 @@ void DynamicCamera::SetBasePosition(float size) {
   Vector3 p1 = ProjectCorner({0.0f, static_cast<float>(gameCamera->pixelHeight())});
   Vector3 p2 = ProjectCorner({static_cast<float>(gameCamera->pixelWidth()), 0.0f});
   baseArea = Area{angle, distance, {std::fabs(p1.x), std::fabs(p1.z)}, {std::fabs(p2.x), std::fabs(p2.z)}};
+  baseSize_ = size;
+  measuredWidth_ = gameCamera->pixelWidth();
+  measuredHeight_ = gameCamera->pixelHeight();
+}
+
+void DynamicCamera::RemeasureOnResize() {
+  if (baseSize_ < 0.0f || !gameCamera) return;
+  int w = gameCamera->pixelWidth(), h = gameCamera->pixelHeight();
+  // A minimised window reports 0 x 0: keep the last measurement until it is back.
+  if (w <= 0 || h <= 0 || (w == measuredWidth_ && h == measuredHeight_)) return;
+  float scale = baseArea.distance > 0.0f ? localPosition.magnitude() / baseArea.distance : 1.0f;
+  Vector3 current = cameraTransform->localPosition();
+  SetBasePosition(baseSize_);
+  // Keep any drag back-off and let the glide carry the camera to the new place.
+  localPosition = -direction * baseArea.distance * scale;
+  cameraTransform->SetLocalPosition(current);
 }
 
 void DynamicCamera::UpdateArea(Vector3 point) {
@@ -127,6 +143,7 @@ void DynamicCamera::SetRotation(Quaternion rotation) {
 }
 
 void DynamicCamera::Update() {
+  RemeasureOnResize();
   float dt = engine().time().deltaTime;
   if (dt <= 0.0f || !pivot || !cameraTransform) return;
   float k = dt * animationSpeed;

@@ -62,6 +62,11 @@ class DynamicCamera : public Component {
 
  private:
   Vector3 ProjectCorner(Vector2 screenPoint) const;
+  void RemeasureOnResize();
+
+  // What the base placement was measured for, so a new window size re-measures it.
+  float baseSize_ = -1.0f;
+  int measuredWidth_ = 0, measuredHeight_ = 0;
 };
 
 }  // namespace dd

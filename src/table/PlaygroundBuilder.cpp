@@ -38,11 +38,30 @@ void BuildSurface(Engine& engine, Playground& table, const PlaygroundDesign& des
   felt.smoothness = 0.2f;
   cloth.AddComponent<MeshRenderer>(std::make_shared<const Mesh>(std::move(meshes.cloth)),
                                    std::make_shared<const Material>(felt));
+  cloth.SetLayer(PlaygroundBuilder::TABLE_LAYER);
+
+  // The table's wooden body under the cloth, flush with its edges so that a disc that
+  // leaves play visibly drops off rather than sliding onto wood; drawn only.
+  GameObject& body = engine.CreateGameObject("TableBody", &table.transform());
+  const float bodyDepth = 0.6f;
+  body.transform().SetLocalPosition({0.0f, top - kClothThickness * 0.05f - bodyDepth * 0.5f, 0.0f});
+  Material wood;
+  wood.color = {0.2f, 0.08f, 0.03f, 1.0f};
+  wood.specular = 0.4f;
+  wood.smoothness = 0.7f;
+  body.AddComponent<MeshRenderer>(std::make_shared<const Mesh>(MeshBuilder::Box({e.x * 2.0f, bodyDepth, e.z * 2.0f})),
+                                  std::make_shared<const Material>(wood));
 
   GameObject& floor = engine.CreateGameObject("Floor", &table.transform());
   floor.SetTag(PlaygroundBuilder::FLOOR_TAG);
   floor.transform().SetLocalPosition({0.0f, top - 3.0f, 0.0f});
   floor.AddComponent<BoxCollider>(Vector3(60.0f, 1.0f, 60.0f), Vector3(0.0f, -0.5f, 0.0f));
+  Material slate;
+  slate.color = {0.05f, 0.055f, 0.07f, 1.0f};
+  slate.specular = 0.1f;
+  auto& floorView = floor.AddComponent<MeshRenderer>(
+      std::make_shared<const Mesh>(MeshBuilder::Box({60.0f, 0.2f, 60.0f})), std::make_shared<const Material>(slate));
+  floorView.castShadows = false;
 }
 
 PlaygroundScheme& BuildClassic(GameObject& go, const PlaygroundDesign::Layout& layout) {

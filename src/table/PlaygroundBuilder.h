@@ -21,6 +21,8 @@ class PlaygroundBuilder {
   static Playground& Build(Engine& engine, const PlaygroundDesign& design) { return Build(engine, design, Options{}); }
 
   static constexpr const char* FLOOR_TAG = "Floor";
+  // The cloth's layer: the touch router casts screen rays against it alone.
+  static constexpr int TABLE_LAYER = 8;
 };
 
 }  // namespace dd

@@ -69,6 +69,20 @@ TEST_F(Rig, DragPointsInsideKeepTheBaseDistanceAndFarPointsBackOff) {
   EXPECT_EQ(rig->localPosition, base);
 }
 
+TEST_F(Rig, ANewWindowSizeMeasuresTheViewAgainAndZeroSizeIsSkipped) {
+  Build(720, 1280);
+  rig->SetBasePosition(1.44f);
+  float portrait = rig->baseArea.distance;
+  camera->SetScreenSize(1280, 720);
+  engine->Frame(1.0f / 30);
+  EXPECT_GT(rig->baseArea.distance, 0.0f);
+  EXPECT_NE(rig->baseArea.distance, portrait);
+  float landscape = rig->baseArea.distance;
+  camera->SetScreenSize(0, 0);  // minimised: ignored by the camera, nothing re-measured
+  engine->Frame(1.0f / 30);
+  EXPECT_EQ(rig->baseArea.distance, landscape);
+}
+
 TEST(DynamicCameraArea, ScaleOnAndAroundTheNearEdge) {
   DynamicCamera::Area area{50, 3, {2, 4}, {1, 2}};
   EXPECT_FLOAT_EQ(area.GetScale({10, 0, -2}), 1.0f);   // exactly on the near edge, any x

@@ -1,0 +1,74 @@
+#include "scene/TableRig.h"
+
+#include "audio_text/SoundBank.h"
+#include "platform/audio/AudioDevice.h"
+#include "platform/engine/Engine.h"
+#include "platform/physics/PhysicsWorld.h"
+#include "platform/physics/RaycastHit.h"
+#include "platform/render/Camera.h"
+#include "shell/AssetPaths.h"
+#include "table/DynamicCamera.h"
+#include "table/ElementsController.h"
+#include "table/MenuAnimation.h"
+#include "table/PlaygroundBuilder.h"
+#include "table/TableFromAssets.h"
+
+namespace dd {
+namespace {
+
+// The camera looks down at the table from behind side 0, steeply enough that the far
+// row stays readable on a phone held upright.
+constexpr float kCameraPitch = 58.0f;
+constexpr float kCameraFieldOfView = 45.0f;
+
+void BuildCameraRig(Engine& engine, TableRig& rig) {
+  GameObject& pivot = engine.CreateGameObject("CameraPivot");
+  GameObject& cameraObject = engine.CreateGameObject("TableCamera", &pivot.transform());
+  cameraObject.SetTag("MainCamera");
+  cameraObject.transform().SetLocalRotation(Quaternion::Euler(kCameraPitch, 0.0f, 0.0f));
+  rig.camera = &cameraObject.AddComponent<Camera>();
+  rig.camera->fieldOfView = kCameraFieldOfView;
+  rig.camera->farClipPlane = 200.0f;
+
+  rig.dynamicCamera = &pivot.AddComponent<DynamicCamera>();
+  rig.dynamicCamera->gameCamera = rig.camera;
+  rig.dynamicCamera->cameraTransform = &cameraObject.transform();
+  rig.dynamicCamera->pivot = &pivot.transform();
+  rig.dynamicCamera->animationSpeed = 3.0f;
+  AudioDevice* audio = engine.services().Get<AudioDevice>();
+  SoundBank* bank = engine.services().Get<SoundBank>();
+  if (audio && bank && bank->cameraWhoosh)
+    rig.dynamicCamera->soundEffect = SoundEffect::Make(*audio, 1, {bank->cameraWhoosh}, {0.95f, 1.05f});
+
+  rig.menuAnimation = &pivot.AddComponent<MenuAnimation>();
+  rig.menuAnimation->dynamicCamera = rig.dynamicCamera;
+  rig.menuAnimation->rotation = {0.0f, 5.0f, 0.0f};
+}
+
+void BuildRouter(Engine& engine, TableRig& rig) {
+  rig.router = &engine.CreateGameObject("ElementsController").AddComponent<ElementsController>();
+  rig.router->layerMask = 1 << PlaygroundBuilder::TABLE_LAYER;
+  rig.router->gameCamera = [camera = Ref<Camera>(rig.camera)](Vector2 point) -> std::optional<Ray> {
+    if (!camera) return std::nullopt;
+    return camera->ScreenPointToRay(point);
+  };
+  PhysicsWorld* world = engine.services().Get<PhysicsWorld>();
+  rig.router->raycast = [world](const Ray& ray, float distance, int mask) -> std::optional<Vector3> {
+    RaycastHit hit;
+    if (!world || !world->Raycast(ray.origin, ray.direction, distance, mask, &hit)) return std::nullopt;
+    return hit.point;
+  };
+}
+
+}  // namespace
+
+TableRig TableRig::Build(Engine& engine, const GameSettings& settings) {
+  TableRig rig;
+  PhysicsWorld::Install(engine);
+  rig.playground = TableFromAssets::Build(engine, settings, AssetsPath()).playground;
+  BuildCameraRig(engine, rig);
+  BuildRouter(engine, rig);
+  return rig;
+}
+
+}  // namespace dd
