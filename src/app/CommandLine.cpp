@@ -12,10 +12,20 @@ bool ParseNumber(const std::string& text, T& out) {
   return error == std::errc() && end == text.data() + text.size();
 }
 
+bool ValidServerAddress(const std::string& text) {
+  size_t colon = text.rfind(':');
+  if (colon == std::string::npos || colon == 0) return false;
+  int port = 0;
+  return ParseNumber(text.substr(colon + 1), port) && port > 0 && port < 65536;
+}
+
 }  // namespace
 
 std::string CommandLine::Usage() {
   return "usage: discduel [--headless] [--frames N] [--data-dir DIR] [--seed N] [--screenshot FILE.png]\n"
+         "                [--server HOST:PORT] [--demo-table]\n"
+         "                [--play bot|bot-vs-bot [--layout N] [--rounds R] [--checkers K] [--speed max]]\n"
+         "       discduel --headless --demo-shot [--layout N] [--seed N]\n"
          "       discduel data export [FILE] [--data-dir DIR]\n"
          "       discduel data import FILE [--migrate] [--data-dir DIR]\n"
          "       discduel --version | --help\n";
@@ -46,6 +56,30 @@ std::optional<std::string> CommandLine::Parse(int argc, const char* const* argv,
       out.command = Command::Version;
     } else if (a == "--migrate") {
       out.migrate = true;
+    } else if (a == "--demo-shot") {
+      out.command = Command::DemoShot;
+    } else if (a == "--demo-table") {
+      out.demoTable = true;
+    } else if (a == "--play") {
+      auto v = value(a);
+      if (v && *v == "bot") out.play = PlayMode::Bot;
+      else if (v && *v == "bot-vs-bot") out.play = PlayMode::BotVsBot;
+      else return "--play needs bot or bot-vs-bot";
+    } else if (a == "--speed") {
+      auto v = value(a);
+      if (!v || *v != "max") return "--speed takes max";
+      out.maxSpeed = true;
+    } else if (a == "--layout" || a == "--rounds" || a == "--checkers") {
+      auto v = value(a);
+      int n = 0;
+      int least = a == "--layout" ? 0 : 1;
+      if (!v || !ParseNumber(*v, n) || n < least)
+        return a + " needs a whole number of " + std::to_string(least) + " or more";
+      (a == "--layout" ? out.layout : a == "--rounds" ? out.rounds : out.checkers) = n;
+    } else if (a == "--server") {
+      auto v = value(a);
+      if (!v || !ValidServerAddress(*v)) return "--server needs HOST:PORT";
+      out.server = *v;
     } else if (a == "--frames") {
       auto v = value(a);
       int64_t n = 0;
@@ -76,6 +110,13 @@ std::optional<std::string> CommandLine::Parse(int argc, const char* const* argv,
   if (out.command == Command::DataImport && out.file.empty()) return "data import needs a FILE";
   if (out.migrate && out.command != Command::DataImport) return "--migrate belongs to data import";
   if (out.screenshot && !out.frames) return "--screenshot needs --frames N (the last frame is saved)";
+  if (out.command == Command::DemoShot && !out.headless) return "--demo-shot runs with --headless";
+  if (out.play == PlayMode::BotVsBot && !out.headless) return "--play bot-vs-bot runs with --headless";
+  if (out.maxSpeed && out.play != PlayMode::BotVsBot) return "--speed max belongs to --play bot-vs-bot";
+  bool matchOptions = out.rounds || out.checkers;
+  if (matchOptions && out.play == PlayMode::Menus) return "--rounds and --checkers belong to --play";
+  if (out.layout && out.play == PlayMode::Menus && out.command != Command::DemoShot)
+    return "--layout belongs to --play or --demo-shot";
   return std::nullopt;
 }
 

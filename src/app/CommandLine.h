@@ -7,7 +7,9 @@ namespace dd {
 
 // Everything the one program `discduel` accepts, parsed in one place.
 struct CommandLine {
-  enum class Command { Play, DataExport, DataImport, Help, Version };
+  enum class Command { Play, DataExport, DataImport, Help, Version, DemoShot };
+  // What `--play` asks for instead of the menus.
+  enum class PlayMode { Menus, Bot, BotVsBot };
 
   Command command = Command::Play;
   bool headless = false;
@@ -16,6 +18,13 @@ struct CommandLine {
   std::optional<uint64_t> seed;
   std::optional<std::string> screenshot;  // PNG of the last frame, windowed runs only
   std::string file;                  // data export target ("" = stdout) / import source
+  PlayMode play = PlayMode::Menus;
+  std::optional<int> layout;         // --layout N: the table layout (match type)
+  std::optional<int> rounds;         // --rounds R: round wins that take the match
+  std::optional<int> checkers;       // --checkers K: checkers per side
+  bool maxSpeed = false;             // --speed max: fixed simulated frames, no wall clock
+  bool demoTable = false;            // lay out both sides' checkers on the idle table
+  std::optional<std::string> server;  // --server HOST:PORT: the room service to use
   bool migrate = false;              // data import: accept another data version
 
   // Fills `out`, or returns a message for stderr (bad usage, exit code 2).

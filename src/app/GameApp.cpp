@@ -100,7 +100,7 @@ int RunGame(const CommandLine& options) {
   // After the renderer: the UI draws over the 3D scene.
   CanvasSystem::Install(engine, *canvasBackend);
   InstallSound(engine, *audio);
-  RegisterGameScenes(engine, config, settings);
+  RegisterGameScenes(engine, config, settings, LaunchOptions{.demoTable = options.demoTable});
   engine.scenes().LoadSceneAsync(0);
 
   FrameLoop loop(engine, audio.get(), window.get(), renderer.get(), {options.frames, options.screenshot});

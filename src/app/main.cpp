@@ -5,6 +5,7 @@
 
 #include "app/CommandLine.h"
 #include "app/DataCommands.h"
+#include "app/DemoCommands.h"
 #include "app/GameApp.h"
 #include "platform/engine/Log.h"
 #include "platform/storage/DataFolder.h"
@@ -44,6 +45,8 @@ int main(int argc, char** argv) {
       return dd::ExportGameData(dataDir, options.file, log);
     case dd::CommandLine::Command::DataImport:
       return dd::ImportGameData(dataDir, options.file, options.migrate, DataVersionOfThisBuild(log), log);
+    case dd::CommandLine::Command::DemoShot:
+      return dd::RunDemoShotCommand(options);
     case dd::CommandLine::Command::Play:
       break;
   }

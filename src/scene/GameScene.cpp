@@ -8,6 +8,7 @@
 #include "shell/GameController.h"
 #include "shell/GameResources.h"
 #include "shell/QualityConfigure.h"
+#include "scene/DemoTable.h"
 #include "scene/TableRig.h"
 
 namespace dd {
@@ -17,7 +18,8 @@ void BuildStartupScene(Engine& engine, const SceneConfig& config) {
   engine.CreateGameObject("Boot").AddComponent<Boot>().startSceneIndex = config.startSceneIndex;
 }
 
-void BuildGameScene(Engine& engine, const SceneConfig& config, const GameSettings& settings) {
+void BuildGameScene(Engine& engine, const SceneConfig& config, const GameSettings& settings,
+                    const LaunchOptions& launch) {
   auto& quality = engine.CreateGameObject("QualityConfigure").AddComponent<QualityConfigure>();
   quality.targetFrameRate = config.targetFrameRate;
   quality.qualityLevel = config.qualityLevel;
@@ -30,15 +32,19 @@ void BuildGameScene(Engine& engine, const SceneConfig& config, const GameSetting
   hub.playground = table.playground;
   hub.dynamicCamera = table.dynamicCamera;
   hub.menuAnimation = table.menuAnimation;
+
+  if (launch.demoTable) engine.CreateGameObject("DemoTable").AddComponent<DemoTable>().playground = table.playground;
 }
 
 }  // namespace
 
-void RegisterGameScenes(Engine& engine, const SceneConfig& config, const GameSettings& settings) {
+void RegisterGameScenes(Engine& engine, const SceneConfig& config, const GameSettings& settings,
+                        const LaunchOptions& launch) {
   GameResources::RegisterTemplate(engine, config.autoSave);
   Localizator::RegisterTemplate(engine, LocalizationTable::LoadFile(AssetPath("localization.json")));
   engine.scenes().AddScene("Startup", [config](Engine& e) { BuildStartupScene(e, config); });
-  engine.scenes().AddScene("Game", [config, &settings](Engine& e) { BuildGameScene(e, config, settings); });
+  engine.scenes().AddScene("Game",
+                           [config, &settings, launch](Engine& e) { BuildGameScene(e, config, settings, launch); });
 }
 
 }  // namespace dd

@@ -9,6 +9,12 @@ class GameSettings;
 // Composes the game in code, where a designer would drag references in an editor:
 // registers the application's templates and the two scenes (0: start-up, 1: game)
 // and wires every reference of the game scene. `settings` must outlive the engine.
-void RegisterGameScenes(Engine& engine, const SceneConfig& config, const GameSettings& settings);
+// How this run was asked to start, beside the designer's values.
+struct LaunchOptions {
+  bool demoTable = false;  // both sides' checkers on the idle table
+};
+
+void RegisterGameScenes(Engine& engine, const SceneConfig& config, const GameSettings& settings,
+                        const LaunchOptions& launch = {});
 
 }  // namespace dd

@@ -35,6 +35,7 @@ void BuildCameraRig(Engine& engine, TableRig& rig) {
   rig.dynamicCamera->cameraTransform = &cameraObject.transform();
   rig.dynamicCamera->pivot = &pivot.transform();
   rig.dynamicCamera->animationSpeed = 3.0f;
+  rig.dynamicCamera->baseOffset = 0.5f;
   AudioDevice* audio = engine.services().Get<AudioDevice>();
   SoundBank* bank = engine.services().Get<SoundBank>();
   if (audio && bank && bank->cameraWhoosh)

@@ -1,0 +1,27 @@
+#include "app/DemoCommands.h"
+
+#include <iostream>
+
+#include "audio_text/SoundSetup.h"
+#include "platform/audio/AudioDevice.h"
+#include "platform/engine/Engine.h"
+#include "table/DemoShot.h"
+
+namespace dd {
+
+int RunDemoShotCommand(const CommandLine& options) {
+  auto audio = AudioDevice::Open(false, [](const std::string&) {});
+  Engine engine(Engine::Options{.seed = options.seed.value_or(1), .logSink = {}});
+  InstallSound(engine, *audio);
+  DemoShotOptions demo;
+  demo.layout = options.layout.value_or(0);
+  DemoShotResult result = RunDemoShot(engine, demo, std::cout);
+  if (result.exitCode != 0) return result.exitCode;
+  if (result.capped) {
+    engine.log().Error("demo-shot: the table did not come to rest within the step cap");
+    return 1;
+  }
+  return 0;
+}
+
+}  // namespace dd
