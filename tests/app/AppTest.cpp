@@ -10,6 +10,7 @@
 
 #include "app/CommandLine.h"
 #include "app/DataCommands.h"
+#include "app/DemoCommands.h"
 #include "app/GameApp.h"
 #include "platform/engine/Log.h"
 #include "platform/storage/FolderLock.h"
@@ -133,6 +134,9 @@ TEST(CommandLine, BadUsageIsRefusedWithAMessage) {
       {"discduel", "--bogus"},        {"discduel", "--frames"},         {"discduel", "--frames", "-3"},
       {"discduel", "--seed", "x"},    {"discduel", "data"},             {"discduel", "data", "import"},
       {"discduel", "stray"},          {"discduel", "--migrate"},        {"discduel", "--screenshot", "a.png"},
+      {"discduel", "--play", "x"},    {"discduel", "--demo-shot"},      {"discduel", "--server", "nope"},
+      {"discduel", "--server", "h:0"}, {"discduel", "--layout", "2"},   {"discduel", "--speed", "max"},
+      {"discduel", "--headless", "--play", "bot-vs-bot", "--rounds", "0"},
   };
   for (const auto& args : bad) {
     CommandLine options;
@@ -144,4 +148,24 @@ TEST(CommandLine, BadUsageIsRefusedWithAMessage) {
   EXPECT_TRUE(options.headless);
   EXPECT_EQ(options.frames, 60);
   EXPECT_EQ(options.seed, 7u);
+  const char* harness[] = {"discduel", "--headless", "--play", "bot-vs-bot", "--layout", "3", "--rounds",
+                           "2", "--speed", "max", "--server", "127.0.0.1:27640"};
+  CommandLine match;
+  EXPECT_FALSE(CommandLine::Parse(12, harness, match).has_value());
+  EXPECT_EQ(match.play, CommandLine::PlayMode::BotVsBot);
+  EXPECT_EQ(match.layout, 3);
+  EXPECT_EQ(match.rounds, 2);
+  EXPECT_TRUE(match.maxSpeed);
+  EXPECT_EQ(match.server, "127.0.0.1:27640");
+}
+
+TEST(DemoShot, ALayoutShotComesToRestAndAnUnknownLayoutIsBadInput) {
+  setenv("DISCDUEL_ASSETS", DD_SOURCE_DIR "/assets", 1);
+  CommandLine options;
+  options.command = CommandLine::Command::DemoShot;
+  options.headless = true;
+  options.layout = 1;
+  EXPECT_EQ(RunDemoShotCommand(options), 0);
+  options.layout = 99;
+  EXPECT_EQ(RunDemoShotCommand(options), 2);
 }
