@@ -28,6 +28,7 @@
 #include "table/Playground.h"
 #include "table/LayoutLoader.h"
 #include "table/PlaygroundBuilder.h"
+#include "table/PlaygroundScheme.h"
 
 namespace dd {
 
@@ -209,6 +210,9 @@ std::string BotMatchHarness::CheckOptions(const Options& o, Playground& table, f
   if (!(o.timeLimit > 0.0f) || !std::isfinite(o.timeLimit))
     return "time limit " + Number(o.timeLimit) + ": must be positive, or a bot without a shot never ends its turn";
   table.InitScheme(o.layout);
+  // The spots are read with the layout active; its elements stay off until the first
+  // round, so the dice roll on a clear table.
+  if (PlaygroundScheme* scheme = table.scheme()) scheme->Release();
   for (int side = 0; side < Match::sides; ++side) {
     const int room = table.GetSpotCount(side);
     if (o.checkers > room)
