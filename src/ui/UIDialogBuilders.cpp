@@ -1,0 +1,125 @@
+// Object trees of the shared question, message, working and banner screens.
+#include "platform/canvas/Canvas.h"
+#include "platform/canvas/Image.h"
+#include "platform/canvas/Outline.h"
+#include "platform/canvas/RectTransform.h"
+#include "platform/engine/Engine.h"
+#include "ui/UIBuilder.h"
+#include "ui/UIConfirmDialog.h"
+#include "ui/UIConfirmScreen.h"
+#include "ui/UIMessageDialog.h"
+#include "ui/UINavigationController.h"
+#include "ui/UINotificationScreen.h"
+#include "ui/UIProcessingScreen.h"
+#include "ui/UIScreenBuilders.h"
+#include "ui/UITextButton.h"
+
+namespace dd {
+
+namespace {
+
+constexpr Vector2 kCenter{0.5f, 0.5f};
+constexpr Vector2 kTop{0.5f, 1.0f};
+constexpr Vector2 kBottom{0.5f, 0.0f};
+
+void Host(UIController& screen, Transform& uiRoot) {
+  if (auto* nav = uiRoot.gameObject().GetComponent<UINavigationController>()) screen.rootControler = nav;
+}
+
+// The parts every question and message shares: a dimmed backdrop, a panel, a title
+// pill over its top edge and a wrapped body text.
+struct QuestionParts {
+  Transform* panel = nullptr;
+  UIDynamicLabel header;
+  Text* content = nullptr;
+};
+
+QuestionParts Question(UIBuilder& ui, GameObject& canvas, Vector2 size) {
+  const UiTheme& theme = ui.theme();
+  ui.Overlay(canvas.transform());
+  QuestionParts parts;
+  RectTransform& panel = ui.Panel(canvas.transform(), "Panel", kCenter, {0, 0}, size);
+  parts.panel = &panel.transform();
+  parts.header = ui.Pill(panel.transform(), "Header", kTop, {0, 0}, 88, theme.titleSize - 8, theme.gold,
+                         {0.32f, 0.18f, 0.02f}, 80);
+  auto& content = ui.Label(panel.transform(), "Content", kCenter, {0, 30}, {size.x - 80, size.y - 260}, theme.bodySize,
+                           theme.text, Text::Anchor::MiddleCenter);
+  content.lineSpacing = 1.1f;
+  parts.content = &content;
+  return parts;
+}
+
+template <class T>
+void YesNo(UIBuilder& ui, Transform& panel, T& screen) {
+  const UiTheme& theme = ui.theme();
+  screen.confirmButton = &ui.TextButton(panel, "Yes", kBottom, {-124, 92}, {220, 92}, theme.primary, theme.primaryText);
+  screen.cancelButton = &ui.TextButton(panel, "No", kBottom, {124, 92}, {220, 92}, theme.danger, theme.dangerText);
+}
+
+}  // namespace
+
+UIConfirmDialog& BuildConfirmDialog(Engine& engine, Transform& uiRoot, const UiTheme& theme) {
+  UIBuilder ui(engine, theme);
+  GameObject& canvas = ui.Canvas(uiRoot, "ConfirmDialog", UISortOrder::kDialog);
+  auto& dialog = canvas.AddComponent<UIConfirmDialog>();
+  QuestionParts parts = Question(ui, canvas, {600, 480});
+  dialog.header = parts.header;
+  dialog.content = parts.content;
+  YesNo(ui, *parts.panel, dialog);
+  return dialog;
+}
+
+UIConfirmScreen& BuildConfirmScreen(Engine& engine, Transform& uiRoot, const UiTheme& theme) {
+  UIBuilder ui(engine, theme);
+  GameObject& canvas = ui.Canvas(uiRoot, "ConfirmScreen", UISortOrder::kScreen);
+  auto& screen = canvas.AddComponent<UIConfirmScreen>();
+  Host(screen, uiRoot);
+  QuestionParts parts = Question(ui, canvas, {600, 480});
+  screen.header = parts.header;
+  screen.content = parts.content;
+  YesNo(ui, *parts.panel, screen);
+  return screen;
+}
+
+UIMessageDialog& BuildMessageDialog(Engine& engine, Transform& uiRoot, const UiTheme& theme) {
+  UIBuilder ui(engine, theme);
+  GameObject& canvas = ui.Canvas(uiRoot, "MessageDialog", UISortOrder::kScreen);
+  auto& screen = canvas.AddComponent<UIMessageDialog>();
+  Host(screen, uiRoot);
+  QuestionParts parts = Question(ui, canvas, {600, 480});
+  screen.header = parts.header;
+  screen.content.label = parts.content;
+  screen.button = &ui.TextButton(*parts.panel, "Okay", kBottom, {0, 92}, {260, 92}, theme.primary, theme.primaryText);
+  return screen;
+}
+
+UIProcessingScreen& BuildProcessingScreen(Engine& engine, Transform& uiRoot, const UiTheme& theme) {
+  UIBuilder ui(engine, theme);
+  GameObject& canvas = ui.Canvas(uiRoot, "ProcessingScreen", UISortOrder::kProcessing);
+  auto& screen = canvas.AddComponent<UIProcessingScreen>();
+  Host(screen, uiRoot);
+  ui.Overlay(canvas.transform());
+  Image& ring = ui.Picture(canvas.transform(), "Ring", kCenter, {0, 90}, {120, 120}, theme.ring, theme.gold);
+  ring.type = Image::Type::Filled;
+  ring.fillOrigin = int(Image::Origin360::Top);
+  ring.fillAmount = 0.7f;
+  ring.raycastTarget = false;
+  screen.label = ui.Pill(canvas.transform(), "Label", kCenter, {0, -40}, 84, theme.bodySize, theme.chip, theme.text);
+  return screen;
+}
+
+UINotificationScreen& BuildNotificationScreen(Engine& engine, Transform& uiRoot, const UiTheme& theme) {
+  UIBuilder ui(engine, theme);
+  GameObject& canvas = ui.Canvas(uiRoot, "NotificationScreen", UISortOrder::kNotification);
+  auto& banner = canvas.AddComponent<UINotificationScreen>();
+  banner.canvas = canvas.GetComponent<Canvas>();
+  banner.label = ui.Pill(canvas.transform(), "Banner", kTop, {0, -170}, 88, theme.bodySize, theme.chip, theme.text, 72);
+  if (Text* t = banner.label.label.get()) {
+    auto& o = t->gameObject().AddComponent<Outline>();
+    o.effectColor = theme.textOutline;
+  }
+  banner.Init();
+  return banner;
+}
+
+}  // namespace dd

@@ -1,0 +1,43 @@
+#include "ui/UISafeAreaController.h"
+
+#include "platform/canvas/RectTransform.h"
+#include "platform/engine/Engine.h"
+#include "platform/input/Input.h"
+
+namespace dd {
+
+void UISafeAreaController::Start() {
+  if (!view) {
+    engine().log().Warning("View not initiated!");
+    SetEnabled(false);
+    return;
+  }
+  Refresh();
+}
+
+UISafeAreaController::Offset UISafeAreaController::OffsetFor(Rect safeArea) const {
+  RectTransform* v = view.get();
+  if (!v) return {};
+  Vector2 min, max;
+  v->ScreenPointToLocalPoint({safeArea.xMin(), safeArea.yMin()}, &min);
+  v->ScreenPointToLocalPoint({safeArea.xMax(), safeArea.yMax()}, &max);
+  Vector2 s = v->size();
+  return {min.x + s.x / 2, min.y + s.y / 2, s.x / 2 - max.x, s.y / 2 - max.y};
+}
+
+void UISafeAreaController::Refresh() {
+  const Input* input = engine().services().Get<Input>();
+  if (!input || !view || input->screenWidth() <= 0 || input->screenHeight() <= 0) return;
+  Rect area = input->safeArea();
+  if (applied_ && area == lastSafeArea_) return;
+  Offset o = OffsetFor(area);
+  for (Element& e : elements)
+    if (RectTransform* rt = e.transform.get()) {
+      rt->SetOffsetMax({rt->offsetMax().x, -o.top});
+      rt->SetOffsetMin({rt->offsetMin().x, o.bottom});
+    }
+  lastSafeArea_ = area;
+  applied_ = true;
+}
+
+}  // namespace dd

@@ -1,0 +1,39 @@
+#pragma once
+#include <vector>
+
+#include "platform/engine/Component.h"
+#include "platform/math/Rect.h"
+
+namespace dd {
+
+class RectTransform;
+
+// Keeps bars clear of notches and rounded corners: each element's upper edge is
+// inset by the safe area's top margin and its lower edge by the bottom margin.
+class UISafeAreaController : public Component {
+ public:
+  struct Offset {
+    float left = 0, bottom = 0, right = 0, top = 0;
+  };
+  struct Element {
+    Ref<RectTransform> transform;
+  };
+
+  Ref<RectTransform> view;
+  std::vector<Element> elements;
+
+  // The margins of `safeArea` (screen pixels) in the view's local units.
+  Offset OffsetFor(Rect safeArea) const;
+  // Applies the screen's safe area when it changed since the last time.
+  void Refresh();
+
+ protected:
+  void Start() override;
+  void Update() override { Refresh(); }
+
+ private:
+  Rect lastSafeArea_;
+  bool applied_ = false;
+};
+
+}  // namespace dd

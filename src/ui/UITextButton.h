@@ -1,0 +1,23 @@
+#pragma once
+#include "platform/math/Color.h"
+#include "ui/UICustomButton.h"
+
+namespace dd {
+
+class Outline;
+class Text;
+
+// A button with one label; a disabled one greys its label's outline.
+class UITextButton : public UICustomButton {
+ public:
+  Ref<Text> label;
+  Ref<Outline> outline;
+  Color defaultColor{0, 0, 0, 0.5f};
+  Color disabledColor{0.3f, 0.3f, 0.3f, 0.5f};
+
+  void SetParams(const std::string& text) override;
+  using UICustomButton::SetParams;
+  void SetDisable(bool value) override;
+};
+
+}  // namespace dd

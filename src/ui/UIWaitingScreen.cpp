@@ -1,0 +1,148 @@
+#include "ui/UIWaitingScreen.h"
+
+#include <algorithm>
+
+#include "audio_text/Localizator.h"
+#include "platform/canvas/Image.h"
+#include "platform/canvas/Text.h"
+#include "platform/engine/Engine.h"
+#include "platform/engine/GameObject.h"
+#include "ui/UICustomButton.h"
+
+namespace dd {
+
+// ---- countdown -----------------------------------------------------------------------
+
+void UIWaitingScreen::UITimerView::Display() {
+  Text* t = label.get();
+  if (!t) return;
+  std::string s = format_;
+  std::string value = std::to_string(count_);
+  for (size_t at = s.find("{0}"); at != std::string::npos; at = s.find("{0}", at + value.size()))
+    s.replace(at, 3, value);
+  t->SetText(s);
+}
+
+void UIWaitingScreen::UITimerView::Start(const std::string& format, float time, int count) {
+  format_ = format;
+  // A countdown without steps or without time is over at once: it shows 0.
+  if (count <= 0 || time <= 0.0f) {
+    count_ = 0;
+    timer_ = delta_ = 0.0f;
+  } else {
+    count_ = count;
+    timer_ = delta_ = time / float(count);
+  }
+  Display();
+}
+
+void UIWaitingScreen::UITimerView::Clear() {
+  timer_ = delta_ = 0.0f;
+  count_ = 0;
+  format_.clear();
+  if (Text* t = label.get()) t->SetText("");
+}
+
+void UIWaitingScreen::UITimerView::Advance(float dt) {
+  if (timer_ <= 0.0f) return;
+  timer_ -= dt;
+  if (timer_ > 0.0f) return;
+  --count_;
+  if (count_ > 0) timer_ = delta_;
+  Display();
+}
+
+// ---- filling pictures -------------------------------------------------------------
+
+Image* UIWaitingScreen::UIAnimationView::At(int i) const {
+  if (i < 0 || size_t(i) >= images.size()) return nullptr;
+  return images[size_t(i)].get();
+}
+
+void UIWaitingScreen::UIAnimationView::Play() {
+  for (size_t i = 0; i < images.size(); ++i)
+    if (Image* img = images[i].get()) {
+      img->transform().SetSiblingIndex(int(i));
+      img->fillAmount = 1.0f;
+    }
+  imageIndex_ = int(images.size()) - 1;
+  if (Image* last = At(imageIndex_)) last->fillAmount = 0.0f;
+  progress_ = 0.0f;
+  isPlaying_ = !images.empty();
+}
+
+void UIWaitingScreen::UIAnimationView::Stop(int type, Engine& engine) {
+  isPlaying_ = false;
+  if (images.empty()) return;
+  int clamped = std::clamp(type, 0, int(images.size()) - 1);
+  if (clamped != type)
+    engine.log().Warning("UIWaitingScreen: no picture " + std::to_string(type) + ", showing " + std::to_string(clamped));
+  imageIndex_ = clamped;
+  if (Image* img = At(imageIndex_)) {
+    img->fillAmount = 1.0f;
+    img->transform().SetAsLastSibling();
+  }
+}
+
+void UIWaitingScreen::UIAnimationView::Advance(float dt) {
+  if (!isPlaying_ || images.empty()) return;
+  progress_ += speed * dt;
+  // A long frame may pass several pictures; each is completed on the way.
+  while (progress_ > 1.0f) {
+    if (Image* img = At(imageIndex_)) img->fillAmount = 1.0f;
+    progress_ -= 1.0f;
+    imageIndex_ = (imageIndex_ + 1) % int(images.size());
+    if (Image* img = At(imageIndex_)) img->transform().SetAsLastSibling();
+  }
+  if (Image* img = At(imageIndex_)) img->fillAmount = progress_;
+}
+
+// ---- screen -------------------------------------------------------------------------
+
+void UIWaitingScreen::Start() {
+  Ref<UIWaitingScreen> self(this);
+  if (UICustomButton* b = button.get())
+    b->onClick().Subscribe([self] {
+      if (auto* s = self.get()) {
+        auto cb = s->callback_;
+        if (cb) cb();
+      }
+    });
+}
+
+void UIWaitingScreen::Show(const std::string& message, std::function<void()> callback) {
+  callback_ = std::move(callback);
+  if (UICustomButton* b = button.get()) {
+    b->SetShow(true);
+    b->SetParams(Localizator::GetTextByTag(engine(), "Cancel"));
+    b->SetDisable(!callback_);
+  }
+  timerView.Clear();
+  animationView.Play();
+  label.SetText(message);
+  label.SetVisible(true);
+  UICanvasController::Show();
+}
+
+void UIWaitingScreen::Show(const std::string& message, float time, int type, int count) {
+  if (UICustomButton* b = button.get()) b->SetDisable(true);
+  animationView.Stop(type, engine());
+  timerView.Start(message, time, count);
+  label.SetVisible(true);
+}
+
+void UIWaitingScreen::Show() {
+  timerView.Clear();
+  label.SetVisible(false);
+  UICanvasController::Show();
+}
+
+void UIWaitingScreen::Update() {
+  UICanvasController::Update();
+  if (!show()) return;
+  float dt = engine().time().deltaTime;
+  timerView.Advance(dt);
+  animationView.Advance(dt);
+}
+
+}  // namespace dd

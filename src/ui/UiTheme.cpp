@@ -1,0 +1,23 @@
+#include "ui/UiTheme.h"
+
+#include "platform/canvas/SpriteFactory.h"
+
+namespace dd {
+
+UiTheme UiTheme::Default() {
+  UiTheme t;
+  t.panel = SpriteFactory::GradientPanel(96, 96, 36, t.panelTop, t.panelBottom);
+  t.rounded = SpriteFactory::RoundedRect(64, 64, 26);
+  t.pill = SpriteFactory::RoundedRect(64, 64, 31);
+  t.circle = SpriteFactory::Circle(128);
+  t.ring = SpriteFactory::Ring(160, 14);
+  t.star = SpriteFactory::Star(128);
+  t.gear = SpriteFactory::Gear(128);
+  t.check = SpriteFactory::Check(128);
+  t.cross = SpriteFactory::Cross(128);
+  t.arrow = SpriteFactory::Arrow(128);
+  t.coin = SpriteFactory::Coin(128);
+  return t;
+}
+
+}  // namespace dd
