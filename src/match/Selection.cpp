@@ -79,8 +79,10 @@ void Selection::RegisterTemplate(Engine& engine, const Design& d) {
     selection.view.tail = &tail.transform();
     selection.view.indicator = &arrow;
     selection.view.fullLength = d.fullLength;
-    // The marker grows a little as the band stretches, so a long pull reads as tension.
-    selection.view.scaleByLength = AnimationCurve::Linear(0.0f, 0.8f, d.fullLength, 1.5f);
+    // The marker grows as the band stretches, so a long pull reads as tension. The
+    // scale stays at most 1: it scales the marker's drop to the cloth too, and above 1
+    // the marker would sink into the table.
+    selection.view.scaleByLength = AnimationCurve::Linear(0.0f, 0.6f, d.fullLength, 1.0f);
     selection.view.Reset();
     selection.view.SetVisible(false);
   }});

@@ -45,8 +45,8 @@ class Selection : public Component {
     float arrowWidth = 0.16f;
     float tipWidth = 0.42f;
     float tipLength = 0.32f;
-    float ringInner = 0.16f;
-    float ringOuter = 0.24f;
+    float ringInner = 0.22f;  // the finger's marker at a full pull
+    float ringOuter = 0.34f;
     int paletteSteps = 12;
     float fullLength = 2.5f;  // pull at which the tail reaches its largest size
   };

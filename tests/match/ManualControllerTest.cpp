@@ -186,6 +186,9 @@ TEST_F(ManualTest, DragAimsAgainstThePullClampedToTheLongestPull) {
   EXPECT_NEAR(tail.magnitude(), 2.0f, 1e-4f);
   EXPECT_EQ(tail.normalized(), Vector3(-0.6f, 0.0f, -0.8f));
   EXPECT_FLOAT_EQ(view.indicator->power(), 1.0f);
+  // Stretched to the full, the finger's marker still lies on the cloth, not in it.
+  EXPECT_GT(view.renderer->worldBounds().min().y, kCloth);
+  EXPECT_GT(view.indicator->shaft->worldBounds().min().y, kCloth);
   // The camera backs off to keep the aim point, three units past the checker, in view.
   EXPECT_GT(camera->localPosition.y, kBaseCamera.y);
 }
