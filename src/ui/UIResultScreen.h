@@ -1,6 +1,7 @@
 #pragma once
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/canvas/Sprite.h"
@@ -141,6 +142,12 @@ class UIResultScreen : public UICanvasController {
   // Online panel with a given header and the win trophy.
   void Show(const std::string& text, const std::string& reward, const std::vector<int>& rewards,
             IntCallback onRewardTaken, int rank, Range::Float progress, IntCallback onRankUpdated, Callback callback);
+  // A literal header would otherwise pick the victory overload below (pointer to bool).
+  void Show(const char* text, const std::string& reward, const std::vector<int>& rewards, IntCallback onRewardTaken,
+            int rank, Range::Float progress, IntCallback onRankUpdated, Callback callback) {
+    Show(std::string(text), reward, rewards, std::move(onRewardTaken), rank, progress, std::move(onRankUpdated),
+         std::move(callback));
+  }
   void Show(bool victory, int rank, Range::Float progress, IntCallback onRankUpdated, Callback callback);
   void Show(bool victory, const std::string& reward, int rank, Range::Float progress, IntCallback onRankUpdated,
             Callback callback);
