@@ -5,6 +5,7 @@
 
 #include "platform/engine/GameObject.h"
 #include "platform/math/Mathf.h"
+#include "platform/math/Quaternion.h"
 #include "platform/render/Material.h"
 #include "platform/render/MeshRenderer.h"
 
@@ -44,9 +45,18 @@ void AimIndicator::SetPower(float power) {
   if (MeshRenderer* h = tip.get()) h->SetMaterial(material);
 }
 
+void AimIndicator::SetBand(float pull) {
+  MeshRenderer* b = band.get();
+  if (!b) return;
+  float length = std::isfinite(pull) ? std::max(pull, 1e-3f) : 1e-3f;
+  // Turned to point back at the finger: the strip is the slingshot's stretched rubber.
+  b->transform().SetLocalRotation(Quaternion::Euler(0.0f, 180.0f, 0.0f));
+  b->transform().SetLocalScale({1.0f, 1.0f, length});
+}
+
 void AimIndicator::SetVisible(bool visible) {
-  if (MeshRenderer* s = shaft.get()) s->SetEnabled(visible);
-  if (MeshRenderer* h = tip.get()) h->SetEnabled(visible);
+  for (MeshRenderer* r : {shaft.get(), tip.get(), band.get()})
+    if (r) r->SetEnabled(visible);
 }
 
 Color AimIndicator::PowerColor(float power) {

@@ -21,6 +21,7 @@ class AimIndicator : public Component {
  public:
   Ref<MeshRenderer> shaft;  // unit-long body along +z, stretched to the arrow's length
   Ref<MeshRenderer> tip;    // the arrowhead, moved to the end of the body
+  Ref<MeshRenderer> band;   // optional: unit-long faint strip back to the finger
   float startOffset = 0.45f;           // from the checker's centre to the arrow's base
   Range::Float length{0.35f, 2.2f};    // body length at no and at full power
   // One material per step from cool to hot, shared by every copy of the template.
@@ -28,6 +29,8 @@ class AimIndicator : public Component {
 
   // Strength 0..1; anything outside (or not a number) is brought into that range.
   void SetPower(float power);
+  // The band's length back towards the finger, in table units (the pull).
+  void SetBand(float pull);
   void SetVisible(bool visible);
   float power() const { return power_; }
   // The palette step the current power is drawn with.

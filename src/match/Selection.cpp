@@ -21,7 +21,10 @@ void Selection::View::Reset() {
     tail->SetLocalPosition(Vector3::zero());
     tail->SetLocalScale(Vector3::one());
   }
-  if (AimIndicator* arrow = indicator.get()) arrow->SetPower(0.0f);
+  if (AimIndicator* arrow = indicator.get()) {
+    arrow->SetPower(0.0f);
+    arrow->SetBand(0.0f);
+  }
 }
 
 void Selection::View::Drag(Vector3 vector) {
@@ -33,8 +36,10 @@ void Selection::View::Drag(Vector3 vector) {
     float distance = Vector3::Distance(transform->position(), tail->position());
     tail->SetLocalScale(Vector3::one() * scaleByLength.Evaluate(distance));
   }
-  if (AimIndicator* arrow = indicator.get())
+  if (AimIndicator* arrow = indicator.get()) {
     arrow->SetPower(fullLength > 0.0f ? flat.magnitude() / fullLength : 1.0f);
+    arrow->SetBand(flat.magnitude());
+  }
 }
 
 void Selection::View::SetVisible(bool value) {
@@ -55,6 +60,11 @@ void Selection::RegisterTemplate(Engine& engine, const Design& d) {
   ring.unlit = true;
   ring.transparent = true;
   auto ringMaterial = std::make_shared<const Material>(ring);
+  Material band = ring;
+  band.color = {1.0f, 1.0f, 1.0f, 0.25f};
+  auto bandMaterial = std::make_shared<const Material>(band);
+  // A hair below the arrow and marker, so overlapping strips never flicker.
+  auto bandMesh = std::make_shared<const Mesh>(AimIndicator::ShaftMesh(d.arrowWidth * 0.5f, d.surfaceOffset - 0.005f));
 
   engine.templates().Register({TEMPLATE_NAME, [=](GameObject& go) {
     Engine& e = go.engine();
@@ -68,9 +78,11 @@ void Selection::RegisterTemplate(Engine& engine, const Design& d) {
     arrow.shaft = &shaft.AddComponent<MeshRenderer>(shaftMesh, palette.front());
     GameObject& tip = e.CreateGameObject("Tip", &head.transform());
     arrow.tip = &tip.AddComponent<MeshRenderer>(tipMesh, palette.front());
+    GameObject& band = e.CreateGameObject("Band", &head.transform());
+    arrow.band = &band.AddComponent<MeshRenderer>(bandMesh, bandMaterial);
     GameObject& tail = e.CreateGameObject("Tail", &go.transform());
     auto& marker = tail.AddComponent<MeshRenderer>(ringMesh, ringMaterial);
-    for (MeshRenderer* r : {arrow.shaft.get(), arrow.tip.get(), &marker}) {
+    for (MeshRenderer* r : {arrow.shaft.get(), arrow.tip.get(), arrow.band.get(), &marker}) {
       r->castShadows = false;
       r->receiveShadows = false;
     }

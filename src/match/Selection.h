@@ -42,9 +42,9 @@ class Selection : public Component {
   struct Design {
     float surfaceOffset = -0.09f;  // the cloth under a resting checker's centre, plus a hair
     float checkerRadius = 0.35f;
-    float arrowWidth = 0.16f;
-    float tipWidth = 0.42f;
-    float tipLength = 0.32f;
+    float arrowWidth = 0.22f;
+    float tipWidth = 0.56f;
+    float tipLength = 0.4f;
     float ringInner = 0.22f;  // the finger's marker at a full pull
     float ringOuter = 0.34f;
     int paletteSteps = 12;
