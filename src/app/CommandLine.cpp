@@ -26,6 +26,7 @@ std::string CommandLine::Usage() {
          "                [--server HOST:PORT] [--demo-table]\n"
          "                [--play bot|bot-vs-bot [--layout N] [--rounds R] [--checkers K] [--speed max]]\n"
          "       discduel --headless --demo-shot [--layout N] [--seed N]\n"
+         "       discduel --headless --find-opponent [--server HOST:PORT]\n"
          "       discduel data export [FILE] [--data-dir DIR]\n"
          "       discduel data import FILE [--migrate] [--data-dir DIR]\n"
          "       discduel --version | --help\n";
@@ -58,6 +59,8 @@ std::optional<std::string> CommandLine::Parse(int argc, const char* const* argv,
       out.migrate = true;
     } else if (a == "--demo-shot") {
       out.command = Command::DemoShot;
+    } else if (a == "--find-opponent") {
+      out.command = Command::FindOpponent;
     } else if (a == "--demo-table") {
       out.demoTable = true;
     } else if (a == "--play") {
@@ -111,6 +114,7 @@ std::optional<std::string> CommandLine::Parse(int argc, const char* const* argv,
   if (out.migrate && out.command != Command::DataImport) return "--migrate belongs to data import";
   if (out.screenshot && !out.frames) return "--screenshot needs --frames N (the last frame is saved)";
   if (out.command == Command::DemoShot && !out.headless) return "--demo-shot runs with --headless";
+  if (out.command == Command::FindOpponent && !out.headless) return "--find-opponent runs with --headless";
   if (out.play == PlayMode::BotVsBot && !out.headless) return "--play bot-vs-bot runs with --headless";
   if (out.maxSpeed && out.play != PlayMode::BotVsBot) return "--speed max belongs to --play bot-vs-bot";
   bool matchOptions = out.rounds || out.checkers;

@@ -6,6 +6,7 @@
 #include "app/CommandLine.h"
 #include "app/DataCommands.h"
 #include "app/DemoCommands.h"
+#include "app/FindOpponentCommand.h"
 #include "app/GameApp.h"
 #include "platform/engine/Log.h"
 #include "platform/storage/DataFolder.h"
@@ -47,6 +48,8 @@ int main(int argc, char** argv) {
       return dd::ImportGameData(dataDir, options.file, options.migrate, DataVersionOfThisBuild(log), log);
     case dd::CommandLine::Command::DemoShot:
       return dd::RunDemoShotCommand(options);
+    case dd::CommandLine::Command::FindOpponent:
+      return dd::RunFindOpponentCommand(options);
     case dd::CommandLine::Command::Play:
       break;
   }
