@@ -96,11 +96,13 @@ void Shadowed(Text& text, Vector2 distance = {2, -3}) {
 UITextButton& MakeButton(Engine& engine, Transform& parent, const char* name, Vector2 pos, Vector2 size,
                          const SpritePtr& face) {
   GameObject& go = Box(engine, parent, name, pos, size).gameObject();
-  // A darker copy under the face reads as the button's edge.
-  Picture(engine, go.transform(), "Edge", {0, -6}, size, face, Color(0.55f, 0.55f, 0.6f), true);
   auto& image = go.AddComponent<Image>();
   image.sprite = face;
   image.type = Image::Type::Sliced;
+  // A dark copy just below the face reads as the button's edge.
+  auto& edge = go.AddComponent<Outline>();
+  edge.effectColor = Color(0.02f, 0.05f, 0.15f, 0.55f);
+  edge.effectDistance = {0, -5};
   go.AddComponent<Button>().targetGraphic = &image;
   auto& button = go.AddComponent<UITextButton>();
   Text& label = Label(engine, go.transform(), "Label", {0, 2}, {size.x - 24, size.y - 12}, 34, Color::white(), true);
@@ -179,14 +181,14 @@ void TutorialPanel(Engine& engine, Transform& screen, UIResultScreen::UITutorial
 }
 
 void ChallengePanel(Engine& engine, Transform& screen, UIResultScreen::UIChallengesView& view, const Art& art) {
-  RectTransform& root = Box(engine, screen, "ChallengePanel", {0, -20}, {620, 760});
+  RectTransform& root = Box(engine, screen, "ChallengePanel", {0, -20}, {620, 700});
   view.background = &root.gameObject();
-  RectTransform& card = Card(engine, root.transform(), {620, 760}, art);
-  Ribbon(engine, card.transform(), 380, view.header, art);
+  RectTransform& card = Card(engine, root.transform(), {620, 700}, art);
+  Ribbon(engine, card.transform(), 350, view.header, art);
   // Four star slots on a darker shelf, the middle two raised like a podium.
-  Picture(engine, card.transform(), "Shelf", {0, 190}, {540, 190}, art.rounded, Color(kSlot.r, kSlot.g, kSlot.b, 0.7f), true);
+  Picture(engine, card.transform(), "Shelf", {0, 165}, {540, 190}, art.rounded, Color(kSlot.r, kSlot.g, kSlot.b, 0.7f), true);
   const float xs[] = {-195, -65, 65, 195};
-  const float ys[] = {175, 200, 200, 175};
+  const float ys[] = {150, 175, 175, 150};
   for (int i = 0; i < 4; ++i) {
     Picture(engine, card.transform(), "StarGlow", {xs[i], ys[i]}, {150, 150}, art.circle, Color(1, 0.85f, 0.4f, 0.10f));
     Image& star = Picture(engine, card.transform(), "Star", {xs[i], ys[i]}, {118, 118}, art.star, kSlot);
@@ -199,10 +201,10 @@ void ChallengePanel(Engine& engine, Transform& screen, UIResultScreen::UIChallen
   view.progressView.filled = art.star;
   view.progressView.blankColor = Color(0.16f, 0.22f, 0.48f);
   view.progressView.filledColor = kGold;
-  Text& tip = Label(engine, card.transform(), "Tip", {0, 10}, {520, 150}, 27, kSoftText, false);
+  Text& tip = Label(engine, card.transform(), "Tip", {0, -10}, {520, 130}, 27, kSoftText, false);
   view.tips = &tip;
-  view.replayButton = &MakeButton(engine, card.transform(), "ReplayButton", {-140, -270}, {250, 100}, art.orange);
-  view.doneButton = &MakeButton(engine, card.transform(), "NextButton", {140, -270}, {250, 100}, art.green);
+  view.replayButton = &MakeButton(engine, card.transform(), "ReplayButton", {-140, -235}, {250, 100}, art.orange);
+  view.doneButton = &MakeButton(engine, card.transform(), "NextButton", {140, -235}, {250, 100}, art.green);
 }
 
 void Trophy(Engine& engine, Transform& card, UIView& view, const char* name, bool win, const Art& art) {
@@ -262,9 +264,9 @@ void Confetti(Engine& engine, UIParticleSystem& fx, RectTransform& back, RectTra
   fx.angle = 150.0f;
   fx.radius = 30.0f;
   fx.time = {1.8f, 2.8f};
-  fx.velocity = {700.0f, 1250.0f};
+  fx.velocity = {450.0f, 850.0f};
   fx.size = {14.0f, 24.0f};
-  fx.gravity = {0.0f, -320.0f};
+  fx.gravity = {0.0f, -420.0f};
   fx.damping = AnimationCurve::EaseInOut(0, 0, 0.6f, 1);
   fx.scale = AnimationCurve({{0, 1, 0, 0}, {0.8f, 1, 0, 0}, {1, 0, 0, 0}});
   fx.colors = {Color(1.0f, 0.35f, 0.4f), Color(1.0f, 0.8f, 0.2f), Color(0.35f, 0.85f, 0.45f),
