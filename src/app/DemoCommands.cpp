@@ -5,6 +5,7 @@
 #include "audio_text/SoundSetup.h"
 #include "platform/audio/AudioDevice.h"
 #include "platform/engine/Engine.h"
+#include "match/BotMatchHarness.h"
 #include "table/DemoShot.h"
 
 namespace dd {
@@ -22,6 +23,16 @@ int RunDemoShotCommand(const CommandLine& options) {
     return 1;
   }
   return 0;
+}
+
+int RunBotVsBotCommand(const CommandLine& options) {
+  BotMatchOptions match;
+  match.layout = options.layout.value_or(match.layout);
+  match.rounds = options.rounds.value_or(match.rounds);
+  match.checkers = options.checkers.value_or(match.checkers);
+  match.seed = options.seed.value_or(match.seed);
+  match.maxSpeed = options.maxSpeed;
+  return RunBotVsBot(match, std::cout, std::cerr);
 }
 
 }  // namespace dd

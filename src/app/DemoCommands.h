@@ -8,4 +8,9 @@ namespace dd {
 // the step cap stopped it, 2 for an unknown layout.
 int RunDemoShotCommand(const CommandLine& options);
 
+// `discduel --headless --play bot-vs-bot [--layout N] [--rounds R] [--checkers K]
+// [--seed S] [--speed max]`: a whole match of two bots, one JSON line per event.
+// 0 done, 1 a stuck run (no winner is invented), 2 bad options for the layout.
+int RunBotVsBotCommand(const CommandLine& options);
+
 }  // namespace dd

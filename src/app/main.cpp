@@ -53,5 +53,6 @@ int main(int argc, char** argv) {
     case dd::CommandLine::Command::Play:
       break;
   }
+  if (options.play == dd::CommandLine::PlayMode::BotVsBot) return dd::RunBotVsBotCommand(options);
   return dd::RunGame(options);
 }
