@@ -88,7 +88,7 @@ UIGameScreen& BuildGameScreen(Engine& engine, Transform& uiRoot, const UiTheme& 
   // Menu: a dark round chip with the pause sign.
   auto& menu = ui.RoundButton<UICustomButton>(frame, "MenuButton", kTopLeft, {78, -78}, 92, theme.chip);
   for (float x : {-12.0f, 12.0f})
-    ui.Picture(menu.transform(), "Bar", kCenter, {x, 0}, {14, 40}, theme.rounded, Color::white()).raycastTarget = false;
+    ui.Picture(menu.transform(), "Bar", kCenter, {x, 0}, {14, 40}, theme.bar, Color::white()).raycastTarget = false;
   screen.menuButton = &menu;
 
   // Turn timer: the seconds in a chip, with a ring that runs out clockwise.
@@ -158,14 +158,14 @@ UIPauseScreen& BuildPauseScreen(Engine& engine, Transform& uiRoot, const UiTheme
   const Vector2 buttonSize{440, 96};
   screen.resumeButton = &ui.TextButton(p, "Resume", kTop, {0, -186}, buttonSize, theme.primary, theme.primaryText);
   screen.restartButton = &ui.TextButton(p, "Restart", kTop, {0, -302}, buttonSize, theme.secondary, theme.secondaryText);
-  screen.quitButton = &ui.TextButton(p, "Quit", kBottom, {0, 320}, buttonSize, theme.danger, theme.dangerText);
+  screen.quitButton = &ui.TextButton(p, "Quit", kBottom, {0, 342}, buttonSize, theme.danger, theme.dangerText);
 
   Text& soundsHeader = ui.Label(p, "SoundsHeader", kBottom, {0, 200}, {520, 50}, theme.bodySize, theme.textDim,
                                 Text::Anchor::MiddleCenter, true);
   auto& tabs = panel.gameObject().AddComponent<UITabButtonsPanel>();
   tabs.header = &soundsHeader;
   for (int i = 0; i < 3; ++i) {
-    auto& tab = ui.TextButton(p, "Sound" + std::to_string(i), kBottom, {float(i - 1) * 150, 110}, {138, 82},
+    auto& tab = ui.TextButton(p, "Sound" + std::to_string(i), kBottom, {float(i - 1) * 166, 110}, {154, 82},
                               theme.secondary, theme.secondaryText);
     if (Text* t = tab.label.get()) t->fontSize = theme.bodySize - 4;
     // The chosen tab is the disabled one: it shows in full colour, the others dimmed.
@@ -203,12 +203,12 @@ UIWaitingScreen& BuildWaitingScreen(Engine& engine, Transform& uiRoot, const UiT
     screen.animationView.images.push_back(&img);
   }
   screen.animationView.speed = 1.2f;
-  Text& count = ui.Label(discs.transform(), "Countdown", kCenter, {0, 4}, {200, 160}, 112, Color::white(),
-                         Text::Anchor::MiddleCenter, true);
-  Outlined(count, theme, 3);
-  screen.timerView.label = &count;
-
-  screen.label = ui.Pill(canvas.transform(), "Label", kCenter, {-0.0f, -80}, 84, theme.bodySize, theme.chip, theme.text);
+  // A white rim and a soft shine hold the changing colours together as one disc.
+  ui.Picture(discs.transform(), "Rim", kCenter, {0, 0}, {232, 232}, theme.ring, {1, 1, 1, 0.9f}).raycastTarget = false;
+  ui.Picture(discs.transform(), "Shine", kCenter, {-34, 40}, {90, 60}, theme.circle, {1, 1, 1, 0.18f}).raycastTarget = false;
+  screen.label = ui.Pill(canvas.transform(), "Label", kCenter, {0, -80}, 84, theme.bodySize, theme.chip, theme.text);
+  // The countdown speaks through the same pill ("Starting in 3").
+  screen.timerView.label = screen.label.label;
   screen.button = &ui.TextButton(canvas.transform(), "Cancel", kBottom, {0, 150}, {380, 96}, theme.danger, theme.dangerText);
   return screen;
 }

@@ -14,10 +14,16 @@ class UITextButton : public UICustomButton {
   Ref<Outline> outline;
   Color defaultColor{0, 0, 0, 0.5f};
   Color disabledColor{0.3f, 0.3f, 0.3f, 0.5f};
+  // A longer translation shrinks the label down to this share of its designed size
+  // before it would wrap or spill out of the button.
+  float minFontScale = 0.6f;
 
   void SetParams(const std::string& text) override;
   using UICustomButton::SetParams;
   void SetDisable(bool value) override;
+
+ private:
+  int designedFontSize_ = 0;
 };
 
 }  // namespace dd

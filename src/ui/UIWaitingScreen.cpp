@@ -128,6 +128,8 @@ void UIWaitingScreen::Show(const std::string& message, float time, int type, int
   if (UICustomButton* b = button.get()) b->SetDisable(true);
   animationView.Stop(type, engine());
   timerView.Start(message, time, count);
+  // When the countdown writes into the screen's own label, its pill follows the text.
+  if (Text* t = timerView.label.get(); t && t == label.label.get()) label.SetText(t->text());
   label.SetVisible(true);
 }
 

@@ -9,6 +9,7 @@ UiTheme UiTheme::Default() {
   t.panel = SpriteFactory::GradientPanel(96, 96, 36, t.panelTop, t.panelBottom);
   t.rounded = SpriteFactory::RoundedRect(64, 64, 26);
   t.pill = SpriteFactory::RoundedRect(64, 64, 31);
+  t.bar = SpriteFactory::RoundedRect(24, 64, 6);
   t.circle = SpriteFactory::Circle(128);
   t.ring = SpriteFactory::Ring(160, 14);
   t.star = SpriteFactory::Star(128);

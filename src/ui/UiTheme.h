@@ -39,6 +39,7 @@ struct UiTheme {
   SpritePtr panel;    // gradient panel, nine-sliced
   SpritePtr rounded;  // white rounded rectangle, nine-sliced, tinted per use
   SpritePtr pill;     // fully round ends, nine-sliced
+  SpritePtr bar;      // small-radius rounded bar (icon strokes)
   SpritePtr circle;
   SpritePtr ring;
   SpritePtr star;
