@@ -29,7 +29,7 @@ void UICanvasController::Show() {
 }
 
 void UICanvasController::Close() {
-  if (auto* nav = dynamic_cast<UINavigationController*>(rootControler.get())) nav->Pop();
+  if (auto* nav = dynamic_cast<UINavigationController*>(rootControler.get())) nav->Pop(*this);
   onClosed.Invoke(*this);
 }
 

@@ -24,7 +24,8 @@ class UICanvasController : public UIController {
   virtual bool handleEscapeButton() const { return false; }
   // Pushes the screen onto its navigation root (when it has one), then raises onShowed.
   virtual void Show();
-  // Pops the navigation root (when it has one), then raises onClosed.
+  // Takes the screen off its navigation root (when it has one; with whatever was shown
+  // over it), then raises onClosed.
   virtual void Close();
   // Screens refresh their texts from the localiser here.
   virtual void UpdateLocalization() {}

@@ -46,6 +46,16 @@ void UINavigationController::Pop() {
   if (UIController* next = activeController()) Reveal(*next);
 }
 
+void UINavigationController::Pop(UIController& controller) {
+  DropDead();
+  auto it = std::find_if(stack_.begin(), stack_.end(), [&](const Ref<UIController>& r) { return r.get() == &controller; });
+  if (it == stack_.end()) return;
+  UIController* top = stack_.back().get();
+  stack_.erase(it, stack_.end());
+  Hide(*top);
+  if (UIController* next = activeController()) Reveal(*next);
+}
+
 UIController* UINavigationController::activeController() const {
   for (auto it = stack_.rbegin(); it != stack_.rend(); ++it)
     if (UIController* c = it->get()) return c;

@@ -16,6 +16,10 @@ class UINavigationController : public UIController {
   // up and a later Close cannot uncover a stale screen.
   void Push(UIController& controller);
   void Pop();
+  // Takes `controller` off the stack with everything above it (the top is hidden) and
+  // shows what is below; nothing when it is not on the stack. What a screen's Close
+  // uses, so a screen closed under an overlay never pops the overlay instead.
+  void Pop(UIController& controller);
   // The top of the stack, or none.
   UIController* activeController() const;
   const std::vector<Ref<UIController>>& stack() const { return stack_; }

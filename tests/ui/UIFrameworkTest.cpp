@@ -83,6 +83,19 @@ TEST_F(Framework, PressBegunElsewhereDoesNotCountAndShowingAgainGoesBack) {
   ASSERT_EQ(navigation.stack().size(), 1u);
   a.Close();
   EXPECT_EQ(navigation.activeController(), nullptr);
+
+  // Closing a screen under an overlay takes both off, never the overlay alone.
+  BackScreen& c = MakeScreen("C");
+  a.Show();
+  b.Show();
+  c.Show();
+  b.Close();
+  EXPECT_TRUE(a.show());
+  EXPECT_FALSE(b.show());
+  EXPECT_FALSE(c.show());
+  EXPECT_EQ(navigation.stack().size(), 1u);
+  c.Close();  // not on the stack: nothing moves
+  EXPECT_TRUE(a.show());
 }
 
 TEST_F(Framework, DisappearAnimationHidesAtItsEndAndReappearStaysShown) {
