@@ -100,7 +100,13 @@ int RunGame(const CommandLine& options) {
   // After the renderer: the UI draws over the 3D scene.
   CanvasSystem::Install(engine, *canvasBackend);
   InstallSound(engine, *audio);
-  RegisterGameScenes(engine, config, settings, LaunchOptions{.demoTable = options.demoTable});
+  LaunchOptions launch;
+  launch.demoTable = options.demoTable;
+  launch.playBot = options.play == CommandLine::PlayMode::Bot;
+  launch.layout = options.layout.value_or(0);
+  launch.rounds = options.rounds.value_or(3);
+  launch.checkers = options.checkers.value_or(8);
+  RegisterGameScenes(engine, config, settings, launch);
   engine.scenes().LoadSceneAsync(0);
 
   FrameLoop loop(engine, audio.get(), window.get(), renderer.get(), {options.frames, options.screenshot});

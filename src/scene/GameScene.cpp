@@ -8,6 +8,7 @@
 #include "shell/GameController.h"
 #include "shell/GameResources.h"
 #include "shell/QualityConfigure.h"
+#include "scene/BotMatchScene.h"
 #include "scene/DemoTable.h"
 #include "scene/TableRig.h"
 
@@ -34,6 +35,7 @@ void BuildGameScene(Engine& engine, const SceneConfig& config, const GameSetting
   hub.menuAnimation = table.menuAnimation;
 
   if (launch.demoTable) engine.CreateGameObject("DemoTable").AddComponent<DemoTable>().playground = table.playground;
+  if (launch.playBot) BotMatchScene{launch.layout, launch.rounds, launch.checkers}.Build(engine, hub, table);
 }
 
 }  // namespace

@@ -12,6 +12,10 @@ class GameSettings;
 // How this run was asked to start, beside the designer's values.
 struct LaunchOptions {
   bool demoTable = false;  // both sides' checkers on the idle table
+  bool playBot = false;    // a person against the bot instead of the menus
+  int layout = 0;
+  int rounds = 3;
+  int checkers = 8;
 };
 
 void RegisterGameScenes(Engine& engine, const SceneConfig& config, const GameSettings& settings,

@@ -1,0 +1,123 @@
+#include "scene/BotMatchMode.h"
+
+#include "scene/BotMatchScene.h"
+
+#include "audio_text/Localizator.h"
+#include "audio_text/SoundManager.h"
+#include "match/BotController.h"
+#include "match/BotMatchHarness.h"
+#include "match/ManualController.h"
+#include "match/Player.h"
+#include "match/SingleMatchController.h"
+#include "platform/engine/Engine.h"
+#include "platform/input/Input.h"
+#include "shell/GameController.h"
+#include "shell/GameSettings.h"
+#include "table/Playground.h"
+#include "table/ElementsController.h"
+#include "table/MenuAnimation.h"
+#include "ui/UIGameScreen.h"
+#include "ui/UIInputSurface.h"
+#include "ui/UIMessageView.h"
+#include "ui/UIPauseScreen.h"
+#include "ui/UIResultScreen.h"
+
+namespace dd {
+
+BotMatchMode::BotMatchMode() { RegisterMethod("StartMatch", [this] { StartMatch(); }); }
+
+void BotMatchMode::Awake() { BotMatchScene::BuildMatch(engine(), *this); }
+
+void BotMatchMode::Start() {
+  WireTouches();
+  if (gameScreen) gameScreen->onMenuClicked.Subscribe([this] {
+      if (driver) driver->OnMenuClicked();
+    });
+  if (driver && pauseScreen)
+    driver->onPauseMenu.Subscribe([this](bool restartable) {
+      pauseScreen->Show([this](UIPauseScreen::Command c) {
+        driver->OnPauseCommand(static_cast<SingleMatchController::PauseCommand>(static_cast<int>(c)));
+      }, restartable);
+    });
+  // After the hub's own start (which lays out the idle table): the order of starts is
+  // not promised, so the match begins on the next pass of delayed calls.
+  Invoke("StartMatch", 0.0f);
+}
+
+void BotMatchMode::WireTouches() {
+  if (!gameScreen || !router || !gameScreen->inputSurface) return;
+  UIInputSurface& surface = *gameScreen->inputSurface;
+  Ref<ElementsController> r(router);
+  surface.onPointerDown.Subscribe([r](int id, Vector2 p) { if (r) r->OnPointerDown(id, p); });
+  surface.onBeginDrag.Subscribe([r](int id, Vector2 p) { if (r) r->OnBeginDrag(id, p); });
+  surface.onDrag.Subscribe([r](int id, Vector2 p) { if (r) r->OnDrag(id, p); });
+  surface.onEndDrag.Subscribe([r](int id, Vector2 p) { if (r) r->OnEndDrag(id, p); });
+  surface.onPointerUp.Subscribe([r](int id, Vector2 p) { if (r) r->OnPointerUp(id, p); });
+  surface.onPointerCancel.Subscribe([r](int id) { if (r) r->OnPointerCancel(id); });
+}
+
+void BotMatchMode::Update() {
+  // The router measures its safe dragging area on the screen it is shown on.
+  if (!router) return;
+  if (Input* input = engine().services().Get<Input>())
+    if (input->screenWidth() > 0 && input->screenHeight() > 0)
+      router->SetScreenSize({static_cast<float>(input->screenWidth()), static_cast<float>(input->screenHeight())});
+}
+
+void BotMatchMode::ClearSides() {
+  if (human_) engine().Destroy(human_->gameObject());
+  if (bot_) engine().Destroy(bot_->gameObject());
+  players_.clear();
+}
+
+void BotMatchMode::StartMatch() {
+  if (!driver || !hub || !hub->gameSettings || !hub->playground) {
+    engine().log().Error("play bot: the table, the driver or the settings are missing");
+    return;
+  }
+  if (menuAnimation) menuAnimation->Stop();
+  ClearSides();
+  players_ = {std::make_shared<Player>(0, hub->data().player.skin), std::make_shared<Player>(1, 1)};
+
+  GameObject* humanObject = engine().Instantiate(ManualController::TEMPLATE_NAME);
+  human_ = humanObject ? humanObject->GetComponent<ManualController>() : nullptr;
+  if (human_) human_->Init(players_[0]);
+  auto& botObject = engine().CreateGameObject("Bot");
+  bot_ = &botObject.AddComponent<BotController>();
+  BotMatchHarness::ConfigureBot(*bot_);
+  bot_->Init(players_[1]);
+
+  MatchController::Config config;
+  config.force = hub->gameSettings->force;
+  config.type = choice.layout;
+  config.checkers = choice.checkers;
+  config.rounds = choice.rounds;
+  config.timeLimit = choice.timeLimit;
+  if (gameScreen) gameScreen->Show(false);
+  driver->Init(config, hub->playground,
+               [this](MatchController::State state, const Match& match) {
+                 OnMatchComplete(static_cast<int>(state), match.GetWinner());
+               },
+               players_, nullptr, -1, true);
+}
+
+void BotMatchMode::OnMatchComplete(int state, int winner) {
+  auto s = static_cast<MatchController::State>(state);
+  if (s == MatchController::State::Restarted) {
+    Invoke("StartMatch", 0.0f);
+    return;
+  }
+  if (gameScreen) gameScreen->Close();
+  if (s == MatchController::State::Aborted) {
+    engine().application().Quit();
+    return;
+  }
+  if (SoundManager* sound = SoundManager::Find(engine())) sound->PlaySound(SoundManager::Sound::Victory);
+  std::string text = Localizator::GetTextByTag(engine(), winner == 0 ? "Victory" : "Loss");
+  if (resultScreen)
+    resultScreen->Show(text, [this] { Invoke("StartMatch", 0.0f); });
+  else
+    Invoke("StartMatch", 2.0f);
+}
+
+}  // namespace dd

@@ -1,0 +1,108 @@
+#include "scene/BotMatchScene.h"
+
+#include "match/ManualController.h"
+#include "match/Selection.h"
+#include "match/SingleMatchController.h"
+#include "match/Timer.h"
+#include "platform/engine/Engine.h"
+#include "platform/physics/BoxCollider.h"
+#include "platform/physics/Rigidbody.h"
+#include "platform/render/MeshBuilder.h"
+#include "platform/render/MeshRenderer.h"
+#include "scene/BotMatchMode.h"
+#include "scene/TableRig.h"
+#include "shell/GameController.h"
+#include "table/Dice.h"
+#include "table/ElementsController.h"
+#include "ui/ResultScreenBuilder.h"
+#include "ui/UIGameScreen.h"
+#include "ui/UIMessageView.h"
+#include "ui/UINavigationController.h"
+#include "ui/UIScreenBuilders.h"
+#include "ui/UiTheme.h"
+
+namespace dd {
+namespace {
+
+constexpr const char* kDieTemplate = "Die";
+constexpr float kDieSize = 0.5f;
+
+void RegisterDie(Engine& engine) {
+  auto mesh = std::make_shared<const Mesh>(MeshBuilder::Die(kDieSize));
+  auto look = std::make_shared<const Material>();
+  engine.templates().Register({kDieTemplate, [mesh, look](GameObject& go) {
+                                 auto& body = go.AddComponent<Rigidbody>(0.1f);
+                                 go.AddComponent<BoxCollider>(Vector3(kDieSize, kDieSize, kDieSize));
+                                 auto& view = go.AddComponent<MeshRenderer>(mesh, look);
+                                 auto& die = go.AddComponent<Dice>();
+                                 die.body = &body;
+                                 die.view.meshFilter = &view;
+                                 die.values = {{0, 1, 0}, {0, -1, 0}, {1, 0, 0}, {-1, 0, 0}, {0, 0, 1}, {0, 0, -1}};
+                               }});
+}
+
+// The human side talks to the game screen only through these calls, each skipped when
+// the screen is gone.
+ManualController::Screen ScreenCalls(UIGameScreen& screen, ElementsController* router) {
+  Ref<UIGameScreen> s(&screen);
+  ManualController::Screen calls;
+  calls.elementsController = router;
+  calls.showMessage = [s](const std::string& text, float seconds) {
+    if (s && s->messageView) s->messageView->Show(text, seconds);
+  };
+  calls.hideMessage = [s] {
+    if (s && s->messageView) s->messageView->Hide();
+  };
+  calls.showTimer = [s](float seconds) {
+    if (s) s->timerView.Show(seconds);
+  };
+  calls.hideTimer = [s] {
+    if (s) s->timerView.Hide();
+  };
+  return calls;
+}
+
+}  // namespace
+
+void BotMatchScene::Build(Engine& engine, GameController& hub, const TableRig& table) const {
+  // The screens and the driver are made when the mode wakes, outside the scene's build:
+  // the UI builders rely on each component waking as it is added.
+  auto& mode = engine.CreateGameObject("BotMatchMode").AddComponent<BotMatchMode>();
+  mode.choice = {layout, rounds, checkers, 20.0f};
+  mode.hub = &hub;
+  mode.menuAnimation = table.menuAnimation;
+  mode.router = table.router;
+}
+
+void BotMatchScene::BuildMatch(Engine& engine, BotMatchMode& mode) {
+  UiTheme theme = UiTheme::Default();
+  GameObject& uiRoot = engine.CreateGameObject("UI");
+  UINavigationController& navigation = BuildNavigation(engine, uiRoot.transform());
+  UIGameScreen& gameScreen = BuildGameScreen(engine, uiRoot.transform(), theme);
+  gameScreen.elementsController = mode.router;
+  UIPauseScreen& pauseScreen = BuildPauseScreen(engine, uiRoot.transform(), theme);
+  UIResultScreen& resultScreen = BuildResultScreen(engine, &uiRoot.transform(), &navigation);
+
+  RegisterDie(engine);
+  GameObject& driverObject = engine.CreateGameObject("SingleMatchController");
+  auto& driver = driverObject.AddComponent<SingleMatchController>();
+  driver.timer = &driverObject.AddComponent<Timer>();
+  driver.gameScreen = &gameScreen;
+  auto& dice = engine.CreateGameObject("DiceController").AddComponent<DiceController>();
+  dice.dicePrefab = engine.templates().Find(kDieTemplate);
+  dice.points = {{-1.0f, 2.5f, 0.0f}, {1.0f, 2.5f, 0.0f}};
+  dice.torque = 3.0f;
+  driver.diceController = &dice;
+
+  Selection::RegisterTemplate(engine, {});
+  ManualController::Design human;
+  human.feedbacks = {{"Perfect", 3}, {"WellDone", 2}, {"Good", 1}};
+  ManualController::RegisterTemplate(engine, human, ScreenCalls(gameScreen, mode.router));
+
+  mode.driver = &driver;
+  mode.gameScreen = &gameScreen;
+  mode.pauseScreen = &pauseScreen;
+  mode.resultScreen = &resultScreen;
+}
+
+}  // namespace dd
