@@ -1,0 +1,115 @@
+#include "ui/UIScreenSamples.h"
+
+#include "audio_text/Localizator.h"
+#include "platform/engine/Engine.h"
+#include "ui/UIConfirmDialog.h"
+#include "ui/UIConfirmScreen.h"
+#include "ui/UIGameScreen.h"
+#include "ui/UIMessageDialog.h"
+#include "ui/UIMessageView.h"
+#include "ui/UINavigationController.h"
+#include "ui/UINotificationScreen.h"
+#include "ui/UIPauseScreen.h"
+#include "ui/UIProcessingScreen.h"
+#include "ui/UIScreenBuilders.h"
+#include "ui/UITabButtonsPanel.h"
+#include "ui/UIWaitingScreen.h"
+
+namespace dd {
+
+UIScreenSet UIScreenSet::Build(Engine& engine, Transform& uiRoot, const UiTheme& theme) {
+  UIScreenSet s;
+  s.engine = &engine;
+  s.navigation = &BuildNavigation(engine, uiRoot);
+  s.game = &BuildGameScreen(engine, uiRoot, theme);
+  s.pause = &BuildPauseScreen(engine, uiRoot, theme);
+  s.waiting = &BuildWaitingScreen(engine, uiRoot, theme);
+  s.confirmDialog = &BuildConfirmDialog(engine, uiRoot, theme);
+  s.confirmScreen = &BuildConfirmScreen(engine, uiRoot, theme);
+  s.message = &BuildMessageDialog(engine, uiRoot, theme);
+  s.processing = &BuildProcessingScreen(engine, uiRoot, theme);
+  s.notification = &BuildNotificationScreen(engine, uiRoot, theme);
+  return s;
+}
+
+void UIScreenSet::HideAll() {
+  // Bounded: every pop removes an entry.
+  for (size_t n = navigation->stack().size(); n > 0 && navigation->activeController(); --n) navigation->Pop();
+  if (confirmDialog->show()) confirmDialog->Close();
+  notification->Init();
+  game->SetShowMenuButton(true);
+}
+
+void UIScreenSet::UpdateLocalization() {
+  pause->UpdateLocalization();
+  game->UpdateLocalization();
+  waiting->UpdateLocalization();
+}
+
+namespace {
+
+std::string Tag(UIScreenSet& s, const char* tag) { return Localizator::GetTextByTag(*s.engine, tag); }
+
+void SoundTabs(UIScreenSet& s, int value) {
+  s.pause->soundsPanel->Init(value, {}, {Tag(s, "Off"), Tag(s, "Sfx"), Tag(s, "All")});
+}
+
+void Turn(UIScreenSet& s, float seconds, const char* message) {
+  s.game->Show(false);
+  s.game->timerView.Show(seconds);
+  s.game->messageView->Show(Tag(s, message), 60.0f);
+}
+
+}  // namespace
+
+std::vector<UIScreenSample> UIScreenSamples() {
+  return {
+      {"game", "turn-start", [](UIScreenSet& s) { Turn(s, 15.0f, "YourTurn"); }},
+      {"game", "turn-hurry", [](UIScreenSet& s) { Turn(s, 7.0f, "OpponentsTurn"); }},
+      {"game", "turn-last-seconds", [](UIScreenSet& s) { Turn(s, 3.0f, "YourTurn"); }},
+      {"game", "match-decided",
+       [](UIScreenSet& s) {
+         s.game->Show(false);
+         s.game->SetShowMenuButton(false);
+         s.game->messageView->Show(Tag(s, "Victory"), 60.0f);
+       }},
+      {"pause", "with-restart",
+       [](UIScreenSet& s) {
+         s.game->Show(false);
+         s.game->SetShowMenuButton(true);
+         SoundTabs(s, 2);
+         s.pause->Show([](UIPauseScreen::Command) {}, true);
+       }},
+      {"pause", "without-restart",
+       [](UIScreenSet& s) {
+         s.game->Show(false);
+         SoundTabs(s, 0);
+         s.pause->Show([](UIPauseScreen::Command) {}, false);
+       }},
+      {"waiting", "searching", [](UIScreenSet& s) { s.waiting->Show(Tag(s, "Searching"), [] {}); }, 0.8f},
+      {"waiting", "searching-no-cancel", [](UIScreenSet& s) { s.waiting->Show(Tag(s, "Waiting")); }, 0.4f},
+      {"waiting", "countdown",
+       [](UIScreenSet& s) {
+         s.waiting->Show(Tag(s, "Searching"), [] {});
+         s.waiting->Show(Tag(s, "MatchStarts"), 3.0f, 1, 3);
+       }},
+      {"waiting", "plain", [](UIScreenSet& s) { s.waiting->Show(); }},
+      {"confirm-dialog", "quit",
+       [](UIScreenSet& s) {
+         s.game->Show(false);
+         s.confirmDialog->Show(s.game, Tag(s, "Quit"), Tag(s, "QuitDialog"), [](bool) {});
+       }},
+      {"confirm-screen", "quit",
+       [](UIScreenSet& s) { s.confirmScreen->Show(Tag(s, "Quit"), Tag(s, "QuitDialog"), [](bool) {}); }},
+      {"message", "player-left",
+       [](UIScreenSet& s) { s.message->Show(Tag(s, "Message"), Tag(s, "PlayerLeft"), [] {}); }},
+      {"processing", "working", [](UIScreenSet& s) { s.processing->Show(Tag(s, "Processing")); }},
+      {"notification", "banner",
+       [](UIScreenSet& s) {
+         s.game->Show(false);
+         s.notification->Show(Tag(s, "PlayerLeft"), 60.0f);
+       }},
+  };
+}
+
+}  // namespace dd

@@ -1,0 +1,41 @@
+#include "UiFixture.h"
+#include "audio_text/LocalizationTable.h"
+#include "audio_text/Localizator.h"
+#include "platform/canvas/Canvas.h"
+#include "platform/canvas/Text.h"
+#include "ui/UIScreenSamples.h"
+
+namespace dd {
+namespace {
+
+// What a translator needs: every sample state of every screen, in every language,
+// with every shown text inside its box.
+TEST_F(UiFixture, EverySampleStateFitsInEveryLanguage) {
+  Localizator::RegisterTemplate(engine, LocalizationTable::LoadFile(DD_SOURCE_DIR "/assets/localization.json"));
+  Localizator* localizator = Localizator::Find(engine);
+  ASSERT_NE(localizator, nullptr);
+  UIScreenSet set = UIScreenSet::Build(engine, root, theme);
+  auto samples = UIScreenSamples();
+  for (int language : {0, 1, 2}) {
+    localizator->SetLanguage(language);
+    set.UpdateLocalization();
+    for (const UIScreenSample& sample : samples) {
+      set.HideAll();
+      sample.show(set);
+      Frames(sample.settleSeconds);
+      int shownCanvases = 0;
+      for (Canvas* c : root.gameObject().GetComponentsInChildren<Canvas>())
+        if (c->enabled() && c->gameObject().name() != "NotificationScreen") ++shownCanvases;
+      EXPECT_GT(shownCanvases, 0) << sample.screen << "/" << sample.state;
+      for (Text* t : root.gameObject().GetComponentsInChildren<Text>()) {
+        Canvas* c = Canvas::RootOf(t->gameObject());
+        if (!c || !c->enabled() || !t->enabled() || t->text().empty()) continue;
+        EXPECT_TRUE(t->Fits()) << sample.screen << "/" << sample.state << " language " << language << ": \""
+                               << t->text() << "\" in " << t->gameObject().name();
+      }
+    }
+  }
+}
+
+}  // namespace
+}  // namespace dd
