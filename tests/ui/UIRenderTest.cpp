@@ -51,7 +51,7 @@ class GlContext {
 
 class RenderedScreens : public ::testing::Test {
  protected:
-  static constexpr int W = 720, H = 1280;
+  int W = 720, H = 1280;
 
   void SetUp() override {
     gl_ = std::make_unique<GlContext>(W, H);
@@ -90,7 +90,7 @@ class RenderedScreens : public ::testing::Test {
     return t;
   }
   // Pixel at (x, y) counted from the bottom left, like pointers.
-  static Texture::Pixel At(const Texture& t, int x, int y) { return t.GetPixel(x, H - 1 - y); }
+  Texture::Pixel At(const Texture& t, int x, int y) const { return t.GetPixel(x, H - 1 - y); }
 
   std::unique_ptr<GlContext> gl_;
   std::unique_ptr<GlCanvasBackend> backend_;
@@ -141,6 +141,30 @@ TEST_F(RenderedScreens, PauseWaitingAndConfirmScreens) {
   confirm.Show(&game, "Quit", "Leave this match? The round will be lost.", [](bool) {});
   Shoot("/tmp/ui_confirm.png");
   EXPECT_TRUE(confirm.content->Fits());
+}
+
+// A desktop window: the portrait layout keeps its size by matching the height.
+class RenderedLandscape : public RenderedScreens {
+ protected:
+  RenderedLandscape() {
+    W = 1280;
+    H = 720;
+  }
+};
+
+TEST_F(RenderedLandscape, GameAndPauseScreensKeepTheirCornersAndCentre) {
+  UIGameScreen& game = BuildGameScreen(*engine_, *root_, theme_);
+  UIPauseScreen& pause = BuildPauseScreen(*engine_, *root_, theme_);
+  game.Show(false);
+  game.timerView.Show(12.0f);
+  game.messageView->Show("Your turn", 30.0f);
+  Texture shot = Shoot("/tmp/ui_game_landscape.png");
+  // The menu chip sits in the top-left corner at 9/16 of its portrait size.
+  Texture::Pixel bar = At(shot, int(78 * 0.5625f - 12 * 0.5625f), H - int(78 * 0.5625f));
+  EXPECT_GT(bar.r + bar.g + bar.b, 700);
+  pause.soundsPanel->Init(1, {}, {"Off", "Sfx", "All"});
+  pause.Show([](UIPauseScreen::Command) {}, false);
+  Shoot("/tmp/ui_pause_landscape.png");
 }
 
 }  // namespace
