@@ -33,6 +33,8 @@ void BotMatchMode::Start() {
   if (gameScreen) gameScreen->onMenuClicked.Subscribe([this] {
       if (driver) driver->OnMenuClicked();
     });
+  // Resume brings the game screen back as it was (timer and message kept).
+  if (driver && gameScreen) driver->onResumed.Subscribe([this] { gameScreen->Show(); });
   if (driver && pauseScreen)
     driver->onPauseMenu.Subscribe([this](bool restartable) {
       pauseScreen->Show([this](UIPauseScreen::Command c) {

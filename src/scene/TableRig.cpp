@@ -10,6 +10,7 @@
 #include "table/DynamicCamera.h"
 #include "table/ElementsController.h"
 #include "table/MenuAnimation.h"
+#include "table/Playground.h"
 #include "table/PlaygroundBuilder.h"
 #include "table/TableFromAssets.h"
 
@@ -46,6 +47,12 @@ void BuildCameraRig(Engine& engine, TableRig& rig) {
   rig.menuAnimation->rotation = {0.0f, 5.0f, 0.0f};
 }
 
+float ClothHeight(Playground& playground) {
+  for (Transform* child : playground.transform().children())
+    if (child->gameObject().CompareTag("Table")) return child->position().y;
+  return playground.height;
+}
+
 void BuildRouter(Engine& engine, TableRig& rig) {
   rig.router = &engine.CreateGameObject("ElementsController").AddComponent<ElementsController>();
   rig.router->layerMask = 1 << PlaygroundBuilder::TABLE_LAYER;
@@ -54,10 +61,17 @@ void BuildRouter(Engine& engine, TableRig& rig) {
     return camera->ScreenPointToRay(point);
   };
   PhysicsWorld* world = engine.services().Get<PhysicsWorld>();
-  rig.router->raycast = [world](const Ray& ray, float distance, int mask) -> std::optional<Vector3> {
+  float clothHeight = ClothHeight(*rig.playground);
+  rig.router->raycast = [world, clothHeight](const Ray& ray, float distance, int mask) -> std::optional<Vector3> {
     RaycastHit hit;
-    if (!world || !world->Raycast(ray.origin, ray.direction, distance, mask, &hit)) return std::nullopt;
-    return hit.point;
+    if (world && world->Raycast(ray.origin, ray.direction, distance, mask, &hit)) return hit.point;
+    // A slingshot pull starts next to the near edge and runs past it, while the camera
+    // backs off to keep the finger in view: beyond the cloth the finger still points at
+    // the table's plane (the human side clamps the pull's length).
+    if (ray.direction.y >= -1e-4f) return std::nullopt;
+    float t = (clothHeight - ray.origin.y) / ray.direction.y;
+    if (t <= 0.0f || t > distance) return std::nullopt;
+    return ray.GetPoint(t);
   };
 }
 

@@ -1,0 +1,113 @@
+// The whole `--play bot` scene, headless: a person's drag on the screen must reach the
+// table as a shot, through the game screen's touch surface, the router and the human
+// side, exactly as in the window.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+#include "audio_text/SoundSetup.h"
+#include "match/SingleMatchController.h"
+#include "platform/audio/AudioDevice.h"
+#include "platform/canvas/CanvasSystem.h"
+#include "platform/canvas/NullCanvasBackend.h"
+#include "platform/engine/Engine.h"
+#include "platform/input/InputSystem.h"
+#include "platform/physics/PhysicsWorld.h"
+#include "platform/physics/Rigidbody.h"
+#include "platform/render/Camera.h"
+#include "platform/render/Renderer.h"
+#include "platform/storage/MemoryPreferences.h"
+#include "scene/GameScene.h"
+#include "shell/GameSettings.h"
+#include "table/Checker.h"
+#include "table/ElementsController.h"
+
+using namespace dd;
+
+namespace {
+
+constexpr float kFrame = 1.0f / 30.0f;
+constexpr int kWidth = 1280, kHeight = 720;  // the headless renderer's screen
+
+class PlayBotScene : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    setenv("DISCDUEL_ASSETS", DD_SOURCE_DIR "/assets", 1);
+    settings = GameSettings::LoadFile(DD_SOURCE_DIR "/assets/settings.json", quiet);
+    engine.services().Provide<PreferencesStore>(&prefs);
+    input = &InputSystem::Install(engine, {.useSdl = false}).input();
+    input->SetScreenSize(kWidth, kHeight);
+    PhysicsWorld::Install(engine);
+    renderer = Renderer::Install(engine, nullptr);
+    CanvasSystem::Install(engine, canvas);
+    InstallSound(engine, *audio);
+    LaunchOptions launch;
+    launch.playBot = true;
+    launch.layout = 1;
+    launch.rounds = 1;
+    launch.checkers = 3;
+    RegisterGameScenes(engine, SceneConfig{}, settings, launch);
+    engine.scenes().LoadSceneAsync(0);
+  }
+
+  bool StepUntil(const std::function<bool()>& done, float seconds) {
+    for (int i = 0; i < static_cast<int>(seconds / kFrame); ++i) {
+      if (done()) return true;
+      engine.Frame(kFrame);
+    }
+    return done();
+  }
+
+  Log quiet{[](Log::Level, const std::string&) {}};
+  std::unique_ptr<AudioDevice> audio = AudioDevice::Open(false, [](const std::string&) {});
+  NullCanvasBackend canvas;
+  GameSettings settings;
+  MemoryPreferences prefs;
+  Engine engine{Engine::Options{.seed = 3, .logSink = [](Log::Level, const std::string&) {}}};
+  Input* input = nullptr;
+  std::unique_ptr<Renderer> renderer;
+};
+
+}  // namespace
+
+TEST_F(PlayBotScene, APersonsDragOnTheScreenShootsTheirChecker) {
+  SingleMatchController* driver = nullptr;
+  // The dice decide who begins; when the bot does, its shot has to settle first.
+  ASSERT_TRUE(StepUntil(
+      [&] {
+        driver = engine.FindObjectOfType<SingleMatchController>();
+        return driver && driver->turnOpen() && driver->turnSide() == 0;
+      },
+      120.0f));
+  engine.Frame(1.5f);  // past the greeting, as a person would wait for it
+
+  Checker* mine = nullptr;
+  for (auto& c : driver->GetCheckers(0))
+    if (c && c->inGame()) mine = c.get();
+  ASSERT_NE(mine, nullptr);
+  Camera* camera = Camera::Main(engine);
+  ASSERT_NE(camera, nullptr);
+  Vector3 at = camera->WorldToScreenPoint(mine->position());
+  ASSERT_GT(at.z, 0.0f);
+  Vector2 p{at.x, at.y};
+
+  // Press on the checker and pull straight back (down the screen), like a slingshot.
+  input->Push(InputEvent::Down(0, p));
+  engine.Frame(kFrame);
+  ASSERT_EQ(ElementsController::Find(engine)->touchs().size(), 1u);  // the press reached the table
+  // The own row stands near the bottom edge: pull down and a little aside, on screen.
+  Vector2 end{p.x + 120.0f, 5.0f};
+  for (int step = 1; step <= 8; ++step) {
+    input->Push(InputEvent::Move(0, Vector2::Lerp(p, end, static_cast<float>(step) / 8.0f)));
+    engine.Frame(kFrame);
+  }
+  EXPECT_TRUE(driver->turnOpen());  // still aiming
+  input->Push(InputEvent::Up(0, end));
+  engine.Frame(kFrame);
+  engine.Frame(kFrame);
+
+  EXPECT_FALSE(driver->turnOpen());
+  ASSERT_NE(mine->body, nullptr);
+  // Shot away from the pull: up the screen, towards the other side (+z).
+  EXPECT_GT(mine->body->velocity().z, 0.1f);
+}
