@@ -16,29 +16,29 @@ class Room;
 
 // What the server knows about one connected client.
 struct ClientSession {
-    // The newest state of one object waiting for this client's rate to allow it.
-    struct PendingState {
-        uint32_t sender = 0;
-        std::vector<uint8_t> bytes;
-    };
+  // The newest state of one object waiting for this client's rate to allow it.
+  struct PendingState {
+    uint32_t sender = 0;
+    std::vector<uint8_t> bytes;
+  };
 
-    ClientSession(ENetPeer* p, double now, double rate, double burst)
-        : peer(p), connectedAt(now), bucket(rate, burst), relayBucket(20, 2) {}
+  ClientSession(ENetPeer* p, double now, double rate, double burst)
+      : peer(p), connectedAt(now), bucket(rate, burst), relayBucket(20, 2) {}
 
-    ENetPeer* peer;
-    double connectedAt;
-    bool welcomed = false;
-    bool dropping = false;  // disconnect requested; ignore anything else it sends
-    std::string gameVersion;
-    uint32_t sendRate = 20;
-    TokenBucket bucket;       // messages in
-    TokenBucket relayBucket;  // state relays out, at the client's own rate
-    uint32_t refusals = 0;    // within the current abuse window
-    double abuseWindowStart = 0;
-    net::PropertyTable props;  // kept across rooms, may be set before joining
-    Room* room = nullptr;
-    uint32_t actor = 0;
-    std::map<uint32_t, PendingState> pendingStates;  // by view id
+  ENetPeer* peer;
+  double connectedAt;
+  bool welcomed = false;
+  bool dropping = false;  // disconnect requested; ignore anything else it sends
+  std::string gameVersion;
+  uint32_t sendRate = 20;
+  TokenBucket bucket;       // messages in
+  TokenBucket relayBucket;  // state relays out, at the client's own rate
+  uint32_t refusals = 0;    // within the current abuse window
+  double abuseWindowStart = 0;
+  net::PropertyTable props;  // kept across rooms, may be set before joining
+  Room* room = nullptr;
+  uint32_t actor = 0;
+  std::map<uint32_t, PendingState> pendingStates;  // by view id
 };
 
 }  // namespace dd::server

@@ -14,52 +14,52 @@ Room::Room(std::string name, std::string gameVersion, const net::Message::Create
       open_(request.open),
       props_(request.props),
       lobbyKeys_(request.lobbyKeys) {
-    // A create request may carry Nil values meaning "unset"; they are not properties.
-    std::erase_if(props_, [](const auto& kv) { return kv.second.isNil(); });
+  // A create request may carry Nil values meaning "unset"; they are not properties.
+  std::erase_if(props_, [](const auto& kv) { return kv.second.isNil(); });
 }
 
 bool Room::MatchesRandom(const std::string& gameVersion, const net::PropertyTable& filter, uint8_t maxPlayers) const {
-    if (gameVersion != gameVersion_ || !visible_ || !open_ || full()) return false;
-    if (maxPlayers != 0 && maxPlayers != maxPlayers_) return false;
-    for (const auto& [key, value] : filter) {
-        // Only lobby-visible properties take part in matching.
-        if (std::find(lobbyKeys_.begin(), lobbyKeys_.end(), key) == lobbyKeys_.end()) return false;
-        const auto it = props_.find(key);
-        if (it == props_.end() || !(it->second == value)) return false;
-    }
-    return true;
+  if (gameVersion != gameVersion_ || !visible_ || !open_ || full()) return false;
+  if (maxPlayers != 0 && maxPlayers != maxPlayers_) return false;
+  for (const auto& [key, value] : filter) {
+    // Only lobby-visible properties take part in matching.
+    if (std::find(lobbyKeys_.begin(), lobbyKeys_.end(), key) == lobbyKeys_.end()) return false;
+    const auto it = props_.find(key);
+    if (it == props_.end() || !(it->second == value)) return false;
+  }
+  return true;
 }
 
 uint32_t Room::Add(ClientSession& session) {
-    const uint32_t actor = nextActor_++;
-    members_.push_back({actor, &session});
-    if (master_ == 0) master_ = actor;
-    return actor;
+  const uint32_t actor = nextActor_++;
+  members_.push_back({actor, &session});
+  if (master_ == 0) master_ = actor;
+  return actor;
 }
 
 bool Room::Remove(uint32_t actor) {
-    std::erase_if(members_, [&](const Member& m) { return m.actor == actor; });
-    if (actor != master_) return false;
-    master_ = 0;
-    for (const auto& m : members_)
-        if (master_ == 0 || m.actor < master_) master_ = m.actor;
-    return master_ != 0;
+  std::erase_if(members_, [&](const Member& m) { return m.actor == actor; });
+  if (actor != master_) return false;
+  master_ = 0;
+  for (const auto& m : members_)
+    if (master_ == 0 || m.actor < master_) master_ = m.actor;
+  return master_ != 0;
 }
 
 net::Message::RoomJoined Room::Snapshot(uint32_t forActor, bool created) const {
-    net::Message::RoomJoined joined;
-    joined.name = name_;
-    joined.created = created;
-    joined.actor = forActor;
-    joined.master = master_;
-    joined.maxPlayers = maxPlayers_;
-    joined.open = open_;
-    joined.visible = visible_;
-    joined.props = props_;
-    joined.lobbyKeys = lobbyKeys_;
-    for (const auto& m : members_) joined.players.push_back({m.actor, m.session->props});
-    for (const auto& [id, object] : objects_) joined.objects.push_back(object);
-    return joined;
+  net::Message::RoomJoined joined;
+  joined.name = name_;
+  joined.created = created;
+  joined.actor = forActor;
+  joined.master = master_;
+  joined.maxPlayers = maxPlayers_;
+  joined.open = open_;
+  joined.visible = visible_;
+  joined.props = props_;
+  joined.lobbyKeys = lobbyKeys_;
+  for (const auto& m : members_) joined.players.push_back({m.actor, m.session->props});
+  for (const auto& [id, object] : objects_) joined.objects.push_back(object);
+  return joined;
 }
 
 }  // namespace dd::server

@@ -13,56 +13,56 @@ struct ClientSession;
 
 // One room: its settings, its players in join order and its networked objects.
 class Room {
-public:
-    struct Member {
-        uint32_t actor;
-        ClientSession* session;
-    };
+ public:
+  struct Member {
+    uint32_t actor;
+    ClientSession* session;
+  };
 
-    Room(std::string name, std::string gameVersion, const net::Message::CreateRoom& request);
+  Room(std::string name, std::string gameVersion, const net::Message::CreateRoom& request);
 
-    const std::string& name() const { return name_; }
-    const std::string& gameVersion() const { return gameVersion_; }
-    const std::vector<Member>& members() const { return members_; }
-    uint32_t master() const { return master_; }
-    // Actor numbers also name view id ranges (actor << 16), so they must stay below 2^16.
-    bool full() const { return members_.size() >= maxPlayers_ || nextActor_ > 0xFFFF; }
-    bool empty() const { return members_.empty(); }
-    bool open() const { return open_; }
-    bool visible() const { return visible_; }
-    uint8_t maxPlayers() const { return maxPlayers_; }
-    const net::PropertyTable& props() const { return props_; }
-    net::PropertyTable& props() { return props_; }
-    std::map<uint32_t, net::Message::ObjectRecord>& objects() { return objects_; }
+  const std::string& name() const { return name_; }
+  const std::string& gameVersion() const { return gameVersion_; }
+  const std::vector<Member>& members() const { return members_; }
+  uint32_t master() const { return master_; }
+  // Actor numbers also name view id ranges (actor << 16), so they must stay below 2^16.
+  bool full() const { return members_.size() >= maxPlayers_ || nextActor_ > 0xFFFF; }
+  bool empty() const { return members_.empty(); }
+  bool open() const { return open_; }
+  bool visible() const { return visible_; }
+  uint8_t maxPlayers() const { return maxPlayers_; }
+  const net::PropertyTable& props() const { return props_; }
+  net::PropertyTable& props() { return props_; }
+  std::map<uint32_t, net::Message::ObjectRecord>& objects() { return objects_; }
 
-    void SetFlags(bool open, bool visible) {
-        open_ = open;
-        visible_ = visible;
-    }
+  void SetFlags(bool open, bool visible) {
+    open_ = open;
+    visible_ = visible;
+  }
 
-    // Whether a random join with this filter and size may land here.
-    bool MatchesRandom(const std::string& gameVersion, const net::PropertyTable& filter, uint8_t maxPlayers) const;
+  // Whether a random join with this filter and size may land here.
+  bool MatchesRandom(const std::string& gameVersion, const net::PropertyTable& filter, uint8_t maxPlayers) const;
 
-    // Adds a member and returns its actor number (the first one becomes master).
-    uint32_t Add(ClientSession& session);
-    // Removes a member; returns true when the master changed to someone else.
-    bool Remove(uint32_t actor);
+  // Adds a member and returns its actor number (the first one becomes master).
+  uint32_t Add(ClientSession& session);
+  // Removes a member; returns true when the master changed to someone else.
+  bool Remove(uint32_t actor);
 
-    // The full picture a joining client receives.
-    net::Message::RoomJoined Snapshot(uint32_t forActor, bool created) const;
+  // The full picture a joining client receives.
+  net::Message::RoomJoined Snapshot(uint32_t forActor, bool created) const;
 
-private:
-    std::string name_;
-    std::string gameVersion_;
-    uint8_t maxPlayers_;
-    bool visible_;
-    bool open_;
-    net::PropertyTable props_;
-    std::vector<std::string> lobbyKeys_;
-    std::vector<Member> members_;  // join order
-    uint32_t nextActor_ = 1;
-    uint32_t master_ = 0;
-    std::map<uint32_t, net::Message::ObjectRecord> objects_;
+ private:
+  std::string name_;
+  std::string gameVersion_;
+  uint8_t maxPlayers_;
+  bool visible_;
+  bool open_;
+  net::PropertyTable props_;
+  std::vector<std::string> lobbyKeys_;
+  std::vector<Member> members_;  // join order
+  uint32_t nextActor_ = 1;
+  uint32_t master_ = 0;
+  std::map<uint32_t, net::Message::ObjectRecord> objects_;
 };
 
 }  // namespace dd::server

@@ -25,534 +25,549 @@ constexpr uint32_t kMaxSendRate = 120;
 constexpr double kAbuseWindowSeconds = 10;
 
 size_t EncodedSize(const net::PropertyTable& table) {
-    return net::MessageCodec::Encode(Message{Message::SetRoomProps{table}}).size();
+  return net::MessageCodec::Encode(Message{Message::SetRoomProps{table}}).size();
 }
 
 bool KeysFit(const net::PropertyTable& table) {
-    return std::all_of(table.begin(), table.end(),
-        [](const auto& kv) { return !kv.first.empty() && kv.first.size() <= kMaxNameBytes; });
+  return std::all_of(table.begin(), table.end(),
+                     [](const auto& kv) { return !kv.first.empty() && kv.first.size() <= kMaxNameBytes; });
 }
 
 // The type of an undecodable or oversized message, for the refusal: a message is
 // an array whose first element is a positive fixint.
 MessageType PeekType(std::span<const uint8_t> bytes) {
-    if (bytes.size() >= 2 && (bytes[0] & 0xf0) == 0x90 && bytes[1] < 0x80) return MessageType(bytes[1]);
-    if (bytes.size() >= 4 && bytes[0] == 0xdc && bytes[3] < 0x80) return MessageType(bytes[3]);
-    if (bytes.size() >= 6 && bytes[0] == 0xdd && bytes[5] < 0x80) return MessageType(bytes[5]);
-    return MessageType(0);
+  if (bytes.size() >= 2 && (bytes[0] & 0xf0) == 0x90 && bytes[1] < 0x80) return MessageType(bytes[1]);
+  if (bytes.size() >= 4 && bytes[0] == 0xdc && bytes[3] < 0x80) return MessageType(bytes[3]);
+  if (bytes.size() >= 6 && bytes[0] == 0xdd && bytes[5] < 0x80) return MessageType(bytes[5]);
+  return MessageType(0);
 }
 
 std::string JsonEscape(const std::string& s) {
-    std::string out;
-    for (char c : s) {
-        if (c == '"' || c == '\\') out.push_back('\\');
-        if (static_cast<unsigned char>(c) >= 0x20) out.push_back(c);
-    }
-    return out;
+  std::string out;
+  for (char c : s) {
+    if (c == '"' || c == '\\') out.push_back('\\');
+    if (static_cast<unsigned char>(c) >= 0x20) out.push_back(c);
+  }
+  return out;
 }
 
 }  // namespace
 
 RoomServer::RoomServer(ServerOptions options, Output output)
     : options_(std::move(options)), output_(std::move(output)) {
-    limits_.maxBytes = options_.maxMessageBytes;
-    limits_.maxBin = options_.maxMessageBytes;
-    limits_.maxString = options_.maxMessageBytes;
+  limits_.maxBytes = options_.maxMessageBytes;
+  limits_.maxBin = options_.maxMessageBytes;
+  limits_.maxString = options_.maxMessageBytes;
 }
 
 RoomServer::~RoomServer() {
-    if (host_) {
-        enet_host_destroy(host_);
-        enet_deinitialize();
-    }
+  if (host_) {
+    enet_host_destroy(host_);
+    enet_deinitialize();
+  }
 }
 
-double RoomServer::Now() const {
-    return std::chrono::duration<double>(Clock::now() - start_).count();
-}
+double RoomServer::Now() const { return std::chrono::duration<double>(Clock::now() - start_).count(); }
 
 bool RoomServer::Start(std::string& error) {
-    ENetAddress address{};
-    if (enet_address_set_host_ip(&address, options_.host.c_str()) != 0 &&
-        enet_address_set_host(&address, options_.host.c_str()) != 0) {
-        error = "cannot resolve listen host " + options_.host;
-        return false;
-    }
-    address.port = options_.port;
-    if (enet_initialize() != 0) {
-        error = "cannot initialise ENet";
-        return false;
-    }
-    host_ = enet_host_create(&address, options_.maxClients, net::kChannelCount, 0, 0);
-    if (!host_) {
-        enet_deinitialize();
-        error = "cannot listen on " + options_.host + ":" + std::to_string(options_.port);
-        return false;
-    }
-    // Messages a little over our own limit still get a polite refusal; ENet drops
-    // anything far beyond it before it is ever assembled.
-    host_->maximumPacketSize = size_t{options_.maxMessageBytes} * 2 + 4096;
-    host_->maximumWaitingData = size_t{options_.maxMessageBytes} * 4 + 65536;
-    ENetAddress bound{};
-    enet_socket_get_address(host_->socket, &bound);
-    port_ = bound.port;
-    if (output_)
-        output_("{\"event\":\"listening\",\"port\":" + std::to_string(port_) + ",\"region\":\"" +
+  ENetAddress address{};
+  if (enet_address_set_host_ip(&address, options_.host.c_str()) != 0 &&
+      enet_address_set_host(&address, options_.host.c_str()) != 0) {
+    error = "cannot resolve listen host " + options_.host;
+    return false;
+  }
+  address.port = options_.port;
+  if (enet_initialize() != 0) {
+    error = "cannot initialise ENet";
+    return false;
+  }
+  host_ = enet_host_create(&address, options_.maxClients, net::kChannelCount, 0, 0);
+  if (!host_) {
+    enet_deinitialize();
+    error = "cannot listen on " + options_.host + ":" + std::to_string(options_.port);
+    return false;
+  }
+  // Messages a little over our own limit still get a polite refusal; ENet drops
+  // anything far beyond it before it is ever assembled.
+  host_->maximumPacketSize = size_t{options_.maxMessageBytes} * 2 + 4096;
+  host_->maximumWaitingData = size_t{options_.maxMessageBytes} * 4 + 65536;
+  ENetAddress bound{};
+  enet_socket_get_address(host_->socket, &bound);
+  port_ = bound.port;
+  if (output_)
+    output_("{\"event\":\"listening\",\"port\":" + std::to_string(port_) + ",\"region\":\"" +
             JsonEscape(options_.region) + "\"}");
-    return true;
+  return true;
 }
 
 void RoomServer::Step(uint32_t waitMs) {
-    if (!host_) return;
-    ENetEvent event;
-    int got = enet_host_service(host_, &event, waitMs);
-    for (int handled = 0; got > 0 && handled < 100000; ++handled) {
-        switch (event.type) {
-            case ENET_EVENT_TYPE_CONNECT: OnConnect(event.peer); break;
-            case ENET_EVENT_TYPE_DISCONNECT: OnDisconnect(event.peer, event.data); break;
-            case ENET_EVENT_TYPE_RECEIVE:
-                OnReceive(event.peer, event.channelID,
-                    std::span<const uint8_t>(event.packet->data, event.packet->dataLength));
-                enet_packet_destroy(event.packet);
-                break;
-            case ENET_EVENT_TYPE_NONE: break;
-        }
-        got = enet_host_check_events(host_, &event);
+  if (!host_) return;
+  ENetEvent event;
+  int got = enet_host_service(host_, &event, waitMs);
+  for (int handled = 0; got > 0 && handled < 100000; ++handled) {
+    switch (event.type) {
+      case ENET_EVENT_TYPE_CONNECT:
+        OnConnect(event.peer);
+        break;
+      case ENET_EVENT_TYPE_DISCONNECT:
+        OnDisconnect(event.peer, event.data);
+        break;
+      case ENET_EVENT_TYPE_RECEIVE:
+        OnReceive(event.peer, event.channelID, std::span<const uint8_t>(event.packet->data, event.packet->dataLength));
+        enet_packet_destroy(event.packet);
+        break;
+      case ENET_EVENT_TYPE_NONE:
+        break;
     }
-    const double now = Now();
-    FlushStates(now);
-    Housekeeping(now);
-    enet_host_flush(host_);
+    got = enet_host_check_events(host_, &event);
+  }
+  const double now = Now();
+  FlushStates(now);
+  Housekeeping(now);
+  enet_host_flush(host_);
 }
 
 void RoomServer::Shutdown() {
-    if (!host_) return;
-    for (auto& [peer, session] : sessions_) enet_peer_disconnect(peer, uint32_t(net::DisconnectReason::Shutdown));
-    enet_host_flush(host_);
+  if (!host_) return;
+  for (auto& [peer, session] : sessions_) enet_peer_disconnect(peer, uint32_t(net::DisconnectReason::Shutdown));
+  enet_host_flush(host_);
 }
 
 RoomServer::Counters RoomServer::counters() const {
-    Counters c = counters_;
-    c.rooms = rooms_.size();
-    c.clients = sessions_.size();
-    return c;
+  Counters c = counters_;
+  c.rooms = rooms_.size();
+  c.clients = sessions_.size();
+  return c;
 }
 
 // ---------------------------------------------------------------- connection events
 
 void RoomServer::OnConnect(ENetPeer* peer) {
-    const double now = Now();
-    enet_peer_timeout(peer, 0, options_.peerTimeoutMs, options_.peerTimeoutMs);
-    enet_peer_ping_interval(peer, std::min<uint32_t>(500, options_.peerTimeoutMs / 4));
-    sessions_[peer] = std::make_unique<ClientSession>(peer, now, options_.rate, options_.burst);
+  const double now = Now();
+  enet_peer_timeout(peer, 0, options_.peerTimeoutMs, options_.peerTimeoutMs);
+  enet_peer_ping_interval(peer, std::min<uint32_t>(500, options_.peerTimeoutMs / 4));
+  sessions_[peer] = std::make_unique<ClientSession>(peer, now, options_.rate, options_.burst);
 }
 
 void RoomServer::OnDisconnect(ENetPeer* peer, uint32_t data) {
-    const auto it = sessions_.find(peer);
-    if (it == sessions_.end()) return;
-    ClientSession& s = *it->second;
-    if (s.room) LeaveRoom(s, data != uint32_t(net::DisconnectReason::ClientQuit));
-    pendingRelay_.erase(&s);
-    sessions_.erase(it);
-    if (sessions_.empty()) idleSince_ = Now();
+  const auto it = sessions_.find(peer);
+  if (it == sessions_.end()) return;
+  ClientSession& s = *it->second;
+  if (s.room) LeaveRoom(s, data != uint32_t(net::DisconnectReason::ClientQuit));
+  pendingRelay_.erase(&s);
+  sessions_.erase(it);
+  if (sessions_.empty()) idleSince_ = Now();
 }
 
 void RoomServer::OnReceive(ENetPeer* peer, uint8_t channel, std::span<const uint8_t> bytes) {
-    const auto it = sessions_.find(peer);
-    if (it == sessions_.end()) return;
-    ClientSession& s = *it->second;
-    if (s.dropping) return;
-    ++counters_.messagesIn;
-    if (bytes.size() > options_.maxMessageBytes) {
-        Refuse(s, PeekType(bytes), RefuseCode::TooLarge,
-            "message of " + std::to_string(bytes.size()) + " bytes is over the limit of " +
-                std::to_string(options_.maxMessageBytes));
-        return;
+  const auto it = sessions_.find(peer);
+  if (it == sessions_.end()) return;
+  ClientSession& s = *it->second;
+  if (s.dropping) return;
+  ++counters_.messagesIn;
+  if (bytes.size() > options_.maxMessageBytes) {
+    Refuse(s, PeekType(bytes), RefuseCode::TooLarge,
+           "message of " + std::to_string(bytes.size()) + " bytes is over the limit of " +
+               std::to_string(options_.maxMessageBytes));
+    return;
+  }
+  auto decoded = net::MessageCodec::Decode(bytes, limits_);
+  if (!decoded.message) {
+    Drop(s, net::DisconnectReason::BadData);
+    return;
+  }
+  Message& message = *decoded.message;
+  const bool stateChannel = channel == net::kStateChannel;
+  if (stateChannel != (message.type() == MessageType::StateUpdate)) {
+    Drop(s, net::DisconnectReason::BadData);  // nothing legitimate mixes channels
+    return;
+  }
+  if (!s.bucket.Take(Now())) {
+    if (stateChannel) {
+      ++s.refusals;  // a late state update is worthless; no reply for it
+      ++counters_.refused;
+    } else {
+      Refuse(s, message.type(), RefuseCode::RateLimited, "too many messages; slow down");
     }
-    auto decoded = net::MessageCodec::Decode(bytes, limits_);
-    if (!decoded.message) {
-        Drop(s, net::DisconnectReason::BadData);
-        return;
-    }
-    Message& message = *decoded.message;
-    const bool stateChannel = channel == net::kStateChannel;
-    if (stateChannel != (message.type() == MessageType::StateUpdate)) {
-        Drop(s, net::DisconnectReason::BadData);  // nothing legitimate mixes channels
-        return;
-    }
-    if (!s.bucket.Take(Now())) {
-        if (stateChannel) {
-            ++s.refusals;  // a late state update is worthless; no reply for it
-            ++counters_.refused;
-        } else {
-            Refuse(s, message.type(), RefuseCode::RateLimited, "too many messages; slow down");
-        }
-        if (s.refusals > options_.abuseRefusals) Drop(s, net::DisconnectReason::Abuse);
-        return;
-    }
-    Dispatch(s, message);
+    if (s.refusals > options_.abuseRefusals) Drop(s, net::DisconnectReason::Abuse);
+    return;
+  }
+  Dispatch(s, message);
 }
 
 void RoomServer::Dispatch(ClientSession& s, Message& message) {
-    const MessageType type = message.type();
-    if (!s.welcomed && type != MessageType::Hello) {
-        Refuse(s, type, RefuseCode::NotReady, "say hello first");
-        return;
-    }
-    std::visit(
-        [&](auto& m) {
-            using T = std::decay_t<decltype(m)>;
-            if constexpr (std::is_same_v<T, Message::Hello>) HandleHello(s, m);
-            else if constexpr (std::is_same_v<T, Message::JoinRandom>) HandleJoinRandom(s, m);
-            else if constexpr (std::is_same_v<T, Message::CreateRoom>) HandleCreateRoom(s, m);
-            else if constexpr (std::is_same_v<T, Message::JoinRoom>) HandleJoinRoom(s, m);
-            else if constexpr (std::is_same_v<T, Message::LeaveRoom>) HandleLeaveRoom(s);
-            else if constexpr (std::is_same_v<T, Message::SetRoomProps>) HandleSetRoomProps(s, m);
-            else if constexpr (std::is_same_v<T, Message::SetPlayerProps>) HandleSetPlayerProps(s, m);
-            else if constexpr (std::is_same_v<T, Message::SetRoomFlags>) HandleSetRoomFlags(s, m);
-            else if constexpr (std::is_same_v<T, Message::Call>) HandleCall(s, m);
-            else if constexpr (std::is_same_v<T, Message::Instantiate>) HandleInstantiate(s, m);
-            else if constexpr (std::is_same_v<T, Message::Destroy>) HandleDestroy(s, m);
-            else if constexpr (std::is_same_v<T, Message::RequestOwnership>) HandleRequestOwnership(s, m);
-            else if constexpr (std::is_same_v<T, Message::TransferOwnership>) HandleTransferOwnership(s, m);
-            else if constexpr (std::is_same_v<T, Message::StateUpdate>) HandleStateUpdate(s, m);
-            else Refuse(s, type, RefuseCode::BadRequest, "not a request a client may send");
-        },
-        message.body);
+  const MessageType type = message.type();
+  if (!s.welcomed && type != MessageType::Hello) {
+    Refuse(s, type, RefuseCode::NotReady, "say hello first");
+    return;
+  }
+  std::visit(
+      [&](auto& m) {
+        using T = std::decay_t<decltype(m)>;
+        if constexpr (std::is_same_v<T, Message::Hello>)
+          HandleHello(s, m);
+        else if constexpr (std::is_same_v<T, Message::JoinRandom>)
+          HandleJoinRandom(s, m);
+        else if constexpr (std::is_same_v<T, Message::CreateRoom>)
+          HandleCreateRoom(s, m);
+        else if constexpr (std::is_same_v<T, Message::JoinRoom>)
+          HandleJoinRoom(s, m);
+        else if constexpr (std::is_same_v<T, Message::LeaveRoom>)
+          HandleLeaveRoom(s);
+        else if constexpr (std::is_same_v<T, Message::SetRoomProps>)
+          HandleSetRoomProps(s, m);
+        else if constexpr (std::is_same_v<T, Message::SetPlayerProps>)
+          HandleSetPlayerProps(s, m);
+        else if constexpr (std::is_same_v<T, Message::SetRoomFlags>)
+          HandleSetRoomFlags(s, m);
+        else if constexpr (std::is_same_v<T, Message::Call>)
+          HandleCall(s, m);
+        else if constexpr (std::is_same_v<T, Message::Instantiate>)
+          HandleInstantiate(s, m);
+        else if constexpr (std::is_same_v<T, Message::Destroy>)
+          HandleDestroy(s, m);
+        else if constexpr (std::is_same_v<T, Message::RequestOwnership>)
+          HandleRequestOwnership(s, m);
+        else if constexpr (std::is_same_v<T, Message::TransferOwnership>)
+          HandleTransferOwnership(s, m);
+        else if constexpr (std::is_same_v<T, Message::StateUpdate>)
+          HandleStateUpdate(s, m);
+        else
+          Refuse(s, type, RefuseCode::BadRequest, "not a request a client may send");
+      },
+      message.body);
 }
 
 // ---------------------------------------------------------------- handshake and rooms
 
 void RoomServer::HandleHello(ClientSession& s, const Message::Hello& m) {
-    if (s.welcomed) return Refuse(s, MessageType::Hello, RefuseCode::BadRequest, "already greeted");
-    auto refuseAndCut = [&](RefuseCode code, std::string reason) {
-        Refuse(s, MessageType::Hello, code, std::move(reason));
-        s.dropping = true;
-        enet_peer_disconnect_later(s.peer, uint32_t(net::DisconnectReason::Refused));
-    };
-    if (m.protocol != net::kProtocolVersion)
-        return refuseAndCut(RefuseCode::BadProtocol, "server speaks protocol " + std::to_string(net::kProtocolVersion) +
-                " but client speaks " + std::to_string(m.protocol));
-    if (!m.region.empty() && m.region != options_.region)
-        return refuseAndCut(RefuseCode::BadRegion, "this server is region " + options_.region);
-    if (m.gameVersion.size() > kMaxVersionBytes) return refuseAndCut(RefuseCode::BadRequest, "game version too long");
-    s.welcomed = true;
-    s.gameVersion = m.gameVersion;
-    s.sendRate = std::clamp<uint32_t>(m.sendRate, 1, kMaxSendRate);
-    s.relayBucket = TokenBucket(s.sendRate, 2);
-    Send(s, Message{Message::Welcome{net::kProtocolVersion, options_.region, options_.maxMessageBytes}});
+  if (s.welcomed) return Refuse(s, MessageType::Hello, RefuseCode::BadRequest, "already greeted");
+  auto refuseAndCut = [&](RefuseCode code, std::string reason) {
+    Refuse(s, MessageType::Hello, code, std::move(reason));
+    s.dropping = true;
+    enet_peer_disconnect_later(s.peer, uint32_t(net::DisconnectReason::Refused));
+  };
+  if (m.protocol != net::kProtocolVersion)
+    return refuseAndCut(RefuseCode::BadProtocol, "server speaks protocol " + std::to_string(net::kProtocolVersion) +
+                                                     " but client speaks " + std::to_string(m.protocol));
+  if (!m.region.empty() && m.region != options_.region)
+    return refuseAndCut(RefuseCode::BadRegion, "this server is region " + options_.region);
+  if (m.gameVersion.size() > kMaxVersionBytes) return refuseAndCut(RefuseCode::BadRequest, "game version too long");
+  s.welcomed = true;
+  s.gameVersion = m.gameVersion;
+  s.sendRate = std::clamp<uint32_t>(m.sendRate, 1, kMaxSendRate);
+  s.relayBucket = TokenBucket(s.sendRate, 2);
+  Send(s, Message{Message::Welcome{net::kProtocolVersion, options_.region, options_.maxMessageBytes}});
 }
 
 void RoomServer::HandleJoinRandom(ClientSession& s, const Message::JoinRandom& m) {
-    if (s.room) return Refuse(s, MessageType::JoinRandom, RefuseCode::AlreadyInRoom, "leave the room first");
-    for (auto& [name, room] : rooms_) {
-        if (room->MatchesRandom(s.gameVersion, m.filter, m.maxPlayers)) return EnterRoom(s, *room, false);
-    }
-    Refuse(s, MessageType::JoinRandom, RefuseCode::NoMatch, "no open room matches");
+  if (s.room) return Refuse(s, MessageType::JoinRandom, RefuseCode::AlreadyInRoom, "leave the room first");
+  for (auto& [name, room] : rooms_) {
+    if (room->MatchesRandom(s.gameVersion, m.filter, m.maxPlayers)) return EnterRoom(s, *room, false);
+  }
+  Refuse(s, MessageType::JoinRandom, RefuseCode::NoMatch, "no open room matches");
 }
 
 void RoomServer::HandleCreateRoom(ClientSession& s, Message::CreateRoom& m) {
-    const auto type = MessageType::CreateRoom;
-    if (s.room) return Refuse(s, type, RefuseCode::AlreadyInRoom, "leave the room first");
-    if (rooms_.size() >= options_.maxRooms) return Refuse(s, type, RefuseCode::TooManyRooms, "the server is full");
-    if (m.maxPlayers == 0 || m.maxPlayers > options_.maxPlayers)
-        return Refuse(s, type, RefuseCode::BadRequest,
-            "room size must be 1.." + std::to_string(options_.maxPlayers));
-    if (!KeysFit(m.props) || EncodedSize(m.props) > options_.maxPropertyBytes)
-        return Refuse(s, type, RefuseCode::PropertiesTooLarge, "room properties are too large");
-    if (m.lobbyKeys.size() > kMaxLobbyKeys) return Refuse(s, type, RefuseCode::BadRequest, "too many lobby keys");
-    std::string name = m.name;
-    if (name.empty()) {
-        for (int attempt = 0; attempt < 4 && (name.empty() || rooms_.count(name)); ++attempt)
-            name = RoomNames::Draw().value_or("");
-        if (name.empty() || rooms_.count(name))
-            return Refuse(s, type, RefuseCode::BadName, "no room name could be drawn");
-    } else if (!RoomNames::IsValid(name)) {
-        return Refuse(s, type, RefuseCode::BadName, "room names are 1-64 letters, digits, - or _");
-    } else if (rooms_.count(name)) {
-        return Refuse(s, type, RefuseCode::RoomExists, "a room of that name exists");
-    }
-    auto room = std::make_unique<Room>(name, s.gameVersion, m);
-    Room& ref = *room;
-    rooms_.emplace(name, std::move(room));
-    EnterRoom(s, ref, true);
+  const auto type = MessageType::CreateRoom;
+  if (s.room) return Refuse(s, type, RefuseCode::AlreadyInRoom, "leave the room first");
+  if (rooms_.size() >= options_.maxRooms) return Refuse(s, type, RefuseCode::TooManyRooms, "the server is full");
+  if (m.maxPlayers == 0 || m.maxPlayers > options_.maxPlayers)
+    return Refuse(s, type, RefuseCode::BadRequest, "room size must be 1.." + std::to_string(options_.maxPlayers));
+  if (!KeysFit(m.props) || EncodedSize(m.props) > options_.maxPropertyBytes)
+    return Refuse(s, type, RefuseCode::PropertiesTooLarge, "room properties are too large");
+  if (m.lobbyKeys.size() > kMaxLobbyKeys) return Refuse(s, type, RefuseCode::BadRequest, "too many lobby keys");
+  std::string name = m.name;
+  if (name.empty()) {
+    for (int attempt = 0; attempt < 4 && (name.empty() || rooms_.count(name)); ++attempt)
+      name = RoomNames::Draw().value_or("");
+    if (name.empty() || rooms_.count(name)) return Refuse(s, type, RefuseCode::BadName, "no room name could be drawn");
+  } else if (!RoomNames::IsValid(name)) {
+    return Refuse(s, type, RefuseCode::BadName, "room names are 1-64 letters, digits, - or _");
+  } else if (rooms_.count(name)) {
+    return Refuse(s, type, RefuseCode::RoomExists, "a room of that name exists");
+  }
+  auto room = std::make_unique<Room>(name, s.gameVersion, m);
+  Room& ref = *room;
+  rooms_.emplace(name, std::move(room));
+  EnterRoom(s, ref, true);
 }
 
 void RoomServer::HandleJoinRoom(ClientSession& s, const Message::JoinRoom& m) {
-    const auto type = MessageType::JoinRoom;
-    if (s.room) return Refuse(s, type, RefuseCode::AlreadyInRoom, "leave the room first");
-    const auto it = RoomNames::IsValid(m.name) ? rooms_.find(m.name) : rooms_.end();
-    if (it == rooms_.end()) return Refuse(s, type, RefuseCode::UnknownRoom, "no such room");
-    Room& room = *it->second;
-    if (room.gameVersion() != s.gameVersion)
-        return Refuse(s, type, RefuseCode::VersionMismatch, "the room plays another game version");
-    if (!room.open()) return Refuse(s, type, RefuseCode::RoomClosed, "the room is closed");
-    if (room.full()) return Refuse(s, type, RefuseCode::RoomFull, "the room is full");
-    EnterRoom(s, room, false);
+  const auto type = MessageType::JoinRoom;
+  if (s.room) return Refuse(s, type, RefuseCode::AlreadyInRoom, "leave the room first");
+  const auto it = RoomNames::IsValid(m.name) ? rooms_.find(m.name) : rooms_.end();
+  if (it == rooms_.end()) return Refuse(s, type, RefuseCode::UnknownRoom, "no such room");
+  Room& room = *it->second;
+  if (room.gameVersion() != s.gameVersion)
+    return Refuse(s, type, RefuseCode::VersionMismatch, "the room plays another game version");
+  if (!room.open()) return Refuse(s, type, RefuseCode::RoomClosed, "the room is closed");
+  if (room.full()) return Refuse(s, type, RefuseCode::RoomFull, "the room is full");
+  EnterRoom(s, room, false);
 }
 
 void RoomServer::HandleLeaveRoom(ClientSession& s) {
-    if (!s.room) return Refuse(s, MessageType::LeaveRoom, RefuseCode::NotInRoom, "not in a room");
-    LeaveRoom(s, false);
-    Send(s, Message{Message::LeftRoom{}});
+  if (!s.room) return Refuse(s, MessageType::LeaveRoom, RefuseCode::NotInRoom, "not in a room");
+  LeaveRoom(s, false);
+  Send(s, Message{Message::LeftRoom{}});
 }
 
 void RoomServer::EnterRoom(ClientSession& s, Room& room, bool created) {
-    s.room = &room;
-    s.actor = room.Add(s);
-    Send(s, Message{room.Snapshot(s.actor, created)});
-    Broadcast(room, Message{Message::PlayerEntered{{s.actor, s.props}}}, &s);
+  s.room = &room;
+  s.actor = room.Add(s);
+  Send(s, Message{room.Snapshot(s.actor, created)});
+  Broadcast(room, Message{Message::PlayerEntered{{s.actor, s.props}}}, &s);
 }
 
 void RoomServer::LeaveRoom(ClientSession& s, bool vanished) {
-    Room& room = *s.room;
-    const uint32_t actor = s.actor;
-    s.room = nullptr;
-    s.actor = 0;
-    s.pendingStates.clear();
-    const bool masterChanged = room.Remove(actor);
-    if (room.empty()) {
-        rooms_.erase(room.name());
-        return;
+  Room& room = *s.room;
+  const uint32_t actor = s.actor;
+  s.room = nullptr;
+  s.actor = 0;
+  s.pendingStates.clear();
+  const bool masterChanged = room.Remove(actor);
+  if (room.empty()) {
+    rooms_.erase(room.name());
+    return;
+  }
+  // Everything the leaver sent was relayed before this point, so its last
+  // reliable messages reach the others ahead of the news that it left.
+  Broadcast(room, Message{Message::PlayerLeft{actor, vanished}});
+  auto& objects = room.objects();
+  for (auto it = objects.begin(); it != objects.end();) {
+    if (it->second.owner == actor) {
+      Broadcast(room, Message{Message::Destroyed{it->first}});
+      it = objects.erase(it);
+    } else {
+      ++it;
     }
-    // Everything the leaver sent was relayed before this point, so its last
-    // reliable messages reach the others ahead of the news that it left.
-    Broadcast(room, Message{Message::PlayerLeft{actor, vanished}});
-    auto& objects = room.objects();
-    for (auto it = objects.begin(); it != objects.end();) {
-        if (it->second.owner == actor) {
-            Broadcast(room, Message{Message::Destroyed{it->first}});
-            it = objects.erase(it);
-        } else {
-            ++it;
-        }
-    }
-    if (masterChanged) Broadcast(room, Message{Message::MasterChanged{room.master()}});
+  }
+  if (masterChanged) Broadcast(room, Message{Message::MasterChanged{room.master()}});
 }
 
 // ---------------------------------------------------------------- properties
 
 void RoomServer::HandleSetRoomProps(ClientSession& s, const Message::SetRoomProps& m) {
-    const auto type = MessageType::SetRoomProps;
-    if (!s.room) return Refuse(s, type, RefuseCode::NotInRoom, "not in a room");
-    net::PropertyTable merged = s.room->props();
-    net::MergeProperties(merged, m.props);
-    if (!KeysFit(m.props) || EncodedSize(merged) > options_.maxPropertyBytes)
-        return Refuse(s, type, RefuseCode::PropertiesTooLarge, "room properties would be too large");
-    s.room->props() = std::move(merged);
-    Broadcast(*s.room, Message{Message::RoomPropsChanged{m.props, s.room->open(), s.room->visible()}});
+  const auto type = MessageType::SetRoomProps;
+  if (!s.room) return Refuse(s, type, RefuseCode::NotInRoom, "not in a room");
+  net::PropertyTable merged = s.room->props();
+  net::MergeProperties(merged, m.props);
+  if (!KeysFit(m.props) || EncodedSize(merged) > options_.maxPropertyBytes)
+    return Refuse(s, type, RefuseCode::PropertiesTooLarge, "room properties would be too large");
+  s.room->props() = std::move(merged);
+  Broadcast(*s.room, Message{Message::RoomPropsChanged{m.props, s.room->open(), s.room->visible()}});
 }
 
 void RoomServer::HandleSetPlayerProps(ClientSession& s, const Message::SetPlayerProps& m) {
-    net::PropertyTable merged = s.props;
-    net::MergeProperties(merged, m.props);
-    if (!KeysFit(m.props) || EncodedSize(merged) > options_.maxPropertyBytes)
-        return Refuse(s, MessageType::SetPlayerProps, RefuseCode::PropertiesTooLarge,
-            "player properties would be too large");
-    s.props = std::move(merged);
-    if (s.room) Broadcast(*s.room, Message{Message::PlayerPropsChanged{s.actor, m.props}});
+  net::PropertyTable merged = s.props;
+  net::MergeProperties(merged, m.props);
+  if (!KeysFit(m.props) || EncodedSize(merged) > options_.maxPropertyBytes)
+    return Refuse(s, MessageType::SetPlayerProps, RefuseCode::PropertiesTooLarge,
+                  "player properties would be too large");
+  s.props = std::move(merged);
+  if (s.room) Broadcast(*s.room, Message{Message::PlayerPropsChanged{s.actor, m.props}});
 }
 
 void RoomServer::HandleSetRoomFlags(ClientSession& s, const Message::SetRoomFlags& m) {
-    const auto type = MessageType::SetRoomFlags;
-    if (!s.room) return Refuse(s, type, RefuseCode::NotInRoom, "not in a room");
-    if (s.room->master() != s.actor) return Refuse(s, type, RefuseCode::NotMaster, "only the master may do that");
-    s.room->SetFlags(m.open, m.visible);
-    Broadcast(*s.room, Message{Message::RoomPropsChanged{{}, m.open, m.visible}});
+  const auto type = MessageType::SetRoomFlags;
+  if (!s.room) return Refuse(s, type, RefuseCode::NotInRoom, "not in a room");
+  if (s.room->master() != s.actor) return Refuse(s, type, RefuseCode::NotMaster, "only the master may do that");
+  s.room->SetFlags(m.open, m.visible);
+  Broadcast(*s.room, Message{Message::RoomPropsChanged{{}, m.open, m.visible}});
 }
 
 // ---------------------------------------------------------------- calls and objects
 
 void RoomServer::HandleCall(ClientSession& s, Message::Call& m) {
-    const auto type = MessageType::Call;
-    if (!s.room) return Refuse(s, type, RefuseCode::NotInRoom, "not in a room");
-    if (m.method.empty() || m.method.size() > kMaxNameBytes)
-        return Refuse(s, type, RefuseCode::BadRequest, "bad method name");
-    if (m.target != net::CallTarget::All && m.target != net::CallTarget::Others)
-        return Refuse(s, type, RefuseCode::BadRequest, "bad call target");
-    // The sender is whoever this connection is in the room; nothing in the message says so.
-    const Message relay{Message::CallRelay{s.actor, m.viewId, std::move(m.method), std::move(m.args)}};
-    Broadcast(*s.room, relay, m.target == net::CallTarget::Others ? &s : nullptr);
+  const auto type = MessageType::Call;
+  if (!s.room) return Refuse(s, type, RefuseCode::NotInRoom, "not in a room");
+  if (m.method.empty() || m.method.size() > kMaxNameBytes)
+    return Refuse(s, type, RefuseCode::BadRequest, "bad method name");
+  if (m.target != net::CallTarget::All && m.target != net::CallTarget::Others)
+    return Refuse(s, type, RefuseCode::BadRequest, "bad call target");
+  // The sender is whoever this connection is in the room; nothing in the message says so.
+  const Message relay{Message::CallRelay{s.actor, m.viewId, std::move(m.method), std::move(m.args)}};
+  Broadcast(*s.room, relay, m.target == net::CallTarget::Others ? &s : nullptr);
 }
 
 void RoomServer::HandleInstantiate(ClientSession& s, Message::Instantiate& m) {
-    const auto type = MessageType::Instantiate;
-    if (!s.room) return Refuse(s, type, RefuseCode::NotInRoom, "not in a room");
-    auto& object = m.object;
-    auto& objects = s.room->objects();
-    // Each actor allocates view ids in its own range, so ids never collide.
-    if ((object.viewId >> 16) != s.actor || (object.viewId & 0xffff) == 0 || objects.count(object.viewId))
-        return Refuse(s, type, RefuseCode::BadView, "view id is taken or not in your range");
-    if (object.templateName.empty() || object.templateName.size() > kMaxNameBytes)
-        return Refuse(s, type, RefuseCode::BadRequest, "bad template name");
-    if (objects.size() >= options_.maxObjects) return Refuse(s, type, RefuseCode::TooManyObjects, "too many objects");
-    object.owner = s.actor;
-    object.creator = s.actor;
-    objects[object.viewId] = object;
-    Broadcast(*s.room, Message{Message::Instantiated{std::move(object)}});
+  const auto type = MessageType::Instantiate;
+  if (!s.room) return Refuse(s, type, RefuseCode::NotInRoom, "not in a room");
+  auto& object = m.object;
+  auto& objects = s.room->objects();
+  // Each actor allocates view ids in its own range, so ids never collide.
+  if ((object.viewId >> 16) != s.actor || (object.viewId & 0xffff) == 0 || objects.count(object.viewId))
+    return Refuse(s, type, RefuseCode::BadView, "view id is taken or not in your range");
+  if (object.templateName.empty() || object.templateName.size() > kMaxNameBytes)
+    return Refuse(s, type, RefuseCode::BadRequest, "bad template name");
+  if (objects.size() >= options_.maxObjects) return Refuse(s, type, RefuseCode::TooManyObjects, "too many objects");
+  object.owner = s.actor;
+  object.creator = s.actor;
+  objects[object.viewId] = object;
+  Broadcast(*s.room, Message{Message::Instantiated{std::move(object)}});
 }
 
 void RoomServer::HandleDestroy(ClientSession& s, const Message::Destroy& m) {
-    const auto type = MessageType::Destroy;
-    if (!s.room) return Refuse(s, type, RefuseCode::NotInRoom, "not in a room");
-    auto& objects = s.room->objects();
-    const auto it = objects.find(m.viewId);
-    if (it == objects.end()) return Refuse(s, type, RefuseCode::BadView, "no such object");
-    if (it->second.owner != s.actor && s.room->master() != s.actor)
-        return Refuse(s, type, RefuseCode::NotOwner, "only the owner or the master may destroy it");
-    objects.erase(it);
-    Broadcast(*s.room, Message{Message::Destroyed{m.viewId}});
+  const auto type = MessageType::Destroy;
+  if (!s.room) return Refuse(s, type, RefuseCode::NotInRoom, "not in a room");
+  auto& objects = s.room->objects();
+  const auto it = objects.find(m.viewId);
+  if (it == objects.end()) return Refuse(s, type, RefuseCode::BadView, "no such object");
+  if (it->second.owner != s.actor && s.room->master() != s.actor)
+    return Refuse(s, type, RefuseCode::NotOwner, "only the owner or the master may destroy it");
+  objects.erase(it);
+  Broadcast(*s.room, Message{Message::Destroyed{m.viewId}});
 }
 
 void RoomServer::HandleRequestOwnership(ClientSession& s, const Message::RequestOwnership& m) {
-    const auto type = MessageType::RequestOwnership;
-    if (!s.room) return Refuse(s, type, RefuseCode::NotInRoom, "not in a room");
-    auto& objects = s.room->objects();
-    const auto it = objects.find(m.viewId);
-    if (it == objects.end()) return Refuse(s, type, RefuseCode::BadView, "no such object");
-    SetOwner(*s.room, it->second, s.actor);  // takeover: granted at once
+  const auto type = MessageType::RequestOwnership;
+  if (!s.room) return Refuse(s, type, RefuseCode::NotInRoom, "not in a room");
+  auto& objects = s.room->objects();
+  const auto it = objects.find(m.viewId);
+  if (it == objects.end()) return Refuse(s, type, RefuseCode::BadView, "no such object");
+  SetOwner(*s.room, it->second, s.actor);  // takeover: granted at once
 }
 
 void RoomServer::HandleTransferOwnership(ClientSession& s, const Message::TransferOwnership& m) {
-    const auto type = MessageType::TransferOwnership;
-    if (!s.room) return Refuse(s, type, RefuseCode::NotInRoom, "not in a room");
-    auto& objects = s.room->objects();
-    const auto it = objects.find(m.viewId);
-    if (it == objects.end()) return Refuse(s, type, RefuseCode::BadView, "no such object");
-    if (it->second.owner != s.actor) return Refuse(s, type, RefuseCode::NotOwner, "only the owner may hand it on");
-    const auto& members = s.room->members();
-    if (std::none_of(members.begin(), members.end(), [&](const Room::Member& mem) { return mem.actor == m.actor; }))
-        return Refuse(s, type, RefuseCode::BadRequest, "no such player in the room");
-    SetOwner(*s.room, it->second, m.actor);
+  const auto type = MessageType::TransferOwnership;
+  if (!s.room) return Refuse(s, type, RefuseCode::NotInRoom, "not in a room");
+  auto& objects = s.room->objects();
+  const auto it = objects.find(m.viewId);
+  if (it == objects.end()) return Refuse(s, type, RefuseCode::BadView, "no such object");
+  if (it->second.owner != s.actor) return Refuse(s, type, RefuseCode::NotOwner, "only the owner may hand it on");
+  const auto& members = s.room->members();
+  if (std::none_of(members.begin(), members.end(), [&](const Room::Member& mem) { return mem.actor == m.actor; }))
+    return Refuse(s, type, RefuseCode::BadRequest, "no such player in the room");
+  SetOwner(*s.room, it->second, m.actor);
 }
 
 void RoomServer::SetOwner(Room& room, Message::ObjectRecord& object, uint32_t owner) {
-    object.owner = owner;
-    // States from the previous owner that still wait for a receiver are stale now.
-    for (const auto& member : room.members()) member.session->pendingStates.erase(object.viewId);
-    Broadcast(room, Message{Message::OwnerChanged{object.viewId, owner}});
+  object.owner = owner;
+  // States from the previous owner that still wait for a receiver are stale now.
+  for (const auto& member : room.members()) member.session->pendingStates.erase(object.viewId);
+  Broadcast(room, Message{Message::OwnerChanged{object.viewId, owner}});
 }
 
 void RoomServer::HandleStateUpdate(ClientSession& s, Message::StateUpdate& m) {
-    if (!s.room) return;  // a stream racing a leave; nothing to refuse
-    auto& objects = s.room->objects();
-    const double now = Now();
-    for (auto& item : m.items) {
-        const auto it = objects.find(item.viewId);
-        if (it == objects.end() || it->second.owner != s.actor) continue;  // only the owner streams
-        for (const auto& member : s.room->members()) {
-            if (member.session == &s) continue;
-            member.session->pendingStates[item.viewId] = {s.actor, item.bytes};
-            pendingRelay_.insert(member.session);
-        }
+  if (!s.room) return;  // a stream racing a leave; nothing to refuse
+  auto& objects = s.room->objects();
+  const double now = Now();
+  for (auto& item : m.items) {
+    const auto it = objects.find(item.viewId);
+    if (it == objects.end() || it->second.owner != s.actor) continue;  // only the owner streams
+    for (const auto& member : s.room->members()) {
+      if (member.session == &s) continue;
+      member.session->pendingStates[item.viewId] = {s.actor, item.bytes};
+      pendingRelay_.insert(member.session);
     }
-    for (const auto& member : s.room->members())
-        if (member.session != &s) FlushStatesOf(*member.session, now);
+  }
+  for (const auto& member : s.room->members())
+    if (member.session != &s) FlushStatesOf(*member.session, now);
 }
 
 void RoomServer::FlushStates(double now) {
-    if (pendingRelay_.empty()) return;
-    std::vector<ClientSession*> waiting(pendingRelay_.begin(), pendingRelay_.end());
-    for (ClientSession* s : waiting) FlushStatesOf(*s, now);
+  if (pendingRelay_.empty()) return;
+  std::vector<ClientSession*> waiting(pendingRelay_.begin(), pendingRelay_.end());
+  for (ClientSession* s : waiting) FlushStatesOf(*s, now);
 }
 
 void RoomServer::FlushStatesOf(ClientSession& s, double now) {
-    if (s.pendingStates.empty()) {
-        pendingRelay_.erase(&s);
-        return;
-    }
-    if (!s.relayBucket.Take(now)) return;  // this client asked for a slower stream
-    std::map<uint32_t, Message::StateRelay> bySender;
-    for (auto& [viewId, pending] : s.pendingStates) {
-        auto& relay = bySender[pending.sender];
-        relay.sender = pending.sender;
-        relay.items.push_back({viewId, std::move(pending.bytes)});
-    }
-    s.pendingStates.clear();
+  if (s.pendingStates.empty()) {
     pendingRelay_.erase(&s);
-    for (auto& [sender, relay] : bySender) {
-        const auto bytes = net::MessageCodec::Encode(Message{std::move(relay)});
-        SendPacket(s, enet_packet_create(bytes.data(), bytes.size(), 0), net::kStateChannel);
-    }
+    return;
+  }
+  if (!s.relayBucket.Take(now)) return;  // this client asked for a slower stream
+  std::map<uint32_t, Message::StateRelay> bySender;
+  for (auto& [viewId, pending] : s.pendingStates) {
+    auto& relay = bySender[pending.sender];
+    relay.sender = pending.sender;
+    relay.items.push_back({viewId, std::move(pending.bytes)});
+  }
+  s.pendingStates.clear();
+  pendingRelay_.erase(&s);
+  for (auto& [sender, relay] : bySender) {
+    const auto bytes = net::MessageCodec::Encode(Message{std::move(relay)});
+    SendPacket(s, enet_packet_create(bytes.data(), bytes.size(), 0), net::kStateChannel);
+  }
 }
 
 // ---------------------------------------------------------------- sending
 
 void RoomServer::Refuse(ClientSession& s, MessageType request, RefuseCode code, std::string reason) {
-    ++counters_.refused;
-    ++s.refusals;
-    Send(s, Message{Message::Refused{request, code, std::move(reason)}});
-    if (s.refusals > options_.abuseRefusals) Drop(s, net::DisconnectReason::Abuse);
+  ++counters_.refused;
+  ++s.refusals;
+  Send(s, Message{Message::Refused{request, code, std::move(reason)}});
+  if (s.refusals > options_.abuseRefusals) Drop(s, net::DisconnectReason::Abuse);
 }
 
 void RoomServer::Drop(ClientSession& s, net::DisconnectReason reason) {
-    if (s.dropping) return;
-    ++counters_.dropped;
-    s.dropping = true;
-    if (s.room) LeaveRoom(s, true);
-    enet_peer_disconnect_later(s.peer, uint32_t(reason));
+  if (s.dropping) return;
+  ++counters_.dropped;
+  s.dropping = true;
+  if (s.room) LeaveRoom(s, true);
+  enet_peer_disconnect_later(s.peer, uint32_t(reason));
 }
 
 void RoomServer::Send(ClientSession& s, const Message& message) {
-    const auto bytes = net::MessageCodec::Encode(message);
-    SendPacket(s, enet_packet_create(bytes.data(), bytes.size(), ENET_PACKET_FLAG_RELIABLE), net::kReliableChannel);
+  const auto bytes = net::MessageCodec::Encode(message);
+  SendPacket(s, enet_packet_create(bytes.data(), bytes.size(), ENET_PACKET_FLAG_RELIABLE), net::kReliableChannel);
 }
 
 void RoomServer::SendPacket(ClientSession& s, ENetPacket* packet, uint8_t channel) {
-    if (!packet) return;
-    if (enet_peer_send(s.peer, channel, packet) == 0) {
-        ++counters_.messagesOut;
-    } else if (packet->referenceCount == 0) {
-        enet_packet_destroy(packet);
-    }
+  if (!packet) return;
+  if (enet_peer_send(s.peer, channel, packet) == 0) {
+    ++counters_.messagesOut;
+  } else if (packet->referenceCount == 0) {
+    enet_packet_destroy(packet);
+  }
 }
 
 void RoomServer::Broadcast(Room& room, const Message& message, const ClientSession* except) {
-    const auto bytes = net::MessageCodec::Encode(message);
-    ENetPacket* packet = enet_packet_create(bytes.data(), bytes.size(), ENET_PACKET_FLAG_RELIABLE);
-    if (!packet) return;
-    for (const auto& member : room.members()) {
-        if (member.session == except) continue;
-        if (enet_peer_send(member.session->peer, net::kReliableChannel, packet) == 0) ++counters_.messagesOut;
-    }
-    if (packet->referenceCount == 0) enet_packet_destroy(packet);  // nobody took it
+  const auto bytes = net::MessageCodec::Encode(message);
+  ENetPacket* packet = enet_packet_create(bytes.data(), bytes.size(), ENET_PACKET_FLAG_RELIABLE);
+  if (!packet) return;
+  for (const auto& member : room.members()) {
+    if (member.session == except) continue;
+    if (enet_peer_send(member.session->peer, net::kReliableChannel, packet) == 0) ++counters_.messagesOut;
+  }
+  if (packet->referenceCount == 0) enet_packet_destroy(packet);  // nobody took it
 }
 
 // ---------------------------------------------------------------- periodic work
 
 void RoomServer::Housekeeping(double now) {
-    if (now - lastHousekeeping_ < 0.1) return;
-    lastHousekeeping_ = now;
-    for (auto& [peer, session] : sessions_) {
-        ClientSession& s = *session;
-        if (!s.welcomed && !s.dropping && now - s.connectedAt > options_.handshakeTimeoutMs / 1000.0) {
-            s.dropping = true;
-            enet_peer_disconnect_later(peer, uint32_t(net::DisconnectReason::HandshakeTimeout));
-        }
-        if (now - s.abuseWindowStart > kAbuseWindowSeconds) {
-            s.abuseWindowStart = now;
-            s.refusals = 0;
-        }
+  if (now - lastHousekeeping_ < 0.1) return;
+  lastHousekeeping_ = now;
+  for (auto& [peer, session] : sessions_) {
+    ClientSession& s = *session;
+    if (!s.welcomed && !s.dropping && now - s.connectedAt > options_.handshakeTimeoutMs / 1000.0) {
+      s.dropping = true;
+      enet_peer_disconnect_later(peer, uint32_t(net::DisconnectReason::HandshakeTimeout));
     }
-    if (options_.statsSeconds > 0 && now - lastStats_ >= options_.statsSeconds) {
-        const double span = now - lastStats_;
-        char line[256];
-        std::snprintf(line, sizeof line,
-            "{\"event\":\"stats\",\"rooms\":%zu,\"clients\":%zu,\"in_per_s\":%.1f,\"out_per_s\":%.1f,"
-            "\"refused\":%llu,\"dropped\":%llu}",
-            rooms_.size(), sessions_.size(), (counters_.messagesIn - lastStatsIn_) / span,
-            (counters_.messagesOut - lastStatsOut_) / span, static_cast<unsigned long long>(counters_.refused),
-            static_cast<unsigned long long>(counters_.dropped));
-        lastStats_ = now;
-        lastStatsIn_ = counters_.messagesIn;
-        lastStatsOut_ = counters_.messagesOut;
-        if (output_) output_(line);
+    if (now - s.abuseWindowStart > kAbuseWindowSeconds) {
+      s.abuseWindowStart = now;
+      s.refusals = 0;
     }
-    if (options_.idleExitSeconds > 0 && sessions_.empty() && now - idleSince_ >= options_.idleExitSeconds &&
-        !idleExpired_) {
-        idleExpired_ = true;
-        if (output_) output_("{\"event\":\"idle-exit\"}");
-    }
+  }
+  if (options_.statsSeconds > 0 && now - lastStats_ >= options_.statsSeconds) {
+    const double span = now - lastStats_;
+    char line[256];
+    std::snprintf(line, sizeof line,
+                  "{\"event\":\"stats\",\"rooms\":%zu,\"clients\":%zu,\"in_per_s\":%.1f,\"out_per_s\":%.1f,"
+                  "\"refused\":%llu,\"dropped\":%llu}",
+                  rooms_.size(), sessions_.size(), (counters_.messagesIn - lastStatsIn_) / span,
+                  (counters_.messagesOut - lastStatsOut_) / span, static_cast<unsigned long long>(counters_.refused),
+                  static_cast<unsigned long long>(counters_.dropped));
+    lastStats_ = now;
+    lastStatsIn_ = counters_.messagesIn;
+    lastStatsOut_ = counters_.messagesOut;
+    if (output_) output_(line);
+  }
+  if (options_.idleExitSeconds > 0 && sessions_.empty() && now - idleSince_ >= options_.idleExitSeconds &&
+      !idleExpired_) {
+    idleExpired_ = true;
+    if (output_) output_("{\"event\":\"idle-exit\"}");
+  }
 }
 
 }  // namespace dd::server

@@ -27,90 +27,90 @@ class Room;
 // owner calls Step() in a loop (the program does, and tests step it between client
 // frames), so no state is ever shared across threads.
 class RoomServer {
-public:
-    struct Counters {
-        size_t rooms = 0;
-        size_t clients = 0;
-        uint64_t messagesIn = 0;
-        uint64_t messagesOut = 0;
-        uint64_t refused = 0;
-        uint64_t dropped = 0;  // clients cut for bad bytes or abuse
-    };
-    // Receives one JSON line at a time (listening, stats, idle exit).
-    using Output = std::function<void(const std::string&)>;
+ public:
+  struct Counters {
+    size_t rooms = 0;
+    size_t clients = 0;
+    uint64_t messagesIn = 0;
+    uint64_t messagesOut = 0;
+    uint64_t refused = 0;
+    uint64_t dropped = 0;  // clients cut for bad bytes or abuse
+  };
+  // Receives one JSON line at a time (listening, stats, idle exit).
+  using Output = std::function<void(const std::string&)>;
 
-    explicit RoomServer(ServerOptions options, Output output = {});
-    ~RoomServer();
-    RoomServer(const RoomServer&) = delete;
-    RoomServer& operator=(const RoomServer&) = delete;
+  explicit RoomServer(ServerOptions options, Output output = {});
+  ~RoomServer();
+  RoomServer(const RoomServer&) = delete;
+  RoomServer& operator=(const RoomServer&) = delete;
 
-    // Binds the port; false with a reason when it cannot.
-    bool Start(std::string& error);
-    uint16_t port() const { return port_; }
+  // Binds the port; false with a reason when it cannot.
+  bool Start(std::string& error);
+  uint16_t port() const { return port_; }
 
-    // Services the network once, waiting at most waitMs for the first event.
-    void Step(uint32_t waitMs);
-    // True once --idle-exit found nobody connected for long enough.
-    bool idleExpired() const { return idleExpired_; }
-    // Tells every client goodbye and flushes it out.
-    void Shutdown();
+  // Services the network once, waiting at most waitMs for the first event.
+  void Step(uint32_t waitMs);
+  // True once --idle-exit found nobody connected for long enough.
+  bool idleExpired() const { return idleExpired_; }
+  // Tells every client goodbye and flushes it out.
+  void Shutdown();
 
-    Counters counters() const;
+  Counters counters() const;
 
-private:
-    using Clock = std::chrono::steady_clock;
-    double Now() const;
+ private:
+  using Clock = std::chrono::steady_clock;
+  double Now() const;
 
-    void OnConnect(ENetPeer* peer);
-    void OnDisconnect(ENetPeer* peer, uint32_t data);
-    void OnReceive(ENetPeer* peer, uint8_t channel, std::span<const uint8_t> bytes);
-    void Dispatch(ClientSession& s, net::Message& message);
+  void OnConnect(ENetPeer* peer);
+  void OnDisconnect(ENetPeer* peer, uint32_t data);
+  void OnReceive(ENetPeer* peer, uint8_t channel, std::span<const uint8_t> bytes);
+  void Dispatch(ClientSession& s, net::Message& message);
 
-    void HandleHello(ClientSession& s, const net::Message::Hello& m);
-    void HandleJoinRandom(ClientSession& s, const net::Message::JoinRandom& m);
-    void HandleCreateRoom(ClientSession& s, net::Message::CreateRoom& m);
-    void HandleJoinRoom(ClientSession& s, const net::Message::JoinRoom& m);
-    void HandleLeaveRoom(ClientSession& s);
-    void HandleSetRoomProps(ClientSession& s, const net::Message::SetRoomProps& m);
-    void HandleSetPlayerProps(ClientSession& s, const net::Message::SetPlayerProps& m);
-    void HandleSetRoomFlags(ClientSession& s, const net::Message::SetRoomFlags& m);
-    void HandleCall(ClientSession& s, net::Message::Call& m);
-    void HandleInstantiate(ClientSession& s, net::Message::Instantiate& m);
-    void HandleDestroy(ClientSession& s, const net::Message::Destroy& m);
-    void HandleRequestOwnership(ClientSession& s, const net::Message::RequestOwnership& m);
-    void HandleTransferOwnership(ClientSession& s, const net::Message::TransferOwnership& m);
-    void HandleStateUpdate(ClientSession& s, net::Message::StateUpdate& m);
+  void HandleHello(ClientSession& s, const net::Message::Hello& m);
+  void HandleJoinRandom(ClientSession& s, const net::Message::JoinRandom& m);
+  void HandleCreateRoom(ClientSession& s, net::Message::CreateRoom& m);
+  void HandleJoinRoom(ClientSession& s, const net::Message::JoinRoom& m);
+  void HandleLeaveRoom(ClientSession& s);
+  void HandleSetRoomProps(ClientSession& s, const net::Message::SetRoomProps& m);
+  void HandleSetPlayerProps(ClientSession& s, const net::Message::SetPlayerProps& m);
+  void HandleSetRoomFlags(ClientSession& s, const net::Message::SetRoomFlags& m);
+  void HandleCall(ClientSession& s, net::Message::Call& m);
+  void HandleInstantiate(ClientSession& s, net::Message::Instantiate& m);
+  void HandleDestroy(ClientSession& s, const net::Message::Destroy& m);
+  void HandleRequestOwnership(ClientSession& s, const net::Message::RequestOwnership& m);
+  void HandleTransferOwnership(ClientSession& s, const net::Message::TransferOwnership& m);
+  void HandleStateUpdate(ClientSession& s, net::Message::StateUpdate& m);
 
-    void EnterRoom(ClientSession& s, Room& room, bool created);
-    void LeaveRoom(ClientSession& s, bool vanished);
-    void SetOwner(Room& room, net::Message::ObjectRecord& object, uint32_t owner);
+  void EnterRoom(ClientSession& s, Room& room, bool created);
+  void LeaveRoom(ClientSession& s, bool vanished);
+  void SetOwner(Room& room, net::Message::ObjectRecord& object, uint32_t owner);
 
-    void Refuse(ClientSession& s, net::MessageType request, net::RefuseCode code, std::string reason);
-    void Drop(ClientSession& s, net::DisconnectReason reason);
-    void Send(ClientSession& s, const net::Message& message);
-    // Sends to every member of the room, or all but one.
-    void Broadcast(Room& room, const net::Message& message, const ClientSession* except = nullptr);
-    void SendPacket(ClientSession& s, ENetPacket* packet, uint8_t channel);
-    void FlushStates(double now);
-    void FlushStatesOf(ClientSession& s, double now);
-    void Housekeeping(double now);
+  void Refuse(ClientSession& s, net::MessageType request, net::RefuseCode code, std::string reason);
+  void Drop(ClientSession& s, net::DisconnectReason reason);
+  void Send(ClientSession& s, const net::Message& message);
+  // Sends to every member of the room, or all but one.
+  void Broadcast(Room& room, const net::Message& message, const ClientSession* except = nullptr);
+  void SendPacket(ClientSession& s, ENetPacket* packet, uint8_t channel);
+  void FlushStates(double now);
+  void FlushStatesOf(ClientSession& s, double now);
+  void Housekeeping(double now);
 
-    ServerOptions options_;
-    Output output_;
-    net::MessageCodec::Limits limits_;
-    ENetHost* host_ = nullptr;
-    uint16_t port_ = 0;
-    Clock::time_point start_ = Clock::now();
-    std::unordered_map<ENetPeer*, std::unique_ptr<ClientSession>> sessions_;
-    std::map<std::string, std::unique_ptr<Room>> rooms_;
-    std::unordered_set<ClientSession*> pendingRelay_;
-    Counters counters_;
-    double lastStats_ = 0;
-    uint64_t lastStatsIn_ = 0;
-    uint64_t lastStatsOut_ = 0;
-    double idleSince_ = 0;
-    double lastHousekeeping_ = 0;
-    bool idleExpired_ = false;
+  ServerOptions options_;
+  Output output_;
+  net::MessageCodec::Limits limits_;
+  ENetHost* host_ = nullptr;
+  uint16_t port_ = 0;
+  Clock::time_point start_ = Clock::now();
+  std::unordered_map<ENetPeer*, std::unique_ptr<ClientSession>> sessions_;
+  std::map<std::string, std::unique_ptr<Room>> rooms_;
+  std::unordered_set<ClientSession*> pendingRelay_;
+  Counters counters_;
+  double lastStats_ = 0;
+  uint64_t lastStatsIn_ = 0;
+  uint64_t lastStatsOut_ = 0;
+  double idleSince_ = 0;
+  double lastHousekeeping_ = 0;
+  bool idleExpired_ = false;
 };
 
 }  // namespace dd::server

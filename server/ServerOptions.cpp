@@ -11,94 +11,98 @@ namespace {
 
 template <class T>
 bool ParseNumber(const std::string& text, T& out, T min, T max) {
-    T value{};
-    const auto* end = text.data() + text.size();
-    const auto [ptr, ec] = std::from_chars(text.data(), end, value);
-    if (ec != std::errc() || ptr != end || value < min || value > max) return false;
-    out = value;
-    return true;
+  T value{};
+  const auto* end = text.data() + text.size();
+  const auto [ptr, ec] = std::from_chars(text.data(), end, value);
+  if (ec != std::errc() || ptr != end || value < min || value > max) return false;
+  out = value;
+  return true;
 }
 
 bool ParseSeconds(const std::string& text, double& out) {
-    double value = 0;
-    if (!ParseNumber(text, value, 0.0, 1e7) || !std::isfinite(value)) return false;
-    out = value;
-    return true;
+  double value = 0;
+  if (!ParseNumber(text, value, 0.0, 1e7) || !std::isfinite(value)) return false;
+  out = value;
+  return true;
 }
 
 bool ParseListen(const std::string& text, std::string& host, uint16_t& port) {
-    const auto colon = text.rfind(':');
-    if (colon == std::string::npos || colon == 0) return false;
-    host = text.substr(0, colon);
-    return ParseNumber<uint16_t>(text.substr(colon + 1), port, 0, 65535);
+  const auto colon = text.rfind(':');
+  if (colon == std::string::npos || colon == 0) return false;
+  host = text.substr(0, colon);
+  return ParseNumber<uint16_t>(text.substr(colon + 1), port, 0, 65535);
 }
 
 bool IsRegionName(const std::string& s) {
-    if (s.empty() || s.size() > 32) return false;
-    for (char c : s)
-        if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' || c == '_'))
-            return false;
-    return true;
+  if (s.empty() || s.size() > 32) return false;
+  for (char c : s)
+    if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' || c == '_'))
+      return false;
+  return true;
 }
 
 }  // namespace
 
 std::optional<ServerOptions> ServerOptions::Parse(const std::vector<std::string>& args, std::string& error) {
-    ServerOptions o;
-    bool listenGiven = false;
-    using Setter = std::function<bool(const std::string&)>;
-    const std::map<std::string, Setter> flags = {
-        {"--listen", [&](const std::string& v) { return listenGiven = ParseListen(v, o.host, o.port); }},
-        {"--region", [&](const std::string& v) { o.region = v; return IsRegionName(v); }},
-        {"--max-clients", [&](const std::string& v) { return ParseNumber<uint32_t>(v, o.maxClients, 1, 4095); }},
-        {"--stats", [&](const std::string& v) { return ParseSeconds(v, o.statsSeconds); }},
-        {"--idle-exit", [&](const std::string& v) { return ParseSeconds(v, o.idleExitSeconds); }},
-        {"--max-message-bytes",
-            [&](const std::string& v) { return ParseNumber<uint32_t>(v, o.maxMessageBytes, 256, 64u << 20); }},
-        {"--rate", [&](const std::string& v) { return ParseNumber(v, o.rate, 1.0, 1e6); }},
-        {"--burst", [&](const std::string& v) { return ParseNumber(v, o.burst, 1.0, 1e6); }},
-        {"--max-rooms", [&](const std::string& v) { return ParseNumber<uint32_t>(v, o.maxRooms, 1, 1u << 24); }},
-        {"--max-players", [&](const std::string& v) { return ParseNumber<uint32_t>(v, o.maxPlayers, 1, 255); }},
-        {"--max-property-bytes",
-            [&](const std::string& v) { return ParseNumber<uint32_t>(v, o.maxPropertyBytes, 16, 1u << 20); }},
-        {"--max-objects", [&](const std::string& v) { return ParseNumber<uint32_t>(v, o.maxObjects, 1, 65535); }},
-        {"--peer-timeout-ms",
-            [&](const std::string& v) { return ParseNumber<uint32_t>(v, o.peerTimeoutMs, 100, 600000); }},
-    };
-    for (size_t i = 0; i < args.size(); ++i) {
-        const auto it = flags.find(args[i]);
-        if (it == flags.end()) {
-            error = "unknown option " + args[i];
-            return std::nullopt;
-        }
-        if (i + 1 >= args.size()) {
-            error = args[i] + " needs a value";
-            return std::nullopt;
-        }
-        if (!it->second(args[i + 1])) {
-            error = "bad value for " + args[i] + ": " + args[i + 1];
-            return std::nullopt;
-        }
-        ++i;
+  ServerOptions o;
+  bool listenGiven = false;
+  using Setter = std::function<bool(const std::string&)>;
+  const std::map<std::string, Setter> flags = {
+      {"--listen", [&](const std::string& v) { return listenGiven = ParseListen(v, o.host, o.port); }},
+      {"--region",
+       [&](const std::string& v) {
+         o.region = v;
+         return IsRegionName(v);
+       }},
+      {"--max-clients", [&](const std::string& v) { return ParseNumber<uint32_t>(v, o.maxClients, 1, 4095); }},
+      {"--stats", [&](const std::string& v) { return ParseSeconds(v, o.statsSeconds); }},
+      {"--idle-exit", [&](const std::string& v) { return ParseSeconds(v, o.idleExitSeconds); }},
+      {"--max-message-bytes",
+       [&](const std::string& v) { return ParseNumber<uint32_t>(v, o.maxMessageBytes, 256, 64u << 20); }},
+      {"--rate", [&](const std::string& v) { return ParseNumber(v, o.rate, 1.0, 1e6); }},
+      {"--burst", [&](const std::string& v) { return ParseNumber(v, o.burst, 1.0, 1e6); }},
+      {"--max-rooms", [&](const std::string& v) { return ParseNumber<uint32_t>(v, o.maxRooms, 1, 1u << 24); }},
+      {"--max-players", [&](const std::string& v) { return ParseNumber<uint32_t>(v, o.maxPlayers, 1, 255); }},
+      {"--max-property-bytes",
+       [&](const std::string& v) { return ParseNumber<uint32_t>(v, o.maxPropertyBytes, 16, 1u << 20); }},
+      {"--max-objects", [&](const std::string& v) { return ParseNumber<uint32_t>(v, o.maxObjects, 1, 65535); }},
+      {"--peer-timeout-ms",
+       [&](const std::string& v) { return ParseNumber<uint32_t>(v, o.peerTimeoutMs, 100, 600000); }},
+  };
+  for (size_t i = 0; i < args.size(); ++i) {
+    const auto it = flags.find(args[i]);
+    if (it == flags.end()) {
+      error = "unknown option " + args[i];
+      return std::nullopt;
     }
-    if (!listenGiven) {
-        error = "--listen HOST:PORT is required";
-        return std::nullopt;
+    if (i + 1 >= args.size()) {
+      error = args[i] + " needs a value";
+      return std::nullopt;
     }
-    if (o.region.empty()) {
-        error = "--region NAME is required";
-        return std::nullopt;
+    if (!it->second(args[i + 1])) {
+      error = "bad value for " + args[i] + ": " + args[i + 1];
+      return std::nullopt;
     }
-    return o;
+    ++i;
+  }
+  if (!listenGiven) {
+    error = "--listen HOST:PORT is required";
+    return std::nullopt;
+  }
+  if (o.region.empty()) {
+    error = "--region NAME is required";
+    return std::nullopt;
+  }
+  return o;
 }
 
 std::string ServerOptions::Usage() {
-    return "usage: discduel-server --listen HOST:PORT --region NAME [--max-clients N]\n"
-           "         [--stats SECONDS] [--idle-exit SECONDS]\n"
-           "         [--max-message-bytes N] [--rate MSGS_PER_S] [--burst N] [--max-rooms N]\n"
-           "         [--max-players N] [--max-property-bytes N] [--max-objects N]\n"
-           "         [--peer-timeout-ms N]\n"
-           "  PORT 0 picks a free port; the bound port is printed as {\"event\":\"listening\",\"port\":N}\n";
+  return "usage: discduel-server --listen HOST:PORT --region NAME [--max-clients N]\n"
+         "         [--stats SECONDS] [--idle-exit SECONDS]\n"
+         "         [--max-message-bytes N] [--rate MSGS_PER_S] [--burst N] [--max-rooms N]\n"
+         "         [--max-players N] [--max-property-bytes N] [--max-objects N]\n"
+         "         [--peer-timeout-ms N]\n"
+         "  PORT 0 picks a free port; the bound port is printed as {\"event\":\"listening\",\"port\":N}\n";
 }
 
 }  // namespace dd::server

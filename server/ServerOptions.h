@@ -11,26 +11,26 @@ namespace dd::server {
 // largest legitimate traffic: a turn recording of a few hundred KB in one call, an
 // avatar picture, a 20/s state stream with a few commands in the same frame.
 struct ServerOptions {
-    std::string host = "127.0.0.1";
-    uint16_t port = 0;  // 0: the system picks one, printed once bound
-    std::string region;
-    uint32_t maxClients = 4095;  // ENet's own ceiling
-    double statsSeconds = 0;     // 0: no stats lines
-    double idleExitSeconds = 0;  // 0: never exit for lack of clients
-    uint32_t maxMessageBytes = 1024 * 1024;
-    double rate = 60;    // messages a second per client, on average
-    double burst = 120;  // messages at once above the average
-    uint32_t maxRooms = 10000;
-    uint32_t maxPlayers = 16;  // per room
-    uint32_t maxPropertyBytes = 16 * 1024;  // encoded size of one room's or one player's table
-    uint32_t maxObjects = 64;  // networked objects per room
-    uint32_t peerTimeoutMs = 5000;  // a silent client counts as gone after this
-    uint32_t handshakeTimeoutMs = 5000;
-    uint32_t abuseRefusals = 600;  // refusals within 10 s that get a client dropped
+  std::string host = "127.0.0.1";
+  uint16_t port = 0;  // 0: the system picks one, printed once bound
+  std::string region;
+  uint32_t maxClients = 4095;  // ENet's own ceiling
+  double statsSeconds = 0;     // 0: no stats lines
+  double idleExitSeconds = 0;  // 0: never exit for lack of clients
+  uint32_t maxMessageBytes = 1024 * 1024;
+  double rate = 60;    // messages a second per client, on average
+  double burst = 120;  // messages at once above the average
+  uint32_t maxRooms = 10000;
+  uint32_t maxPlayers = 16;               // per room
+  uint32_t maxPropertyBytes = 16 * 1024;  // encoded size of one room's or one player's table
+  uint32_t maxObjects = 64;               // networked objects per room
+  uint32_t peerTimeoutMs = 5000;          // a silent client counts as gone after this
+  uint32_t handshakeTimeoutMs = 5000;
+  uint32_t abuseRefusals = 600;  // refusals within 10 s that get a client dropped
 
-    // Parses argv[1..]; on a bad command line returns nothing and sets error.
-    static std::optional<ServerOptions> Parse(const std::vector<std::string>& args, std::string& error);
-    static std::string Usage();
+  // Parses argv[1..]; on a bad command line returns nothing and sets error.
+  static std::optional<ServerOptions> Parse(const std::vector<std::string>& args, std::string& error);
+  static std::string Usage();
 };
 
 }  // namespace dd::server

@@ -11,11 +11,11 @@ namespace {
 
 template <class T>
 bool Number(const std::string& text, T& out, T min, T max) {
-    T value{};
-    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (ec != std::errc() || end != text.data() + text.size() || !(value >= min && value <= max)) return false;
-    out = value;
-    return true;
+  T value{};
+  const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (ec != std::errc() || end != text.data() + text.size() || !(value >= min && value <= max)) return false;
+  out = value;
+  return true;
 }
 
 bool IsLoopback(const std::string& host) { return host == "localhost" || host.rfind("127.", 0) == 0; }
@@ -23,51 +23,57 @@ bool IsLoopback(const std::string& host) { return host == "localhost" || host.rf
 }  // namespace
 
 std::optional<LoadOptions> LoadOptions::Parse(const std::vector<std::string>& args, std::string& error) {
-    LoadOptions o;
-    bool server = false;
-    for (size_t i = 0; i < args.size(); ++i) {
-        const std::string& flag = args[i];
-        if (i + 1 >= args.size()) {
-            error = flag + " needs a value";
-            return std::nullopt;
-        }
-        const std::string& v = args[++i];
-        bool ok = true;
-        if (flag == "--server") {
-            const auto endpoint = net::Endpoint::Parse(v, &error);
-            if (!endpoint) return std::nullopt;
-            if (!IsLoopback(endpoint->host)) {
-                error = "--server must be on this machine (127.x.x.x or localhost)";
-                return std::nullopt;
-            }
-            o.host = endpoint->host;
-            o.port = endpoint->port;
-            server = true;
-        } else if (flag == "--rooms") ok = Number<uint32_t>(v, o.rooms, 1, kMaxRooms);
-        else if (flag == "--rate") ok = Number<uint32_t>(v, o.rate, 1, kMaxRate);
-        else if (flag == "--seconds") ok = Number(v, o.seconds, 0.5, kMaxSeconds);
-        else if (flag == "--call-every") ok = Number(v, o.callEvery, 0.05, 60.0);
-        else if (flag == "--threads") ok = Number<uint32_t>(v, o.threads, 1, 64);
-        else if (flag == "--server-pid") ok = Number(v, o.serverPid, 1, 1 << 30);
-        else {
-            error = "unknown option " + flag;
-            return std::nullopt;
-        }
-        if (!ok) {
-            error = "bad value for " + flag + ": " + v;
-            return std::nullopt;
-        }
+  LoadOptions o;
+  bool server = false;
+  for (size_t i = 0; i < args.size(); ++i) {
+    const std::string& flag = args[i];
+    if (i + 1 >= args.size()) {
+      error = flag + " needs a value";
+      return std::nullopt;
     }
-    if (!server) {
-        error = "--server HOST:PORT is required";
+    const std::string& v = args[++i];
+    bool ok = true;
+    if (flag == "--server") {
+      const auto endpoint = net::Endpoint::Parse(v, &error);
+      if (!endpoint) return std::nullopt;
+      if (!IsLoopback(endpoint->host)) {
+        error = "--server must be on this machine (127.x.x.x or localhost)";
         return std::nullopt;
+      }
+      o.host = endpoint->host;
+      o.port = endpoint->port;
+      server = true;
+    } else if (flag == "--rooms")
+      ok = Number<uint32_t>(v, o.rooms, 1, kMaxRooms);
+    else if (flag == "--rate")
+      ok = Number<uint32_t>(v, o.rate, 1, kMaxRate);
+    else if (flag == "--seconds")
+      ok = Number(v, o.seconds, 0.5, kMaxSeconds);
+    else if (flag == "--call-every")
+      ok = Number(v, o.callEvery, 0.05, 60.0);
+    else if (flag == "--threads")
+      ok = Number<uint32_t>(v, o.threads, 1, 64);
+    else if (flag == "--server-pid")
+      ok = Number(v, o.serverPid, 1, 1 << 30);
+    else {
+      error = "unknown option " + flag;
+      return std::nullopt;
     }
-    return o;
+    if (!ok) {
+      error = "bad value for " + flag + ": " + v;
+      return std::nullopt;
+    }
+  }
+  if (!server) {
+    error = "--server HOST:PORT is required";
+    return std::nullopt;
+  }
+  return o;
 }
 
 std::string LoadOptions::Usage() {
-    return "usage: discduel-loadtest --server HOST:PORT [--rooms N<=2000] [--rate HZ<=120] [--seconds S]\n"
-           "         [--call-every S] [--threads N] [--server-pid PID]\n";
+  return "usage: discduel-loadtest --server HOST:PORT [--rooms N<=2000] [--rate HZ<=120] [--seconds S]\n"
+         "         [--call-every S] [--threads N] [--server-pid PID]\n";
 }
 
 }  // namespace dd::loadtest

@@ -10,22 +10,22 @@ namespace dd::loadtest {
 // The load test's command line. Everything is bounded: it is a tool for measuring a
 // service on this machine, never for pointing at someone else's.
 struct LoadOptions {
-    std::string host = "127.0.0.1";
-    uint16_t port = 0;
-    uint32_t rooms = 100;      // two players each
-    uint32_t rate = 20;        // state updates a second, each way
-    double seconds = 5;        // measured span, after every room is full
-    double callEvery = 1.0;    // seconds between one client's calls by name
-    uint32_t threads = 0;      // 0: from the machine's cores
-    int serverPid = 0;         // read that process's resident memory, when given
-    std::string version = "loadtest";
+  std::string host = "127.0.0.1";
+  uint16_t port = 0;
+  uint32_t rooms = 100;    // two players each
+  uint32_t rate = 20;      // state updates a second, each way
+  double seconds = 5;      // measured span, after every room is full
+  double callEvery = 1.0;  // seconds between one client's calls by name
+  uint32_t threads = 0;    // 0: from the machine's cores
+  int serverPid = 0;       // read that process's resident memory, when given
+  std::string version = "loadtest";
 
-    static constexpr uint32_t kMaxRooms = 2000;  // 4,000 clients: under ENet's 4,095 peers
-    static constexpr uint32_t kMaxRate = 120;
-    static constexpr double kMaxSeconds = 600;
+  static constexpr uint32_t kMaxRooms = 2000;  // 4,000 clients: under ENet's 4,095 peers
+  static constexpr uint32_t kMaxRate = 120;
+  static constexpr double kMaxSeconds = 600;
 
-    static std::optional<LoadOptions> Parse(const std::vector<std::string>& args, std::string& error);
-    static std::string Usage();
+  static std::optional<LoadOptions> Parse(const std::vector<std::string>& args, std::string& error);
+  static std::string Usage();
 };
 
 }  // namespace dd::loadtest

@@ -20,19 +20,19 @@ using dd::loadtest::LoadStats;
 using dd::loadtest::LoadWorker;
 
 long ResidentKb(int pid) {
-    if (pid <= 0) return -1;
-    std::ifstream in("/proc/" + std::to_string(pid) + "/status");
-    std::string line;
-    while (std::getline(in, line))
-        if (line.rfind("VmRSS:", 0) == 0) return std::stol(line.substr(6));
-    return -1;
+  if (pid <= 0) return -1;
+  std::ifstream in("/proc/" + std::to_string(pid) + "/status");
+  std::string line;
+  while (std::getline(in, line))
+    if (line.rfind("VmRSS:", 0) == 0) return std::stol(line.substr(6));
+  return -1;
 }
 
 double Percentile(std::vector<uint32_t>& v, double p) {
-    if (v.empty()) return 0;
-    const size_t k = std::min(v.size() - 1, static_cast<size_t>(p * static_cast<double>(v.size())));
-    std::nth_element(v.begin(), v.begin() + static_cast<std::ptrdiff_t>(k), v.end());
-    return v[k] / 1000.0;
+  if (v.empty()) return 0;
+  const size_t k = std::min(v.size() - 1, static_cast<size_t>(p * static_cast<double>(v.size())));
+  std::nth_element(v.begin(), v.begin() + static_cast<std::ptrdiff_t>(k), v.end());
+  return v[k] / 1000.0;
 }
 
 void Sleep(double seconds) { std::this_thread::sleep_for(std::chrono::duration<double>(seconds)); }
@@ -40,68 +40,68 @@ void Sleep(double seconds) { std::this_thread::sleep_for(std::chrono::duration<d
 }  // namespace
 
 int main(int argc, char** argv) {
-    std::string error;
-    const auto parsed = LoadOptions::Parse(std::vector<std::string>(argv + 1, argv + argc), error);
-    if (!parsed) {
-        std::cerr << "discduel-loadtest: " << error << "\n" << LoadOptions::Usage();
-        return 2;
-    }
-    const LoadOptions& o = *parsed;
-    const uint32_t cores = std::max(2u, std::thread::hardware_concurrency());
-    const uint32_t threads = std::min(o.rooms, o.threads ? o.threads : std::max(1u, cores - 2));
-    const long idleKb = ResidentKb(o.serverPid);
+  std::string error;
+  const auto parsed = LoadOptions::Parse(std::vector<std::string>(argv + 1, argv + argc), error);
+  if (!parsed) {
+    std::cerr << "discduel-loadtest: " << error << "\n" << LoadOptions::Usage();
+    return 2;
+  }
+  const LoadOptions& o = *parsed;
+  const uint32_t cores = std::max(2u, std::thread::hardware_concurrency());
+  const uint32_t threads = std::min(o.rooms, o.threads ? o.threads : std::max(1u, cores - 2));
+  const long idleKb = ResidentKb(o.serverPid);
 
-    std::vector<std::vector<uint32_t>> shares(threads);
-    for (uint32_t i = 0; i < o.rooms; ++i) shares[i % threads].push_back(i);
-    std::vector<std::unique_ptr<LoadWorker>> workers;
-    for (uint32_t t = 0; t < threads; ++t)
-        workers.push_back(std::make_unique<LoadWorker>(o, std::move(shares[t]), 1234 + t));
+  std::vector<std::vector<uint32_t>> shares(threads);
+  for (uint32_t i = 0; i < o.rooms; ++i) shares[i % threads].push_back(i);
+  std::vector<std::unique_ptr<LoadWorker>> workers;
+  for (uint32_t t = 0; t < threads; ++t)
+    workers.push_back(std::make_unique<LoadWorker>(o, std::move(shares[t]), 1234 + t));
 
-    LoadPhase phase;
-    const double setupSeconds = 10 + o.rooms / 100.0;
-    std::vector<std::thread> running;
-    for (auto& w : workers) running.emplace_back([&phase, &w, setupSeconds] { w->Run(phase, setupSeconds); });
-    const auto setupStart = std::chrono::steady_clock::now();
-    while (phase.ready < threads) Sleep(0.01);
-    const double setupTook = std::chrono::duration<double>(std::chrono::steady_clock::now() - setupStart).count();
-    std::cerr << "rooms set up in " << setupTook << " s; measuring for " << o.seconds << " s\n";
+  LoadPhase phase;
+  const double setupSeconds = 10 + o.rooms / 100.0;
+  std::vector<std::thread> running;
+  for (auto& w : workers) running.emplace_back([&phase, &w, setupSeconds] { w->Run(phase, setupSeconds); });
+  const auto setupStart = std::chrono::steady_clock::now();
+  while (phase.ready < threads) Sleep(0.01);
+  const double setupTook = std::chrono::duration<double>(std::chrono::steady_clock::now() - setupStart).count();
+  std::cerr << "rooms set up in " << setupTook << " s; measuring for " << o.seconds << " s\n";
 
-    phase.sending = true;
-    Sleep(o.seconds);
-    const long loadKb = ResidentKb(o.serverPid);
-    phase.sending = false;
-    Sleep(2.0);  // whatever is in flight arrives
-    phase.stop = true;
-    for (auto& t : running) t.join();
+  phase.sending = true;
+  Sleep(o.seconds);
+  const long loadKb = ResidentKb(o.serverPid);
+  phase.sending = false;
+  Sleep(2.0);  // whatever is in flight arrives
+  phase.stop = true;
+  for (auto& t : running) t.join();
 
-    LoadStats total;
-    for (auto& w : workers) total.Merge(std::move(w->stats()));
-    const uint64_t callsLost = total.callsSent > total.callsReceived ? total.callsSent - total.callsReceived : 0;
-    const uint64_t statesLost = total.statesSent > total.statesReceived ? total.statesSent - total.statesReceived : 0;
+  LoadStats total;
+  for (auto& w : workers) total.Merge(std::move(w->stats()));
+  const uint64_t callsLost = total.callsSent > total.callsReceived ? total.callsSent - total.callsReceived : 0;
+  const uint64_t statesLost = total.statesSent > total.statesReceived ? total.statesSent - total.statesReceived : 0;
 
-    for (const auto& [stage, n] : total.failedAt) std::cerr << n << " clients stuck " << stage << "\n";
-    std::ostringstream json;
-    json << "{\"event\":\"loadtest\",\"rooms\":" << o.rooms << ",\"rate\":" << o.rate << ",\"seconds\":" << o.seconds
-         << ",\"threads\":" << threads << ",\"setup_s\":" << setupTook << ",\"clients_held\":" << total.clientsHeld
-         << ",\"setup_failures\":" << total.setupFailures << ",\"disconnects\":" << total.disconnects
-         << ",\"states_sent\":" << total.statesSent << ",\"states_received\":" << total.statesReceived
-         << ",\"states_lost\":" << statesLost << ",\"calls_sent\":" << total.callsSent
-         << ",\"calls_received\":" << total.callsReceived << ",\"calls_lost\":" << callsLost
-         << ",\"calls_out_of_order\":" << total.callsOutOfOrder
-         << ",\"state_latency_ms\":{\"p50\":" << Percentile(total.stateLatencyUs, 0.5)
-         << ",\"p99\":" << Percentile(total.stateLatencyUs, 0.99) << "}"
-         << ",\"call_latency_ms\":{\"p50\":" << Percentile(total.callLatencyUs, 0.5)
-         << ",\"p99\":" << Percentile(total.callLatencyUs, 0.99) << "}"
-         << ",\"client_pass_ms\":{\"p50\":" << Percentile(total.passUs, 0.5)
-         << ",\"p99\":" << Percentile(total.passUs, 0.99) << "}";
-    if (idleKb >= 0 && loadKb >= 0)
-        json << ",\"server_rss_kb\":{\"idle\":" << idleKb << ",\"load\":" << loadKb << ",\"per_client\":"
-             << (total.clientsHeld ? static_cast<double>(loadKb - idleKb) / static_cast<double>(total.clientsHeld) : 0)
-             << "}";
-    json << "}";
-    std::cout << json.str() << std::endl;
+  for (const auto& [stage, n] : total.failedAt) std::cerr << n << " clients stuck " << stage << "\n";
+  std::ostringstream json;
+  json << "{\"event\":\"loadtest\",\"rooms\":" << o.rooms << ",\"rate\":" << o.rate << ",\"seconds\":" << o.seconds
+       << ",\"threads\":" << threads << ",\"setup_s\":" << setupTook << ",\"clients_held\":" << total.clientsHeld
+       << ",\"setup_failures\":" << total.setupFailures << ",\"disconnects\":" << total.disconnects
+       << ",\"states_sent\":" << total.statesSent << ",\"states_received\":" << total.statesReceived
+       << ",\"states_lost\":" << statesLost << ",\"calls_sent\":" << total.callsSent
+       << ",\"calls_received\":" << total.callsReceived << ",\"calls_lost\":" << callsLost
+       << ",\"calls_out_of_order\":" << total.callsOutOfOrder
+       << ",\"state_latency_ms\":{\"p50\":" << Percentile(total.stateLatencyUs, 0.5)
+       << ",\"p99\":" << Percentile(total.stateLatencyUs, 0.99) << "}"
+       << ",\"call_latency_ms\":{\"p50\":" << Percentile(total.callLatencyUs, 0.5)
+       << ",\"p99\":" << Percentile(total.callLatencyUs, 0.99) << "}"
+       << ",\"client_pass_ms\":{\"p50\":" << Percentile(total.passUs, 0.5)
+       << ",\"p99\":" << Percentile(total.passUs, 0.99) << "}";
+  if (idleKb >= 0 && loadKb >= 0)
+    json << ",\"server_rss_kb\":{\"idle\":" << idleKb << ",\"load\":" << loadKb << ",\"per_client\":"
+         << (total.clientsHeld ? static_cast<double>(loadKb - idleKb) / static_cast<double>(total.clientsHeld) : 0)
+         << "}";
+  json << "}";
+  std::cout << json.str() << std::endl;
 
-    const bool failed = callsLost > 0 || total.callsOutOfOrder > 0 || total.disconnects > 0;
-    if (failed) std::cerr << "discduel-loadtest: reliable calls lost or out of order, or clients dropped\n";
-    return failed ? 1 : 0;
+  const bool failed = callsLost > 0 || total.callsOutOfOrder > 0 || total.disconnects > 0;
+  if (failed) std::cerr << "discduel-loadtest: reliable calls lost or out of order, or clients dropped\n";
+  return failed ? 1 : 0;
 }

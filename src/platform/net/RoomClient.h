@@ -26,185 +26,185 @@ namespace dd::net {
 // matches never pause): network traffic, the state stream and every callback run
 // on that caller's thread, never anywhere else.
 class RoomClient {
-public:
-    struct Settings {
-        std::string host = "127.0.0.1";
-        uint16_t port = 0;
-        std::string gameVersion;  // clients of different versions never meet
-        std::string region;       // empty: whatever region the server is
-        uint32_t sendRate = 20;   // state stream updates a second, both ways
-        uint32_t timeoutMs = 5000;  // a silent server counts as gone after this
-        uint32_t connectTimeoutMs = 3000;  // connect plus handshake; ENet alone would wait longer
-    };
-    enum class State { Disconnected, Connecting, Handshaking, Connected, Disconnecting };
-    enum class DisconnectCause { ClientQuit, ConnectFailed, Refused, Timeout, ServerClosed, BadData };
-    struct Player {
-        uint32_t actor = 0;
-        PropertyTable props;
-    };
-    struct RoomOptions {
-        std::string name;  // empty: the server draws one
-        uint8_t maxPlayers = 2;
-        bool visible = true;
-        bool open = true;
-        PropertyTable props;
-        std::vector<std::string> lobbyKeys;  // props a random join matches on
-    };
-    struct RoomState {
-        std::string name;
-        uint8_t maxPlayers = 0;
-        bool open = true;
-        bool visible = true;
-        uint32_t master = 0;
-        PropertyTable props;
-        std::vector<Player> players;  // join order
-    };
-    using NetObject = Message::ObjectRecord;
-    struct CallInfo {
-        uint32_t sender = 0;  // stamped by the server
-        uint32_t viewId = 0;
-    };
-    using CallHandler = std::function<void(const CallInfo&, const std::vector<NetValue>&)>;
-    // What a client does with objects made from one template.
-    struct Template {
-        std::function<void(const NetObject&)> onCreated;
-        std::function<void(const NetObject&)> onDestroyed;
-        // On the owner, at the stream rate; writing nothing sends nothing.
-        std::function<void(const NetObject&, StreamWriter&)> onWrite;
-        // On the others, for each update that arrives.
-        std::function<void(const NetObject&, StreamReader&, uint32_t sender)> onRead;
-    };
-    struct Callbacks {
-        std::function<void()> onConnectedToMaster;
-        std::function<void()> onCreatedRoom;
-        std::function<void()> onJoinedRoom;
-        std::function<void(int code, const std::string& message)> onJoinRoomFailed;
-        std::function<void(int code, const std::string& message)> onJoinRandomFailed;
-        std::function<void(int code, const std::string& message)> onCreateRoomFailed;
-        std::function<void()> onLeftRoom;
-        std::function<void(const Player&)> onPlayerEntered;
-        std::function<void(const Player&, bool vanished)> onPlayerLeft;
-        std::function<void(uint32_t actor)> onMasterChanged;
-        std::function<void(const PropertyTable& changed)> onRoomPropertiesChanged;
-        std::function<void(uint32_t actor, const PropertyTable& changed)> onPlayerPropertiesChanged;
-        std::function<void(uint32_t viewId, uint32_t owner)> onOwnerChanged;
-        // Any request the server refused, besides the join callbacks above.
-        std::function<void(MessageType request, RefuseCode code, const std::string& reason)> onRefused;
-        std::function<void(DisconnectCause cause, const std::string& reason)> onDisconnected;
-        // Something from the server this client could not use (unknown method, template...).
-        std::function<void(const std::string& what)> onWarning;
-    };
+ public:
+  struct Settings {
+    std::string host = "127.0.0.1";
+    uint16_t port = 0;
+    std::string gameVersion;           // clients of different versions never meet
+    std::string region;                // empty: whatever region the server is
+    uint32_t sendRate = 20;            // state stream updates a second, both ways
+    uint32_t timeoutMs = 5000;         // a silent server counts as gone after this
+    uint32_t connectTimeoutMs = 3000;  // connect plus handshake; ENet alone would wait longer
+  };
+  enum class State { Disconnected, Connecting, Handshaking, Connected, Disconnecting };
+  enum class DisconnectCause { ClientQuit, ConnectFailed, Refused, Timeout, ServerClosed, BadData };
+  struct Player {
+    uint32_t actor = 0;
+    PropertyTable props;
+  };
+  struct RoomOptions {
+    std::string name;  // empty: the server draws one
+    uint8_t maxPlayers = 2;
+    bool visible = true;
+    bool open = true;
+    PropertyTable props;
+    std::vector<std::string> lobbyKeys;  // props a random join matches on
+  };
+  struct RoomState {
+    std::string name;
+    uint8_t maxPlayers = 0;
+    bool open = true;
+    bool visible = true;
+    uint32_t master = 0;
+    PropertyTable props;
+    std::vector<Player> players;  // join order
+  };
+  using NetObject = Message::ObjectRecord;
+  struct CallInfo {
+    uint32_t sender = 0;  // stamped by the server
+    uint32_t viewId = 0;
+  };
+  using CallHandler = std::function<void(const CallInfo&, const std::vector<NetValue>&)>;
+  // What a client does with objects made from one template.
+  struct Template {
+    std::function<void(const NetObject&)> onCreated;
+    std::function<void(const NetObject&)> onDestroyed;
+    // On the owner, at the stream rate; writing nothing sends nothing.
+    std::function<void(const NetObject&, StreamWriter&)> onWrite;
+    // On the others, for each update that arrives.
+    std::function<void(const NetObject&, StreamReader&, uint32_t sender)> onRead;
+  };
+  struct Callbacks {
+    std::function<void()> onConnectedToMaster;
+    std::function<void()> onCreatedRoom;
+    std::function<void()> onJoinedRoom;
+    std::function<void(int code, const std::string& message)> onJoinRoomFailed;
+    std::function<void(int code, const std::string& message)> onJoinRandomFailed;
+    std::function<void(int code, const std::string& message)> onCreateRoomFailed;
+    std::function<void()> onLeftRoom;
+    std::function<void(const Player&)> onPlayerEntered;
+    std::function<void(const Player&, bool vanished)> onPlayerLeft;
+    std::function<void(uint32_t actor)> onMasterChanged;
+    std::function<void(const PropertyTable& changed)> onRoomPropertiesChanged;
+    std::function<void(uint32_t actor, const PropertyTable& changed)> onPlayerPropertiesChanged;
+    std::function<void(uint32_t viewId, uint32_t owner)> onOwnerChanged;
+    // Any request the server refused, besides the join callbacks above.
+    std::function<void(MessageType request, RefuseCode code, const std::string& reason)> onRefused;
+    std::function<void(DisconnectCause cause, const std::string& reason)> onDisconnected;
+    // Something from the server this client could not use (unknown method, template...).
+    std::function<void(const std::string& what)> onWarning;
+  };
 
-    RoomClient();
-    ~RoomClient();
-    RoomClient(const RoomClient&) = delete;
-    RoomClient& operator=(const RoomClient&) = delete;
+  RoomClient();
+  ~RoomClient();
+  RoomClient(const RoomClient&) = delete;
+  RoomClient& operator=(const RoomClient&) = delete;
 
-    Callbacks& callbacks() { return callbacks_; }
+  Callbacks& callbacks() { return callbacks_; }
 
-    // Starts connecting; the outcome arrives in onConnectedToMaster or onDisconnected.
-    bool Connect(const Settings& settings);
-    void Disconnect();
-    // Runs the network and delivers callbacks; call once a frame.
-    void Service();
+  // Starts connecting; the outcome arrives in onConnectedToMaster or onDisconnected.
+  bool Connect(const Settings& settings);
+  void Disconnect();
+  // Runs the network and delivers callbacks; call once a frame.
+  void Service();
 
-    State state() const { return state_; }
-    bool IsConnected() const { return state_ == State::Connected; }
-    bool InRoom() const { return room_.has_value(); }
-    // The region as "name/*", empty when not connected.
-    std::string RegionText() const;
-    uint32_t RoundTripMs() const;
+  State state() const { return state_; }
+  bool IsConnected() const { return state_ == State::Connected; }
+  bool InRoom() const { return room_.has_value(); }
+  // The region as "name/*", empty when not connected.
+  std::string RegionText() const;
+  uint32_t RoundTripMs() const;
 
-    // Rooms. Each returns false when it cannot be asked now (not connected, in a room...).
-    bool JoinRandomRoom(const PropertyTable& filter, uint8_t maxPlayers);
-    bool CreateRoom(const RoomOptions& options);
-    bool JoinRoom(const std::string& name);
-    bool LeaveRoom();
-    bool SetRoomOpen(bool open);
-    bool SetRoomVisible(bool visible);
-    bool SetRoomProperties(const PropertyTable& changes);
-    // Allowed at any time; kept across rooms and seen by the room on joining.
-    void SetLocalPlayerProperties(const PropertyTable& changes);
-    const PropertyTable& LocalPlayerProperties() const { return localProps_; }
+  // Rooms. Each returns false when it cannot be asked now (not connected, in a room...).
+  bool JoinRandomRoom(const PropertyTable& filter, uint8_t maxPlayers);
+  bool CreateRoom(const RoomOptions& options);
+  bool JoinRoom(const std::string& name);
+  bool LeaveRoom();
+  bool SetRoomOpen(bool open);
+  bool SetRoomVisible(bool visible);
+  bool SetRoomProperties(const PropertyTable& changes);
+  // Allowed at any time; kept across rooms and seen by the room on joining.
+  void SetLocalPlayerProperties(const PropertyTable& changes);
+  const PropertyTable& LocalPlayerProperties() const { return localProps_; }
 
-    const RoomState* Room() const { return room_ ? &*room_ : nullptr; }
-    uint32_t LocalActor() const { return actor_; }
-    bool IsMasterClient() const { return room_ && room_->master == actor_; }
-    // The player after the local one in join order (wrapping), if any.
-    const Player* NextPlayer() const;
-    PropertyTable NextPlayerProperties() const;
+  const RoomState* Room() const { return room_ ? &*room_ : nullptr; }
+  uint32_t LocalActor() const { return actor_; }
+  bool IsMasterClient() const { return room_ && room_->master == actor_; }
+  // The player after the local one in join order (wrapping), if any.
+  const Player* NextPlayer() const;
+  PropertyTable NextPlayerProperties() const;
 
-    // Calls by method name. Only declared methods run, and only with matching kinds.
-    void DeclareMethod(const std::string& name, std::vector<NetValue::Kind> kinds, CallHandler handler);
-    bool Call(uint32_t viewId, const std::string& method, CallTarget target, std::vector<NetValue> args);
+  // Calls by method name. Only declared methods run, and only with matching kinds.
+  void DeclareMethod(const std::string& name, std::vector<NetValue::Kind> kinds, CallHandler handler);
+  bool Call(uint32_t viewId, const std::string& method, CallTarget target, std::vector<NetValue> args);
 
-    // Networked objects. Instantiate returns the new view id (0 when refused locally);
-    // the object exists on every client, this one too, once the server relays it.
-    bool RegisterTemplate(const std::string& name, Template behaviour);
-    uint32_t Instantiate(const std::string& templateName, std::array<float, 3> position,
-        std::array<float, 4> rotation, uint8_t group = 0, std::vector<NetValue> data = {});
-    bool Destroy(uint32_t viewId);
-    bool RequestOwnership(uint32_t viewId);
-    bool TransferOwnership(uint32_t viewId, uint32_t actor);
-    const NetObject* Object(uint32_t viewId) const;
-    const std::map<uint32_t, NetObject>& Objects() const { return objects_; }
-    bool IsMine(uint32_t viewId) const;
+  // Networked objects. Instantiate returns the new view id (0 when refused locally);
+  // the object exists on every client, this one too, once the server relays it.
+  bool RegisterTemplate(const std::string& name, Template behaviour);
+  uint32_t Instantiate(const std::string& templateName, std::array<float, 3> position, std::array<float, 4> rotation,
+                       uint8_t group = 0, std::vector<NetValue> data = {});
+  bool Destroy(uint32_t viewId);
+  bool RequestOwnership(uint32_t viewId);
+  bool TransferOwnership(uint32_t viewId, uint32_t actor);
+  const NetObject* Object(uint32_t viewId) const;
+  const std::map<uint32_t, NetObject>& Objects() const { return objects_; }
+  bool IsMine(uint32_t viewId) const;
 
-    CustomTypeRegistry& types() { return types_; }
-    bool RegisterType(uint8_t code, CustomTypeRegistry::Writer writer, CustomTypeRegistry::Reader reader) {
-        return types_.Register(code, std::move(writer), std::move(reader));
-    }
+  CustomTypeRegistry& types() { return types_; }
+  bool RegisterType(uint8_t code, CustomTypeRegistry::Writer writer, CustomTypeRegistry::Reader reader) {
+    return types_.Register(code, std::move(writer), std::move(reader));
+  }
 
-    // Sends a message as is; for tools and tests that speak the protocol directly.
-    bool SendRaw(const Message& message);
+  // Sends a message as is; for tools and tests that speak the protocol directly.
+  bool SendRaw(const Message& message);
 
-private:
-    struct HostDeleter {
-        void operator()(ENetHost* host) const;
-    };
-    struct Method {
-        std::vector<NetValue::Kind> kinds;
-        CallHandler handler;
-    };
+ private:
+  struct HostDeleter {
+    void operator()(ENetHost* host) const;
+  };
+  struct Method {
+    std::vector<NetValue::Kind> kinds;
+    CallHandler handler;
+  };
 
-    bool Send(const Message& message);
-    void AcceptMessagesUpTo(uint32_t serverLimit);
-    void OnReceive(const uint8_t* data, size_t size);
-    void OnDisconnected(DisconnectCause cause, std::string reason);
-    void Handle(const Message& message);
-    void HandleRefused(const Message::Refused& m);
-    void HandleRoomJoined(const Message::RoomJoined& m);
-    void HandlePlayerLeft(const Message::PlayerLeft& m);
-    void HandleCall(const Message::CallRelay& m);
-    void HandleInstantiated(const Message::Instantiated& m);
-    void RemoveObject(uint32_t viewId);
-    void HandleStateRelay(const Message::StateRelay& m);
-    void ClearRoom();
-    void StreamTick();
-    void Warn(const std::string& what);
-    Player* FindPlayer(uint32_t actor);
+  bool Send(const Message& message);
+  void AcceptMessagesUpTo(uint32_t serverLimit);
+  void OnReceive(const uint8_t* data, size_t size);
+  void OnDisconnected(DisconnectCause cause, std::string reason);
+  void Handle(const Message& message);
+  void HandleRefused(const Message::Refused& m);
+  void HandleRoomJoined(const Message::RoomJoined& m);
+  void HandlePlayerLeft(const Message::PlayerLeft& m);
+  void HandleCall(const Message::CallRelay& m);
+  void HandleInstantiated(const Message::Instantiated& m);
+  void RemoveObject(uint32_t viewId);
+  void HandleStateRelay(const Message::StateRelay& m);
+  void ClearRoom();
+  void StreamTick();
+  void Warn(const std::string& what);
+  Player* FindPlayer(uint32_t actor);
 
-    Callbacks callbacks_;
-    Settings settings_;
-    State state_ = State::Disconnected;
-    std::unique_ptr<ENetHost, HostDeleter> host_;
-    ENetPeer* peer_ = nullptr;
-    std::string region_;
-    std::string refuseReason_;
-    DisconnectCause pendingCause_ = DisconnectCause::ServerClosed;
-    double disconnectDeadline_ = 0;
-    double connectDeadline_ = 0;
-    double nextStreamTick_ = 0;
-    MessageCodec::Limits limits_;
-    PropertyTable localProps_;
-    std::optional<RoomState> room_;
-    uint32_t actor_ = 0;
-    bool requestPending_ = false;  // a join/create awaiting its answer
-    uint16_t nextViewSerial_ = 0;
-    std::map<uint32_t, NetObject> objects_;
-    std::map<std::string, Method> methods_;
-    std::map<std::string, Template> templates_;
-    CustomTypeRegistry types_;
+  Callbacks callbacks_;
+  Settings settings_;
+  State state_ = State::Disconnected;
+  std::unique_ptr<ENetHost, HostDeleter> host_;
+  ENetPeer* peer_ = nullptr;
+  std::string region_;
+  std::string refuseReason_;
+  DisconnectCause pendingCause_ = DisconnectCause::ServerClosed;
+  double disconnectDeadline_ = 0;
+  double connectDeadline_ = 0;
+  double nextStreamTick_ = 0;
+  MessageCodec::Limits limits_;
+  PropertyTable localProps_;
+  std::optional<RoomState> room_;
+  uint32_t actor_ = 0;
+  bool requestPending_ = false;  // a join/create awaiting its answer
+  uint16_t nextViewSerial_ = 0;
+  std::map<uint32_t, NetObject> objects_;
+  std::map<std::string, Method> methods_;
+  std::map<std::string, Template> templates_;
+  CustomTypeRegistry types_;
 };
 
 }  // namespace dd::net
