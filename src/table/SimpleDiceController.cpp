@@ -28,7 +28,11 @@ void SimpleDiceController::Init(std::function<void(int)> callback) {
   }
   dice_ = d;
   Vector3 spin = random.insideUnitSphere() * torque;
-  d->Init(spin, [this](int) { Invoke("Complete", delay); });
+  // The die lives in the scene pool and may outlive this controller.
+  Ref<SimpleDiceController> self(this);
+  d->Init(spin, [self](int) {
+    if (SimpleDiceController* c = self.get()) c->Invoke("Complete", c->delay);
+  });
 }
 
 void SimpleDiceController::Complete() {
