@@ -21,6 +21,7 @@
 #include "ui/UIMessageView.h"
 #include "ui/UIPauseScreen.h"
 #include "ui/UIResultScreen.h"
+#include "ui/UITabButtonsPanel.h"
 
 namespace dd {
 
@@ -37,6 +38,7 @@ void BotMatchMode::Start() {
   if (driver && gameScreen) driver->onResumed.Subscribe([this] { gameScreen->Show(); });
   if (driver && pauseScreen)
     driver->onPauseMenu.Subscribe([this](bool restartable) {
+      ShowSoundTabs();
       pauseScreen->Show([this](UIPauseScreen::Command c) {
         driver->OnPauseCommand(static_cast<SingleMatchController::PauseCommand>(static_cast<int>(c)));
       }, restartable);
@@ -44,6 +46,16 @@ void BotMatchMode::Start() {
   // After the hub's own start (which lays out the idle table): the order of starts is
   // not promised, so the match begins on the next pass of delayed calls.
   Invoke("StartMatch", 0.0f);
+}
+
+void BotMatchMode::ShowSoundTabs() {
+  UITabButtonsPanel* tabs = pauseScreen ? pauseScreen->soundsPanel.get() : nullptr;
+  SoundManager* sound = SoundManager::Find(engine());
+  if (!tabs || !sound) return;
+  Engine& e = engine();
+  tabs->Init(sound->soundOption(), [this](int option) { if (driver) driver->OnPauseSound(option); },
+             {Localizator::GetTextByTag(e, "Off"), Localizator::GetTextByTag(e, "Sfx"),
+              Localizator::GetTextByTag(e, "All")});
 }
 
 void BotMatchMode::WireTouches() {

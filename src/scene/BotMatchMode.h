@@ -52,6 +52,7 @@ class BotMatchMode : public Component {
 
  private:
   void WireTouches();
+  void ShowSoundTabs();
   void OnMatchComplete(int state, int winner);
   void ClearSides();
 
