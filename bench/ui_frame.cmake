@@ -1,0 +1,1 @@
+dd_bench(ui_frame DEPS scene platform_render platform_canvas)
