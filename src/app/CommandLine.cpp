@@ -27,6 +27,7 @@ std::string CommandLine::Usage() {
          "                [--play bot|bot-vs-bot [--layout N] [--rounds R] [--checkers K] [--speed max]]\n"
          "       discduel --headless --demo-shot [--layout N] [--seed N]\n"
          "       discduel --headless --find-opponent [--server HOST:PORT]\n"
+         "       discduel --gallery DIR\n"
          "       discduel data export [FILE] [--data-dir DIR]\n"
          "       discduel data import FILE [--migrate] [--data-dir DIR]\n"
          "       discduel --version | --help\n";
@@ -59,6 +60,11 @@ std::optional<std::string> CommandLine::Parse(int argc, const char* const* argv,
       out.migrate = true;
     } else if (a == "--demo-shot") {
       out.command = Command::DemoShot;
+    } else if (a == "--gallery") {
+      auto v = value(a);
+      if (!v || v->empty()) return "--gallery needs a folder";
+      out.command = Command::Gallery;
+      out.file = *v;
     } else if (a == "--find-opponent") {
       out.command = Command::FindOpponent;
     } else if (a == "--demo-table") {

@@ -7,7 +7,7 @@ namespace dd {
 
 // Everything the one program `discduel` accepts, parsed in one place.
 struct CommandLine {
-  enum class Command { Play, DataExport, DataImport, Help, Version, DemoShot, FindOpponent };
+  enum class Command { Play, DataExport, DataImport, Help, Version, DemoShot, FindOpponent, Gallery };
   // What `--play` asks for instead of the menus.
   enum class PlayMode { Menus, Bot, BotVsBot };
 

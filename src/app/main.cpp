@@ -8,6 +8,7 @@
 #include "app/DemoCommands.h"
 #include "app/FindOpponentCommand.h"
 #include "app/GameApp.h"
+#include "scene/Gallery.h"
 #include "platform/engine/Log.h"
 #include "platform/storage/DataFolder.h"
 #include "scene/SceneConfig.h"
@@ -48,6 +49,8 @@ int main(int argc, char** argv) {
       return dd::ImportGameData(dataDir, options.file, options.migrate, DataVersionOfThisBuild(log), log);
     case dd::CommandLine::Command::DemoShot:
       return dd::RunDemoShotCommand(options);
+    case dd::CommandLine::Command::Gallery:
+      return dd::RenderGallery(options.file, std::cerr);
     case dd::CommandLine::Command::FindOpponent:
       return dd::RunFindOpponentCommand(options);
     case dd::CommandLine::Command::Play:

@@ -79,29 +79,45 @@ Vector3 DynamicCamera::ProjectCorner(Vector2 screenPoint) const {
   return pivot->InverseTransformPoint(world);
 }
 
+float DynamicCamera::FitDistance(float radius) const {
+  float tanV = std::tan(gameCamera->fieldOfView * 0.5f * Mathf::Deg2Rad);
+  float tanH = tanV * gameCamera->aspect();
+  Quaternion look = cameraTransform->localRotation();
+  Vector3 right = look * Vector3::right(), up = look * Vector3::up();
+  auto fits = [&](float d) {
+    Vector3 eye = -direction * d;
+    for (int i = 0; i < 32; ++i) {
+      float a = static_cast<float>(i) * (2.0f * Mathf::PI / 32.0f);
+      Vector3 v = Vector3(std::cos(a) * radius, 0.0f, std::sin(a) * radius) - eye;
+      float z = Vector3::Dot(v, direction);
+      if (z <= gameCamera->nearClipPlane) return false;
+      if (std::fabs(Vector3::Dot(v, right)) > tanH * z || std::fabs(Vector3::Dot(v, up)) > tanV * z) return false;
+    }
+    return true;
+  };
+  float lo = 0.0f, hi = std::max(radius, 1.0f);
+  for (int i = 0; i < 40 && !fits(hi); ++i) hi *= 2.0f;
+  for (int i = 0; i < 40; ++i) {
+    float mid = (lo + hi) * 0.5f;
+    (fits(mid) ? hi : lo) = mid;
+  }
+  return hi;
+}
+
 void DynamicCamera::SetBasePosition(float size) {
   if (!gameCamera || !cameraTransform || !pivot) {
     engine().log().Error("DynamicCamera: camera, camera transform or pivot not set");
     return;
   }
   float span = size + baseOffset;
-  float fov = gameCamera->fieldOfView;
-  float aspect = gameCamera->aspect();
-  float angle = 90.0f - aspect * fov;
-  float distance = angle > 1.0f && angle < 89.0f ? span * std::tan(angle * Mathf::Deg2Rad) : 0.0f;
-  // The designer's formula breaks down in landscape (the angle turns non-positive and
-  // the camera would stand behind its pivot) and can crop very narrow screens: never
-  // stand closer than the distance at which a circle of the table's span fits the
-  // narrower half-angle of the real frustum.
-  float halfVertical = fov * 0.5f * Mathf::Deg2Rad;
-  float halfHorizontal = std::atan(std::tan(halfVertical) * aspect);
-  float halfAngle = std::min(halfVertical, halfHorizontal);
-  float fitDistance = halfAngle > 0.0f ? (span * 0.5f) / std::sin(halfAngle) : span;
-  if (distance < fitDistance) {
-    distance = fitDistance;
-    angle = std::atan2(distance, span) * Mathf::Rad2Deg;
-  }
   direction = pivot->InverseTransformDirection(cameraTransform->forward()).normalized();
+  // The designer's formula (a = 90 - aspect x fov, distance = span x tan a) breaks down:
+  // in landscape the angle turns non-positive and the camera would stand behind its
+  // pivot, and in portrait it leaves the table small. The distance comes from the real
+  // frustum instead: the nearest at which the table's circle (diameter `span`, in the
+  // table plane, so any turn of the rig keeps it in view) fits the screen.
+  float distance = FitDistance(span * 0.5f);
+  float angle = std::atan2(distance, span) * Mathf::Rad2Deg;
   localPosition = -direction * distance;
   cameraTransform->SetLocalPosition(localPosition);
 

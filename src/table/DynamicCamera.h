@@ -62,6 +62,8 @@ class DynamicCamera : public Component {
 
  private:
   Vector3 ProjectCorner(Vector2 screenPoint) const;
+  // The nearest camera distance at which a circle of `radius` on the table plane fits.
+  float FitDistance(float radius) const;
   void RemeasureOnResize();
 
   // What the base placement was measured for, so a new window size re-measures it.

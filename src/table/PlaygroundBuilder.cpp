@@ -62,6 +62,8 @@ void BuildSurface(Engine& engine, Playground& table, const PlaygroundDesign& des
   auto& floorView = floor.AddComponent<MeshRenderer>(
       std::make_shared<const Mesh>(MeshBuilder::Box({60.0f, 0.2f, 60.0f})), std::make_shared<const Material>(slate));
   floorView.castShadows = false;
+  // The table's shadow on a floor far below reads as a dark slab, not as depth.
+  floorView.receiveShadows = false;
 }
 
 PlaygroundScheme& BuildClassic(GameObject& go, const PlaygroundDesign::Layout& layout) {

@@ -167,7 +167,7 @@ UIPauseScreen& BuildPauseScreen(Engine& engine, Transform& uiRoot, const UiTheme
   for (int i = 0; i < 3; ++i) {
     auto& tab = ui.TextButton(p, "Sound" + std::to_string(i), kBottom, {float(i - 1) * 166, 110}, {154, 82},
                               theme.secondary, theme.secondaryText);
-    if (Text* t = tab.label.get()) t->fontSize = theme.bodySize - 4;
+    if (Text* t = tab.label.get()) t->fontSize = theme.bodySize - 7;
     // The chosen tab is the disabled one: it shows in full colour, the others dimmed.
     Button& b = *tab.button;
     b.colors.normalColor = {0.55f, 0.60f, 0.72f, 1};

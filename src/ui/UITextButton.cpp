@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/canvas/Outline.h"
+#include "platform/canvas/RectTransform.h"
 #include "platform/canvas/Text.h"
 
 namespace dd {
@@ -14,7 +15,11 @@ void UITextButton::SetParams(const std::string& text) {
   t->SetText(text);
   t->fontSize = designedFontSize_;
   int smallest = std::max(1, int(float(designedFontSize_) * minFontScale));
-  while (t->fontSize > smallest && !t->Fits()) --t->fontSize;
+  // A one-word label must not break inside the word: shrink until the word fits the
+  // width too (a label of several words may wrap between them).
+  bool oneWord = text.find(' ') == std::string::npos;
+  auto fits = [&] { return t->Fits() && (!oneWord || t->preferredWidth() <= t->rectTransform().rect().width); };
+  while (t->fontSize > smallest && !fits()) --t->fontSize;
 }
 
 void UITextButton::SetDisable(bool value) {
