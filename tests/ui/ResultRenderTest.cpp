@@ -2,6 +2,8 @@
 #include <epoxy/gl.h>
 #include <gtest/gtest.h>
 
+#include "support/OffscreenGl.h"
+
 #include <cstdlib>
 #include <fstream>
 
@@ -18,44 +20,13 @@
 namespace dd {
 namespace {
 
-// A real GL context on SDL's offscreen driver.
-class GlContext {
- public:
-  GlContext(int w, int h) {
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return;
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
-    window_ = SDL_CreateWindow("result", 0, 0, w, h, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
-    if (window_) context_ = SDL_GL_CreateContext(window_);
-  }
-  ~GlContext() {
-    if (context_) SDL_GL_DeleteContext(context_);
-    if (window_) SDL_DestroyWindow(window_);
-    SDL_QuitSubSystem(SDL_INIT_VIDEO);
-  }
-  bool ok() const { return context_ != nullptr; }
 
- private:
-  SDL_Window* window_ = nullptr;
-  SDL_GLContext context_ = nullptr;
-};
-
-Texture ReadBack(int w, int h) {
-  std::vector<uint8_t> px(size_t(w) * size_t(h) * 4);
-  glReadPixels(0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, px.data());
-  Texture t(w, h);
-  for (int y = 0; y < h; ++y)  // GL rows run bottom-up
-    std::copy_n(px.begin() + ptrdiff_t(size_t(h - 1 - y) * size_t(w) * 4), size_t(w) * 4,
-                t.pixels().begin() + ptrdiff_t(size_t(y) * size_t(w) * 4));
-  return t;
-}
 
 // Renders each sample state of the result screen; with DD_RESULT_PNG_DIR set, writes
 // them there for a look.
 TEST(ResultRender, SampleStatesDrawTheirPanelOnTheDimmedScreen) {
   const int W = 540, H = 960;
-  GlContext gl(W, H);
+  test::OffscreenGl gl(W, H);
   if (!gl.ok()) GTEST_SKIP() << "no GL context: " << SDL_GetError();
   std::string error;
   auto backend = GlCanvasBackend::Create(&error);
@@ -74,7 +45,7 @@ TEST(ResultRender, SampleStatesDrawTheirPanelOnTheDimmedScreen) {
     glClearColor(0.35f, 0.55f, 0.35f, 1);  // stands in for the table
     glClear(GL_COLOR_BUFFER_BIT);
     engine.Frame(1.0f / 60);
-    Texture shot = ReadBack(W, H);
+    Texture shot = test::OffscreenGl::ReadBack(W, H);
     // The corner shows the table through the dim; the centre is a card, not the table.
     const uint8_t* corner = &shot.pixels()[(size_t(H - 4) * W + 4) * 4];
     const uint8_t* centre = &shot.pixels()[(size_t(H / 2) * W + W / 2 + 150) * 4];

@@ -2,6 +2,8 @@
 #include <epoxy/gl.h>
 #include <gtest/gtest.h>
 
+#include "support/OffscreenGl.h"
+
 #include <fstream>
 
 #include "audio_text/LocalizationTable.h"
@@ -26,35 +28,13 @@
 namespace dd {
 namespace {
 
-// A real GL context on SDL's offscreen driver: the picture a player would see.
-class GlContext {
- public:
-  GlContext(int w, int h) {
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return;
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
-    window_ = SDL_CreateWindow("ui", 0, 0, w, h, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
-    if (window_) context_ = SDL_GL_CreateContext(window_);
-  }
-  ~GlContext() {
-    if (context_) SDL_GL_DeleteContext(context_);
-    if (window_) SDL_DestroyWindow(window_);
-    SDL_QuitSubSystem(SDL_INIT_VIDEO);
-  }
-  bool ok() const { return context_ != nullptr; }
-
- private:
-  SDL_Window* window_ = nullptr;
-  SDL_GLContext context_ = nullptr;
-};
 
 class RenderedScreens : public ::testing::Test {
  protected:
   int W = 720, H = 1280;
 
   void SetUp() override {
-    gl_ = std::make_unique<GlContext>(W, H);
+    gl_ = std::make_unique<test::OffscreenGl>(W, H);
     if (!gl_->ok()) GTEST_SKIP() << "no GL context: " << SDL_GetError();
     std::string error;
     backend_ = GlCanvasBackend::Create(&error);
@@ -92,7 +72,7 @@ class RenderedScreens : public ::testing::Test {
   // Pixel at (x, y) counted from the bottom left, like pointers.
   Texture::Pixel At(const Texture& t, int x, int y) const { return t.GetPixel(x, H - 1 - y); }
 
-  std::unique_ptr<GlContext> gl_;
+  std::unique_ptr<test::OffscreenGl> gl_;
   std::unique_ptr<GlCanvasBackend> backend_;
   std::unique_ptr<Engine> engine_;
   Transform* root_ = nullptr;

@@ -4,6 +4,7 @@
 #include <fstream>
 
 #include "CanvasFixture.h"
+#include "support/OffscreenGl.h"
 #include "platform/canvas/Button.h"
 #include "platform/canvas/CanvasScaler.h"
 #include "platform/canvas/GlCanvasBackend.h"
@@ -15,42 +16,11 @@
 namespace dd {
 namespace {
 
-// A real GL context on SDL's offscreen driver: the picture a player would see.
-class GlContext {
- public:
-  GlContext(int w, int h) {
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return;
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
-    window_ = SDL_CreateWindow("canvas", 0, 0, w, h, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
-    if (window_) context_ = SDL_GL_CreateContext(window_);
-  }
-  ~GlContext() {
-    if (context_) SDL_GL_DeleteContext(context_);
-    if (window_) SDL_DestroyWindow(window_);
-    SDL_QuitSubSystem(SDL_INIT_VIDEO);
-  }
-  bool ok() const { return context_ != nullptr; }
 
- private:
-  SDL_Window* window_ = nullptr;
-  SDL_GLContext context_ = nullptr;
-};
-
-Texture ReadBack(int w, int h) {
-  std::vector<uint8_t> px(size_t(w) * size_t(h) * 4);
-  glReadPixels(0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, px.data());
-  Texture t(w, h);
-  for (int y = 0; y < h; ++y)  // GL rows run bottom-up
-    std::copy_n(px.begin() + ptrdiff_t(size_t(h - 1 - y) * size_t(w) * 4), size_t(w) * 4,
-                t.pixels().begin() + ptrdiff_t(size_t(y) * size_t(w) * 4));
-  return t;
-}
 
 TEST(RenderedCanvas, PanelWithButtonLabelDrawsWhereLaidOut) {
   const int W = 480, H = 320;
-  GlContext gl(W, H);
+  test::OffscreenGl gl(W, H);
   if (!gl.ok()) GTEST_SKIP() << "no GL context: " << SDL_GetError();
   std::string error;
   auto backend = GlCanvasBackend::Create(&error);
@@ -110,7 +80,7 @@ TEST(RenderedCanvas, PanelWithButtonLabelDrawsWhereLaidOut) {
   glClearColor(0.1f, 0.3f, 0.15f, 1);
   glClear(GL_COLOR_BUFFER_BIT);
   engine.Frame(1.0f / 60);
-  Texture shot = ReadBack(W, H);
+  Texture shot = test::OffscreenGl::ReadBack(W, H);
   auto png = ImageCodec::EncodePng(shot);
   std::ofstream("/tmp/canvas_preview.png", std::ios::binary).write(reinterpret_cast<const char*>(png.data()),
                                                                     std::streamsize(png.size()));
