@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 
 #include "online/NetworkedObject.h"
 #include "online/RigidbodyData.h"
@@ -54,6 +55,32 @@ void NetworkingController::Start() { RegisterSynchronizer(); }
 void NetworkingController::Update() {
     // The client keeps its own monotonic clock, so a paused game clock never stalls it.
     client_.Service();
+    SearchAgainWhenAlone();
+}
+
+void NetworkingController::SearchAgainWhenAlone() {
+    // Two random searches that reach the service at the same moment both find no room,
+    // both open one and would wait in them forever. The one whose wait ends first
+    // leaves and searches again, so it lands in the other's room.
+    if (searchAgainAt_ < 0 || engine().time().unscaledTime < searchAgainAt_) return;
+    searchAgainAt_ = -1;
+    const auto* r = client_.Room();
+    if (state != State::Initiating || roomType != RoomType::Random || matchReadyAccepted_ || !r) return;
+    if (r->players.size() == 1) client_.LeaveRoom();  // the search goes on once the room is left
+}
+
+void NetworkingController::ArmSearchAgain() {
+    searchAgainAt_ = -1;
+    if (roomType != RoomType::Random || !client_.Room()) return;
+    const double spread = std::max(0.0f, maxAloneSeconds - minAloneSeconds);
+    searchAgainAt_ = engine().time().unscaledTime + minAloneSeconds + spread * AloneWaitFraction(client_.Room()->name);
+}
+
+double NetworkingController::AloneWaitFraction(const std::string& roomName) {
+    // Drawn from the room's name, which the service makes unique: a seeded random source
+    // would give two copies of the game the same wait and they would keep missing each
+    // other in step.
+    return static_cast<double>(std::hash<std::string>{}(roomName) % 1000) / 1000.0;
 }
 
 void NetworkingController::OnDestroy() {
@@ -84,7 +111,7 @@ void NetworkingController::WireClient() {
     cb.onCreatedRoom = [this] { OnCreatedRoom(); };
     cb.onJoinedRoom = [this] { OnJoinedRoom(); };
     cb.onPlayerEntered = [this](const net::RoomClient::Player&) { OnPlayerEnteredRoom(); };
-    cb.onPlayerLeft = [this](const net::RoomClient::Player&, bool) { onPlayerLeft.Invoke(); };
+    cb.onPlayerLeft = [this](const net::RoomClient::Player&, bool) { OnPlayerLeftRoom(); };
     cb.onWarning = [this](const std::string& what) { engine().log().Warning("room service: " + what); };
 }
 
@@ -298,7 +325,18 @@ void NetworkingController::OnCreatedRoom() {
 
 void NetworkingController::OnJoinedRoom() {
     matchReadyAccepted_ = false;
+    ArmSearchAgain();
     if (state == State::Quitting) client_.LeaveRoom();
+}
+
+void NetworkingController::OnPlayerLeftRoom() {
+    if (roomType == RoomType::Random && state == State::Initiating && !matchReadyAccepted_) {
+        // Someone who met us mid-search and moved on was never an opponent; we are
+        // alone again and keep searching.
+        ArmSearchAgain();
+        return;
+    }
+    onPlayerLeft.Invoke();
 }
 
 void NetworkingController::OnPlayerEnteredRoom() {

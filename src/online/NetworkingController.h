@@ -44,6 +44,10 @@ public:
 
     // Settings.
     uint8_t maxPlayers = 2;
+    // A random search alone in its room looks for another lonely room after a wait in
+    // this range (two searches begun at the same moment each open a room otherwise).
+    float minAloneSeconds = 1.0f;
+    float maxAloneSeconds = 3.0f;
     int32_t serializationRate = 20;
     std::string version;       // clients of different versions never meet
     uint32_t connectTimeoutMs = 3000;  // a service that does not answer fails the search after this
@@ -129,6 +133,7 @@ private:
     void OnCreatedRoom();
     void OnJoinedRoom();
     void OnPlayerEnteredRoom();
+    void OnPlayerLeftRoom();
 
     bool FromRoomMember(uint32_t sender) const;
     void ReceiveCommand(const net::RoomClient::CallInfo& info, int32_t type, int32_t value);
@@ -137,11 +142,16 @@ private:
     void ReceiveAvatar(const net::RoomClient::CallInfo& info, const Bytes& data);
 
     void RegisterSynchronizer();
+    void SearchAgainWhenAlone();
+    void ArmSearchAgain();
+    // Where in the wait range a room of this name falls, in [0, 1).
+    static double AloneWaitFraction(const std::string& roomName);
 
     net::RoomClient client_;
     bool matchReadyAccepted_ = false;  // per room
     bool connectWhenDown_ = false;     // a search started while the last connection closed
     std::string connectRegion_;
+    double searchAgainAt_ = -1;  // unscaled time; below zero while nothing is due
     std::map<uint32_t, Ref<GameObject>> networkedObjects_;
 };
 

@@ -254,5 +254,24 @@ TEST_F(OnlineFixture, JoiningARoomInAnotherRegionSwitchesService) {
     EXPECT_EQ(guest.matchFail, 0);
 }
 
+TEST_F(OnlineFixture, SearchesBegunTogetherBeforeAnyFrameStillPair) {
+    // Both search before their engines ran a frame, and reach the service in the same
+    // step: neither finds a room, so each opens one, and one of them must move over.
+    Player& a = *players_.emplace_back(std::make_unique<Player>(*directory_));
+    Player& b = *players_.emplace_back(std::make_unique<Player>(*directory_));
+    a.Search(2, 7);
+    b.Search(2, 7);
+    ASSERT_TRUE(FrameUntil([&] { return a.matchReady.size() == 1 && b.matchReady.size() == 1; }));
+    EXPECT_EQ(a.controller->client().Room()->name, b.controller->client().Room()->name);
+    EXPECT_NE(a.controller->isMasterClient(), b.controller->isMasterClient());
+    EXPECT_EQ(a.matchReady[0], 7);
+    EXPECT_EQ(a.matchFail + b.matchFail, 0);
+    // Matched, neither leaves any more.
+    FrameFor(0.2);
+    EXPECT_TRUE(a.InRoom() && b.InRoom());
+    EXPECT_EQ(a.controller->client().Room()->players.size(), 2u);
+    EXPECT_EQ(a.playerLeft + b.playerLeft, 0);
+}
+
 }  // namespace
 }  // namespace dd::test
