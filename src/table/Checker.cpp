@@ -45,11 +45,12 @@ void Checker::View::Init(int type, int skin) {
   }
   if (skin < 0 || skin >= static_cast<int>(skins.size())) skin = 0;
   if (!skins.empty()) {
-    normal_ = skins[static_cast<size_t>(skin)].normal;
-    selected_ = skins[static_cast<size_t>(skin)].selected;
+    const Skin& chosen = skins[static_cast<size_t>(skin)];
+    normal_ = chosen.normal;
+    selected_ = chosen.selected;
+    if (MeshRenderer* m = meshFilter.get())
+      if (type >= 0 && type < static_cast<int>(chosen.meshes.size())) m->SetMesh(chosen.meshes[static_cast<size_t>(type)]);
   }
-  if (MeshRenderer* m = meshFilter.get())
-    if (type >= 0 && type < static_cast<int>(meshes.size())) m->SetMesh(meshes[static_cast<size_t>(type)]);
   SetSelected(false);
 }
 

@@ -49,15 +49,17 @@ class Checker : public InteractiveElement {
     struct Skin {
       std::shared_ptr<const Material> normal;
       std::shared_ptr<const Material> selected;
+      // By side shape: the disc with this skin's motif. Shared by every copy of the
+      // template, so a skin costs its meshes once, not once per checker.
+      std::vector<std::shared_ptr<const Mesh>> meshes;
     };
     Ref<MeshRenderer> renderer;    // draws the disc
     Ref<TrailRenderer> trail;      // the motion trail
-    Ref<MeshRenderer> meshFilter;  // receives the side's shape (the renderer itself here)
-    std::vector<std::shared_ptr<const Mesh>> meshes;  // by side
-    std::vector<Skin> skins;                          // by skin id
+    Ref<MeshRenderer> meshFilter;  // receives the disc's mesh (the renderer itself here)
+    std::vector<Skin> skins;       // by skin index
 
-    // Trail on and cleared, the skin's materials (an unknown skin draws skin 0), the
-    // side's mesh, the normal material shown.
+    // Trail on and cleared; the skin's materials and its mesh for the side's shape (an
+    // unknown skin draws skin 0); the normal material shown.
     void Init(int type, int skin);
     // The trail stops emitting; what it laid fades by age.
     void Release();

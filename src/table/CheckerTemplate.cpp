@@ -69,18 +69,31 @@ std::shared_ptr<SoundEffect> MakeSound(Engine& engine, bool checkerSound) {
   return std::make_shared<SoundEffect>(SoundEffect::Make(*device, 4, clips, {0.92f, 1.08f}));
 }
 
-std::vector<Checker::View::Skin> SkinMaterials(const CheckerTemplate::Design& design, const SkinManager* list) {
+// Every skin's materials and, for each side shape, the disc with the skin's motif.
+// Built once per template; the copies share them.
+std::vector<Checker::View::Skin> MakeSkins(const CheckerTemplate::Design& design, const SkinManager* list) {
+  std::vector<Mesh> discs;
+  for (float bevel : design.sideBevels) discs.push_back(MeshBuilder::Disc(design.radius, design.height, bevel));
   std::vector<Checker::View::Skin> skins;
   if (list && !list->skins.empty()) {
-    for (const auto& m : list->MakeAllMaterials()) skins.push_back({m.normal, m.selected});
+    const auto materials = list->MakeAllMaterials();
+    for (size_t i = 0; i < materials.size(); ++i) {
+      Checker::View::Skin skin{materials[i].normal, materials[i].selected, {}};
+      for (const Mesh& disc : discs)
+        skin.meshes.push_back(std::make_shared<const Mesh>(list->PaintPattern(disc, static_cast<int>(i))));
+      skins.push_back(std::move(skin));
+    }
     return skins;
   }
+  // Plain colours carry no motif: every skin shares the same plain discs.
+  std::vector<std::shared_ptr<const Mesh>> plain;
+  for (Mesh& disc : discs) plain.push_back(std::make_shared<const Mesh>(std::move(disc)));
   for (Color c : design.skins.empty() ? CheckerTemplate::DefaultSkinColors() : design.skins) {
     Material normal;
     normal.color = c;
     Material selected = normal;
     selected.highlight = 0.7f;
-    skins.push_back({std::make_shared<const Material>(normal), std::make_shared<const Material>(selected)});
+    skins.push_back({std::make_shared<const Material>(normal), std::make_shared<const Material>(selected), plain});
   }
   return skins;
 }
@@ -171,10 +184,7 @@ std::vector<std::string> CheckerTemplate::Check(const Design& d) {
 void CheckerTemplate::Register(Engine& engine, const Design& design, const SkinManager* skinList) {
   auto checkerSound = MakeSound(engine, true);
   auto tableSound = MakeSound(engine, false);
-  std::vector<std::shared_ptr<const Mesh>> meshes;
-  for (float bevel : design.sideBevels)
-    meshes.push_back(std::make_shared<const Mesh>(MeshBuilder::Disc(design.radius, design.height, bevel)));
-  const std::vector<Checker::View::Skin> skins = SkinMaterials(design, skinList);
+  const std::vector<Checker::View::Skin> skins = MakeSkins(design, skinList);
   engine.templates().Register({design.name, [=](GameObject& go) {
     go.SetTag(Checker::TAG);
     auto& body = go.AddComponent<Rigidbody>(design.mass);
@@ -201,7 +211,6 @@ void CheckerTemplate::Register(Engine& engine, const Design& design, const SkinM
     checker.view.renderer = &renderer;
     checker.view.meshFilter = &renderer;
     checker.view.trail = &trail;
-    checker.view.meshes = meshes;
     checker.view.skins = skins;
   }});
 }

@@ -48,8 +48,9 @@ class CheckerTemplate {
 
   // Registers the template under design.name: a tagged disc with body, cylinder
   // collider, renderer, trail, explosion flight and Checker. Sounds come from the
-  // engine's SoundBank and AudioDevice when it has them; the skin materials from
-  // `skins` (indices as in the skin list), else from design.skins or the built-in palette.
+  // engine's SoundBank and AudioDevice when it has them; the skin materials and the
+  // discs printed with each skin's motif from `skins` (indices as in the skin list),
+  // else plain discs in design.skins or the built-in palette.
   static void Register(Engine& engine, const Design& design, const SkinManager* skins = nullptr);
 
   static std::vector<Color> DefaultSkinColors();
