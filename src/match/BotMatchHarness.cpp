@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "match/BotController.h"
+#include "match/BotDesign.h"
 #include "match/MatchObserver.h"
 #include "match/Player.h"
 #include "match/SingleMatchController.h"
@@ -190,13 +191,7 @@ Playground& BotMatchHarness::BuildTable(Engine& engine, const PlaygroundDesign& 
 }
 
 void BotMatchHarness::ConfigureBot(BotController& bot) {
-  bot.title = "Bot";
-  bot.calculateDelay = {0.6f, 1.4f};
-  // Path lengths on the table run from about 1 to 14; the power stays within 0..1.
-  bot.distanceToForce = AnimationCurve::Linear(0.0f, 0.15f, 12.0f, 1.0f);
-  bot.accuracy.angle = {-2.0f, 2.0f};
-  bot.accuracy.option = {1, 2};
-  bot.accuracy.force = {0.9f, 1.1f};
+  BotDesign::ParseFile(AssetPath("bot.json"), bot.engine().log()).Apply(bot);
 }
 
 std::string BotMatchHarness::CheckOptions(const Options& o, Playground& table, float checkerRadius) {
