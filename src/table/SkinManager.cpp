@@ -20,7 +20,11 @@ bool ReadColor(const json& j, Color& out) {
   if (j.is_string()) {
     auto c = Color::FromHex(j.get<std::string>());
     if (!c) return false;
-    out = *c;
+    // Hex colours are what a designer picks on screen (sRGB); the renderer lights in
+    // linear space and encodes on output, so they are decoded here, or every skin would
+    // come out washed-out.
+    auto linear = [](float v) { return std::pow(v, 2.2f); };
+    out = {linear(c->r), linear(c->g), linear(c->b), c->a};
     return true;
   }
   if (!j.is_array() || j.size() < 3 || j.size() > 4) return false;
