@@ -167,6 +167,7 @@ BotMatchHarness::Assets BotMatchHarness::LoadAssets(const std::string& dir, cons
   Assets a;
   a.settings = GameSettings::LoadFile(dir + "/settings.json", log);
   a.checker = CheckerTemplate::ParseFile(dir + "/checker.json", log);
+  a.bot = BotDesign::ParseFile(dir + "/bot.json", log);
   a.table = LayoutLoader::ParseFile(dir + "/layouts.json", LayoutLoader::FromSettings(a.settings, a.checker.radius), log);
   return a;
 }
@@ -323,7 +324,7 @@ int BotMatchHarness::Run(const Options& options, std::ostream& out, std::ostream
   for (int side = 0; side < Match::sides; ++side) {
     players.push_back(std::make_shared<Player>(side, side));
     auto& bot = engine.CreateGameObject("Bot " + std::to_string(side)).AddComponent<BotController>();
-    ConfigureBot(bot);
+    data.bot.Apply(bot);  // the run's own assets folder, as for every other file
     longestThought = std::max(longestThought, std::max(bot.calculateDelay.min, bot.calculateDelay.max));
     bot.Init(players.back());
     Listen(*players.back(), story);

@@ -3,6 +3,8 @@
 #include <iosfwd>
 #include <string>
 
+#include "match/BotDesign.h"
+
 #include "shell/GameSettings.h"
 #include "table/CheckerTemplate.h"
 #include "table/PlaygroundDesign.h"
@@ -45,6 +47,7 @@ class BotMatchHarness {
     GameSettings settings;
     CheckerTemplate::Design checker;
     PlaygroundDesign table;
+    BotDesign bot;
   };
 
   static int Run(const Options& options, std::ostream& jsonLines, std::ostream& errors);
