@@ -39,10 +39,11 @@ class ParticleFlight : public ::testing::Test {
   }
 
   std::vector<std::string> log;
+  // Before the engine: its teardown lands the icons still in flight, which pay into it.
+  std::vector<int> heard;
   Engine engine{Engine::Options{.seed = 3, .logSink = [this](Log::Level, const std::string& l) { log.push_back(l); }}};
   GameObject& screen = engine.CreateGameObject("Screen");
   UIParticlesAnimation& anim = screen.AddComponent<UIParticlesAnimation>();
-  std::vector<int> heard;
 };
 
 TEST_F(ParticleFlight, EachIconPaysOnArrivalInOrderAndGoesBackToThePool) {

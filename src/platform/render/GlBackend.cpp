@@ -353,6 +353,7 @@ struct GlBackend::Impl {
   GLuint shadowFbo = 0, shadowMap = 0;
   int shadowSize = 0;
   bool shadowsReady = false;
+  uint64_t shadowSignature = 0;
   glm::mat4 lightViewProj{1.0f};
   float shadowTexelWorld = 0.01f;
 
@@ -416,9 +417,38 @@ struct GlBackend::Impl {
            glm::scale(glm::mat4(1.0f), G(d.scale));
   }
 
+  // What the shadow map depends on: the light and every caster's mesh and pose. The map
+  // lives in light space, so a turning camera never needs a new one; only moving pieces
+  // (or a new light, size or set of casters) do.
+  uint64_t ShadowSignature(const Scene& scene) const {
+    uint64_t h = 1469598103934665603ull;
+    auto mix = [&h](const void* data, size_t n) {
+      const auto* b = static_cast<const unsigned char*>(data);
+      for (size_t i = 0; i < n; ++i) h = (h ^ b[i]) * 1099511628211ull;
+    };
+    mix(&scene.lighting.keyDirection, sizeof(Vector3));
+    mix(&quality.shadowMapSize, sizeof(int));
+    for (const DrawItem& d : scene.opaque) {
+      if (!d.castShadows) continue;
+      const Mesh* mesh = d.mesh;
+      size_t count = mesh->indices.size();
+      mix(&mesh, sizeof(mesh));
+      mix(&count, sizeof(count));
+      mix(&d.position, sizeof(Vector3));
+      mix(&d.rotation, sizeof(Quaternion));
+      mix(&d.scale, sizeof(Vector3));
+    }
+    return h;
+  }
+
   void Shadows(const Scene& scene, Renderer::Stats& stats) {
+    if (!quality.shadows || !scene.anyShadowBounds) {
+      shadowsReady = false;
+      return;
+    }
+    uint64_t signature = ShadowSignature(scene);
+    if (shadowsReady && shadowSize == quality.shadowMapSize && signature == shadowSignature) return;
     shadowsReady = false;
-    if (!quality.shadows || !scene.anyShadowBounds) return;
     EnsureShadowMap(quality.shadowMapSize);
     glm::vec3 centre = G(scene.shadowBounds.center);
     float radius = std::max(scene.shadowBounds.extents.magnitude(), 0.01f);
@@ -449,6 +479,7 @@ struct GlBackend::Impl {
       ++stats.drawCalls;
     }
     glDisable(GL_POLYGON_OFFSET_FILL);
+    shadowSignature = signature;
     shadowsReady = true;
   }
 
