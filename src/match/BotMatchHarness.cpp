@@ -1,5 +1,8 @@
 #include "match/BotMatchHarness.h"
 
+#include "audio_text/SoundSetup.h"
+#include "platform/audio/AudioDevice.h"
+
 #include <algorithm>
 #include <chrono>
 #include <cmath>
@@ -279,6 +282,9 @@ int BotMatchHarness::Run(const Options& options, std::ostream& out, std::ostream
     errors << "error: --rounds " << options.rounds << ": a match needs at least 1 round\n";
     return kBadInput;
   }
+  // The game's sounds on a silent device: the match plays them as it would in the
+  // window (the same draws from the random source), and nothing is heard.
+  auto audio = AudioDevice::Open(false, [](const std::string&) {});
   Engine engine(Engine::Options{.seed = options.seed, .logSink = [&errors](Log::Level level, const std::string& line) {
                                   const char* tag = level == Log::Level::Error     ? "error"
                                                     : level == Log::Level::Warning ? "warning"
@@ -289,6 +295,7 @@ int BotMatchHarness::Run(const Options& options, std::ostream& out, std::ostream
   PhysicsWorld::Settings physics;
   physics.contactDistance = 0.02f;
   PhysicsWorld::Install(engine, physics);
+  InstallSound(engine, *audio);
   const std::string assets = options.assetsDir.empty() ? AssetsPath() : options.assetsDir;
   const Assets data = LoadAssets(assets, engine.log());
   Playground& table = BuildTable(engine, data.table, data.checker);
