@@ -110,4 +110,14 @@ TEST_F(PlayBotScene, APersonsDragOnTheScreenShootsTheirChecker) {
   ASSERT_NE(mine->body, nullptr);
   // Shot away from the pull: up the screen, towards the other side (+z).
   EXPECT_GT(mine->body->velocity().z, 0.1f);
+
+  // The back key opens the pause menu, which freezes the table; Resume goes on.
+  input->Push(InputEvent::Key(InputEvent::Kind::KeyDown, KeyCode::Escape));
+  engine.Frame(kFrame);
+  input->Push(InputEvent::Key(InputEvent::Kind::KeyUp, KeyCode::Escape));
+  engine.Frame(kFrame);
+  EXPECT_TRUE(driver->paused());
+  EXPECT_EQ(engine.time().timeScale, 0.0f);
+  driver->OnPauseCommand(SingleMatchController::PauseCommand::Resume);
+  EXPECT_FALSE(driver->paused());
 }
