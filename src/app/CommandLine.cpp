@@ -36,9 +36,9 @@ std::string CommandLine::Usage() {
 std::optional<std::string> CommandLine::Parse(int argc, const char* const* argv, CommandLine& out) {
   std::vector<std::string> args(argv + 1, argv + argc);
   size_t i = 0;
-  auto value = [&](const std::string& flag) -> std::optional<std::string> {
+  // The argument after the current flag, consumed; none at the end of the line.
+  auto value = [&]() -> std::optional<std::string> {
     if (i + 1 >= args.size()) return std::nullopt;
-    (void)flag;
     return args[++i];
   };
   if (!args.empty() && args[0] == "data") {
@@ -61,7 +61,7 @@ std::optional<std::string> CommandLine::Parse(int argc, const char* const* argv,
     } else if (a == "--demo-shot") {
       out.command = Command::DemoShot;
     } else if (a == "--gallery") {
-      auto v = value(a);
+      auto v = value();
       if (!v || v->empty()) return "--gallery needs a folder";
       out.command = Command::Gallery;
       out.file = *v;
@@ -70,41 +70,41 @@ std::optional<std::string> CommandLine::Parse(int argc, const char* const* argv,
     } else if (a == "--demo-table") {
       out.demoTable = true;
     } else if (a == "--play") {
-      auto v = value(a);
+      auto v = value();
       if (v && *v == "bot") out.play = PlayMode::Bot;
       else if (v && *v == "bot-vs-bot") out.play = PlayMode::BotVsBot;
       else return "--play needs bot or bot-vs-bot";
     } else if (a == "--speed") {
-      auto v = value(a);
+      auto v = value();
       if (!v || *v != "max") return "--speed takes max";
       out.maxSpeed = true;
     } else if (a == "--layout" || a == "--rounds" || a == "--checkers") {
-      auto v = value(a);
+      auto v = value();
       int n = 0;
       int least = a == "--layout" ? 0 : 1;
       if (!v || !ParseNumber(*v, n) || n < least)
         return a + " needs a whole number of " + std::to_string(least) + " or more";
       (a == "--layout" ? out.layout : a == "--rounds" ? out.rounds : out.checkers) = n;
     } else if (a == "--server") {
-      auto v = value(a);
+      auto v = value();
       if (!v || !ValidServerAddress(*v)) return "--server needs HOST:PORT";
       out.server = *v;
     } else if (a == "--frames") {
-      auto v = value(a);
+      auto v = value();
       int64_t n = 0;
       if (!v || !ParseNumber(*v, n) || n < 0) return "--frames needs a number of frames (0 or more)";
       out.frames = n;
     } else if (a == "--seed") {
-      auto v = value(a);
+      auto v = value();
       uint64_t n = 0;
       if (!v || !ParseNumber(*v, n)) return "--seed needs a non-negative integer";
       out.seed = n;
     } else if (a == "--data-dir") {
-      auto v = value(a);
+      auto v = value();
       if (!v || v->empty()) return "--data-dir needs a folder";
       out.dataDir = *v;
     } else if (a == "--screenshot") {
-      auto v = value(a);
+      auto v = value();
       if (!v || v->empty()) return "--screenshot needs a file name";
       out.screenshot = *v;
     } else if (a.size() > 1 && a[0] == '-') {

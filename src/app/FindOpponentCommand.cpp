@@ -8,6 +8,7 @@
 #include "online/NetworkingController.h"
 #include "online/RoomServiceSetup.h"
 #include "platform/engine/Engine.h"
+#include "scene/SceneConfig.h"
 #include "shell/AssetPaths.h"
 
 namespace dd {
@@ -32,7 +33,7 @@ int RunFindOpponentCommand(const CommandLine& options) {
     return 2;
   }
   auto& net = engine.CreateGameObject("Networking").AddComponent<NetworkingController>();
-  net.version = MatchVersion(AssetsPath(), "1");
+  net.version = MatchVersion(AssetsPath(), SceneConfig::LoadShipped(engine.log()).version);
 
   enum class Outcome { Searching, Met, Heard, Failed } outcome = Outcome::Searching;
   double heardAt = 0.0;

@@ -1,12 +1,10 @@
 #include "app/GameApp.h"
 
-#include <fstream>
 #include <iostream>
-#include <sstream>
 
 #include "app/DataHome.h"
-#include "audio_text/SoundSetup.h"
 #include "app/FrameLoop.h"
+#include "audio_text/SoundSetup.h"
 #include "platform/audio/AudioDevice.h"
 #include "platform/canvas/CanvasSystem.h"
 #include "platform/canvas/GlCanvasBackend.h"
@@ -26,13 +24,6 @@
 
 namespace dd {
 namespace {
-
-std::string ReadText(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
 
 // Delivers finished downloads on the main loop, at the start of every frame.
 class HttpPump : public EngineSystem {
@@ -78,7 +69,7 @@ int RunGame(const CommandLine& options) {
   HttpPump httpPump(http);
   std::string assets = AssetsPath();
   GameSettings settings = GameSettings::LoadFile(assets + "/settings.json", log);
-  SceneConfig config = SceneConfig::Load(ReadText(assets + "/scene.json"), assets + "/scene.json", log);
+  SceneConfig config = SceneConfig::LoadShipped(log);
 
   Engine engine(Engine::Options{.seed = options.seed, .logSink = {}});
   engine.application().SetSystemLanguage(DetectSystemLanguage());

@@ -1,32 +1,19 @@
 // discduel: the game, and its data export and import commands.
-#include <fstream>
 #include <iostream>
-#include <iterator>
 
 #include "app/CommandLine.h"
 #include "app/DataCommands.h"
 #include "app/DemoCommands.h"
 #include "app/FindOpponentCommand.h"
 #include "app/GameApp.h"
-#include "scene/Gallery.h"
 #include "platform/engine/Log.h"
 #include "platform/storage/DataFolder.h"
+#include "scene/Gallery.h"
 #include "scene/SceneConfig.h"
-#include "shell/AssetPaths.h"
 
 #ifndef DD_BUILD_VERSION
 #define DD_BUILD_VERSION "0.0.0"
 #endif
-
-namespace {
-
-std::string DataVersionOfThisBuild(const dd::Log& log) {
-  std::ifstream in(dd::AssetsPath() + "/scene.json", std::ios::binary);
-  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  return dd::SceneConfig::Load(text, "assets/scene.json", log).version;
-}
-
-}  // namespace
 
 int main(int argc, char** argv) {
   dd::CommandLine options;
@@ -41,12 +28,12 @@ int main(int argc, char** argv) {
       std::cout << dd::CommandLine::Usage();
       return 0;
     case dd::CommandLine::Command::Version:
-      std::cout << "discduel " << DD_BUILD_VERSION << " (data version " << DataVersionOfThisBuild(log) << ")\n";
+      std::cout << "discduel " << DD_BUILD_VERSION << " (data version " << dd::SceneConfig::LoadShipped(log).version << ")\n";
       return 0;
     case dd::CommandLine::Command::DataExport:
       return dd::ExportGameData(dataDir, options.file, log);
     case dd::CommandLine::Command::DataImport:
-      return dd::ImportGameData(dataDir, options.file, options.migrate, DataVersionOfThisBuild(log), log);
+      return dd::ImportGameData(dataDir, options.file, options.migrate, dd::SceneConfig::LoadShipped(log).version, log);
     case dd::CommandLine::Command::DemoShot:
       return dd::RunDemoShotCommand(options);
     case dd::CommandLine::Command::Gallery:

@@ -1,8 +1,12 @@
 #include "scene/SceneConfig.h"
 
+#include <fstream>
+#include <iterator>
+
 #include <nlohmann/json.hpp>
 
 #include "platform/engine/Log.h"
+#include "shell/AssetPaths.h"
 
 namespace dd {
 namespace {
@@ -40,6 +44,13 @@ SceneConfig SceneConfig::Load(const std::string& jsonText, const std::string& fi
   Read(root, "targetFrameRate", config.targetFrameRate, fileName, log);
   Read(root, "qualityLevel", config.qualityLevel, fileName, log);
   return config;
+}
+
+SceneConfig SceneConfig::LoadShipped(const Log& log) {
+  std::string path = AssetPath("scene.json");
+  std::ifstream in(path, std::ios::binary);
+  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  return Load(text, path, log);
 }
 
 }  // namespace dd

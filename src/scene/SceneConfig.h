@@ -17,6 +17,8 @@ struct SceneConfig {
 
   // Missing or wrong-kind fields keep the defaults above, each with a line naming it.
   static SceneConfig Load(const std::string& jsonText, const std::string& fileName, const Log& log);
+  // The shipped assets/scene.json; an unreadable file gives the defaults and one line.
+  static SceneConfig LoadShipped(const Log& log);
 };
 
 }  // namespace dd
