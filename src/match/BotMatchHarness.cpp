@@ -1,5 +1,7 @@
 #include "match/BotMatchHarness.h"
 
+#include "match/LocalDriver.h"
+
 #include "audio_text/SoundSetup.h"
 #include "platform/audio/AudioDevice.h"
 
@@ -38,7 +40,6 @@ namespace dd {
 
 namespace {
 
-constexpr const char* kDieTemplate = "HarnessDie";
 
 std::string Number(double v) {
   if (!std::isfinite(v)) return "null";
@@ -178,14 +179,6 @@ BotMatchHarness::Assets BotMatchHarness::LoadAssets(const std::string& dir, cons
 Playground& BotMatchHarness::BuildTable(Engine& engine, const PlaygroundDesign& design,
                                         const CheckerTemplate::Design& checker) {
   if (!engine.templates().Find(checker.name)) CheckerTemplate::Register(engine, checker);
-  if (!engine.templates().Find(kDieTemplate))
-    engine.templates().Register({kDieTemplate, [](GameObject& go) {
-                                   auto& body = go.AddComponent<Rigidbody>(0.1f);
-                                   go.AddComponent<BoxCollider>(Vector3(0.5f, 0.5f, 0.5f));
-                                   auto& die = go.AddComponent<Dice>();
-                                   die.body = &body;
-                                   die.values = {{0, 1, 0}, {0, -1, 0}, {1, 0, 0}, {-1, 0, 0}, {0, 0, 1}, {0, 0, -1}};
-                                 }});
   // Checkers join the touch router when laid out; headless nobody touches, but the
   // router keeps the table's bookkeeping as it is in the game.
   if (!ElementsController::Find(engine)) engine.CreateGameObject("Elements").AddComponent<ElementsController>();
@@ -315,15 +308,7 @@ int BotMatchHarness::Run(const Options& options, std::ostream& out, std::ostream
   config.rounds = options.rounds;
   config.timeLimit = options.timeLimit;
 
-  GameObject& driverObject = engine.CreateGameObject("SingleMatch");
-  auto& driver = driverObject.AddComponent<SingleMatchController>();
-  driver.timer = &driverObject.AddComponent<Timer>();
-  GameObject& diceObject = engine.CreateGameObject("Dice");
-  auto& dice = diceObject.AddComponent<DiceController>();
-  dice.dicePrefab = engine.templates().Find(kDieTemplate);
-  dice.points = {{-1.0f, 2.0f, 0.0f}, {1.0f, 2.0f, 0.0f}};
-  dice.torque = 3.0f;
-  driver.diceController = &dice;
+  SingleMatchController& driver = LocalDriver::Build(engine);
 
   Story story(engine, out);
   SingleMatchController::Players players;

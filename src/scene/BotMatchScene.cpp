@@ -1,18 +1,13 @@
 #include "scene/BotMatchScene.h"
 
+#include "match/LocalDriver.h"
 #include "match/ManualController.h"
 #include "match/Selection.h"
 #include "match/SingleMatchController.h"
-#include "match/Timer.h"
 #include "platform/engine/Engine.h"
-#include "platform/physics/BoxCollider.h"
-#include "platform/physics/Rigidbody.h"
-#include "platform/render/MeshBuilder.h"
-#include "platform/render/MeshRenderer.h"
 #include "scene/BotMatchMode.h"
 #include "scene/TableRig.h"
 #include "shell/GameController.h"
-#include "table/Dice.h"
 #include "table/ElementsController.h"
 #include "ui/ResultScreenBuilder.h"
 #include "ui/UIGameScreen.h"
@@ -23,23 +18,6 @@
 
 namespace dd {
 namespace {
-
-constexpr const char* kDieTemplate = "Die";
-constexpr float kDieSize = 0.5f;
-
-void RegisterDie(Engine& engine) {
-  auto mesh = std::make_shared<const Mesh>(MeshBuilder::Die(kDieSize));
-  auto look = std::make_shared<const Material>();
-  engine.templates().Register({kDieTemplate, [mesh, look](GameObject& go) {
-                                 auto& body = go.AddComponent<Rigidbody>(0.1f);
-                                 go.AddComponent<BoxCollider>(Vector3(kDieSize, kDieSize, kDieSize));
-                                 auto& view = go.AddComponent<MeshRenderer>(mesh, look);
-                                 auto& die = go.AddComponent<Dice>();
-                                 die.body = &body;
-                                 die.view.meshFilter = &view;
-                                 die.values = {{0, 1, 0}, {0, -1, 0}, {1, 0, 0}, {-1, 0, 0}, {0, 0, 1}, {0, 0, -1}};
-                               }});
-}
 
 // The human side talks to the game screen only through these calls, each skipped when
 // the screen is gone.
@@ -83,16 +61,8 @@ void BotMatchScene::BuildMatch(Engine& engine, BotMatchMode& mode) {
   UIPauseScreen& pauseScreen = BuildPauseScreen(engine, uiRoot.transform(), theme);
   UIResultScreen& resultScreen = BuildResultScreen(engine, &uiRoot.transform(), &navigation);
 
-  RegisterDie(engine);
-  GameObject& driverObject = engine.CreateGameObject("SingleMatchController");
-  auto& driver = driverObject.AddComponent<SingleMatchController>();
-  driver.timer = &driverObject.AddComponent<Timer>();
+  SingleMatchController& driver = LocalDriver::Build(engine);
   driver.gameScreen = &gameScreen;
-  auto& dice = engine.CreateGameObject("DiceController").AddComponent<DiceController>();
-  dice.dicePrefab = engine.templates().Find(kDieTemplate);
-  dice.points = {{-1.0f, 2.5f, 0.0f}, {1.0f, 2.5f, 0.0f}};
-  dice.torque = 3.0f;
-  driver.diceController = &dice;
 
   Selection::RegisterTemplate(engine, {});
   ManualController::Design human;

@@ -4,6 +4,8 @@
 
 #include <memory>
 #include <string>
+
+#include "match/LocalDriver.h"
 #include <vector>
 
 #include "match/BotMatchHarness.h"
@@ -352,8 +354,9 @@ TEST(SingleMatchDice, LargestResultBegins) {
 }
 
 TEST_F(SingleMatch, WithoutAStartSideTheDiceDecide) {
+  LocalDriver::RegisterDie(engine);
   auto& dice = engine.CreateGameObject("Dice").AddComponent<DiceController>();
-  dice.dicePrefab = engine.templates().Find("HarnessDie");
+  dice.dicePrefab = engine.templates().Find(LocalDriver::DIE_TEMPLATE);
   dice.points = {{-1, 2, 0}, {1, 2, 0}};
   driver->diceController = &dice;
   Start(-1);
