@@ -4,11 +4,10 @@
 
 #include <memory>
 #include <string>
-
-#include "match/LocalDriver.h"
 #include <vector>
 
 #include "match/BotMatchHarness.h"
+#include "match/LocalDriver.h"
 #include "match/MatchObserver.h"
 #include "match/Player.h"
 #include "match/Timer.h"
