@@ -1,6 +1,7 @@
 #include "match/BotMatchHarness.h"
 
 #include "match/LocalDriver.h"
+#include "table/EffectTemplates.h"
 
 #include "audio_text/SoundSetup.h"
 #include "platform/audio/AudioDevice.h"
@@ -179,6 +180,8 @@ BotMatchHarness::Assets BotMatchHarness::LoadAssets(const std::string& dir, cons
 Playground& BotMatchHarness::BuildTable(Engine& engine, const PlaygroundDesign& design,
                                         const CheckerTemplate::Design& checker) {
   if (!engine.templates().Find(checker.name)) CheckerTemplate::Register(engine, checker);
+  // The layouts look their elements' effects up by name (a mine's blast), as in the game.
+  EffectTemplates::Register(engine);
   // Checkers join the touch router when laid out; headless nobody touches, but the
   // router keeps the table's bookkeeping as it is in the game.
   if (!ElementsController::Find(engine)) engine.CreateGameObject("Elements").AddComponent<ElementsController>();
