@@ -35,41 +35,37 @@ GameObject& Engine::NewObject(std::string name, Transform* parent) {
 
 GameObject& Engine::CreateGameObject(std::string name, Transform* parent) { return NewObject(std::move(name), parent); }
 
-GameObject* Engine::Instantiate(const std::string& templateName, Vector3 position, Quaternion rotation,
-                                Transform* parent) {
-  const Template* t = templates_.Find(templateName);
-  if (!t) {
-    log_.Error("Instantiate: no template named \"" + templateName + "\"");
-    return nullptr;
-  }
-  return Instantiate(*t, position, rotation, parent);
+const Template* Engine::FindTemplate(const std::string& name) const {
+  const Template* t = templates_.Find(name);
+  if (!t) log_.Error("Instantiate: no template named \"" + name + "\"");
+  return t;
 }
 
-GameObject* Engine::Instantiate(const Template& t, Vector3 position, Quaternion rotation, Transform* parent) {
+GameObject& Engine::BuildCopy(const Template& t, Transform* parent, const std::function<void(GameObject&)>& place) {
   size_t first = objects_.size();
   ++buildDepth_;
   GameObject& object = NewObject(t.name, parent);
   object.activeSelf_ = t.active;
   if (t.build) t.build(object);
-  object.transform_.SetPosition(position);
-  object.transform_.SetRotation(rotation);
+  if (place) place(object);
   if (--buildDepth_ == 0) WakeBuilt(first);
-  return &object;
+  return object;
+}
+
+GameObject* Engine::Instantiate(const std::string& templateName, Vector3 position, Quaternion rotation,
+                                Transform* parent) {
+  const Template* t = FindTemplate(templateName);
+  return t ? Instantiate(*t, position, rotation, parent) : nullptr;
+}
+
+GameObject* Engine::Instantiate(const Template& t, Vector3 position, Quaternion rotation, Transform* parent) {
+  // Placed before anything wakes, so Awake and OnEnable see the final pose.
+  return &BuildCopy(t, parent, [&](GameObject& object) { object.transform_.SetPositionAndRotation(position, rotation); });
 }
 
 GameObject* Engine::InstantiateAsChild(const std::string& templateName, Transform& parent) {
-  const Template* t = templates_.Find(templateName);
-  if (!t) {
-    log_.Error("Instantiate: no template named \"" + templateName + "\"");
-    return nullptr;
-  }
-  size_t first = objects_.size();
-  ++buildDepth_;
-  GameObject& object = NewObject(t->name, &parent);
-  object.activeSelf_ = t->active;
-  if (t->build) t->build(object);
-  if (--buildDepth_ == 0) WakeBuilt(first);
-  return &object;
+  const Template* t = FindTemplate(templateName);
+  return t ? &BuildCopy(*t, &parent, {}) : nullptr;
 }
 
 void Engine::WakeBuilt(size_t firstNew) {
@@ -244,7 +240,8 @@ void Engine::RemoveSystem(EngineSystem& system) {
 
 // ---- application events -----------------------------------------------------------
 
-void Engine::ForEachActiveComponent(void (*call)(Component&)) {
+template <class Fn>
+void Engine::ForEachActiveComponent(Fn call) {
   size_t count = objects_.size();
   for (size_t i = 0; i < count && i < objects_.size(); ++i) {
     GameObject& o = *objects_[i];
@@ -259,21 +256,13 @@ void Engine::ForEachActiveComponent(void (*call)(Component&)) {
 void Engine::SendApplicationPause(bool paused) {
   if (application_.paused_ == paused) return;
   application_.paused_ = paused;
-  if (paused) {
-    ForEachActiveComponent([](Component& c) { ComponentEvents::ApplicationPause(c, true); });
-  } else {
-    ForEachActiveComponent([](Component& c) { ComponentEvents::ApplicationPause(c, false); });
-  }
+  ForEachActiveComponent([paused](Component& c) { ComponentEvents::ApplicationPause(c, paused); });
 }
 
 void Engine::SendApplicationFocus(bool focused) {
   if (application_.focused_ == focused) return;
   application_.focused_ = focused;
-  if (focused) {
-    ForEachActiveComponent([](Component& c) { ComponentEvents::ApplicationFocus(c, true); });
-  } else {
-    ForEachActiveComponent([](Component& c) { ComponentEvents::ApplicationFocus(c, false); });
-  }
+  ForEachActiveComponent([focused](Component& c) { ComponentEvents::ApplicationFocus(c, focused); });
 }
 
 void Engine::Shutdown() {

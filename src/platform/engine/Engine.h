@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -110,6 +111,9 @@ class Engine {
   friend class Component;
 
   GameObject& NewObject(std::string name, Transform* parent);
+  const Template* FindTemplate(const std::string& name) const;
+  // A copy of `t` (under `parent`), placed by `place` before any of it wakes.
+  GameObject& BuildCopy(const Template& t, Transform* parent, const std::function<void(GameObject&)>& place);
   void WakeBuilt(size_t firstNew);
   void CompleteSceneLoad();
   void RunFixedSteps();
@@ -120,7 +124,8 @@ class Engine {
   static void EndComponent(Scheduler& scheduler, Component& c);
   void MarkDestroyed(GameObject& object);
   void QueueStart(Component& c) { pendingStarts_.push_back(Ref<Component>(&c)); }
-  void ForEachActiveComponent(void (*call)(Component&));
+  template <class Fn>
+  void ForEachActiveComponent(Fn call);
 
   Options options_;
   uint64_t seed_;
