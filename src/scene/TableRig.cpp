@@ -7,6 +7,7 @@
 #include "platform/physics/RaycastHit.h"
 #include "platform/render/Camera.h"
 #include "shell/AssetPaths.h"
+#include "table/Checker.h"
 #include "table/DynamicCamera.h"
 #include "table/ElementsController.h"
 #include "table/MenuAnimation.h"
@@ -49,7 +50,7 @@ void BuildCameraRig(Engine& engine, TableRig& rig) {
 
 float ClothHeight(Playground& playground) {
   for (Transform* child : playground.transform().children())
-    if (child->gameObject().CompareTag("Table")) return child->position().y;
+    if (child->gameObject().CompareTag(Checker::TABLE)) return child->position().y;
   return playground.height;
 }
 
