@@ -27,6 +27,11 @@ std::optional<LoadOptions> LoadOptions::Parse(const std::vector<std::string>& ar
   bool server = false;
   for (size_t i = 0; i < args.size(); ++i) {
     const std::string& flag = args[i];
+    if (flag == "--help" || flag == "-h") {
+      LoadOptions help;
+      help.help = true;
+      return help;
+    }
     if (i + 1 >= args.size()) {
       error = flag + " needs a value";
       return std::nullopt;
@@ -73,7 +78,8 @@ std::optional<LoadOptions> LoadOptions::Parse(const std::vector<std::string>& ar
 
 std::string LoadOptions::Usage() {
   return "usage: discduel-loadtest --server HOST:PORT [--rooms N<=2000] [--rate HZ<=120] [--seconds S]\n"
-         "         [--call-every S] [--threads N] [--server-pid PID]\n";
+         "         [--call-every S] [--threads N] [--server-pid PID]\n"
+         "       discduel-loadtest --help\n";
 }
 
 }  // namespace dd::loadtest

@@ -19,6 +19,7 @@ struct LoadOptions {
   uint32_t threads = 0;    // 0: from the machine's cores
   int serverPid = 0;       // read that process's resident memory, when given
   std::string version = "loadtest";
+  bool help = false;  // --help: print the usage and do nothing else
 
   static constexpr uint32_t kMaxRooms = 2000;  // 4,000 clients: under ENet's 4,095 peers
   static constexpr uint32_t kMaxRate = 120;

@@ -46,6 +46,10 @@ int main(int argc, char** argv) {
     std::cerr << "discduel-loadtest: " << error << "\n" << LoadOptions::Usage();
     return 2;
   }
+  if (parsed->help) {
+    std::cout << LoadOptions::Usage();
+    return 0;
+  }
   const LoadOptions& o = *parsed;
   const uint32_t cores = std::max(2u, std::thread::hardware_concurrency());
   const uint32_t threads = std::min(o.rooms, o.threads ? o.threads : std::max(1u, cores - 2));
