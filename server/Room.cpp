@@ -53,10 +53,11 @@ void Room::RemoveObject(uint32_t viewId) {
   objects_.erase(viewId);
 }
 
-size_t Room::JoinBytes(size_t extraBytes) const {
-  size_t bytes = fixedBytes_ + propsBytes_ + objectBytesTotal_ + ObjectBytes(0) * objects_.size() + extraBytes;
+size_t Room::JoinBytes() const {
+  size_t bytes = fixedBytes_ + propsBytes_ + objectBytesTotal_ + ObjectBytes(0) * objects_.size();
   for (const auto& m : members_) bytes += MemberBytes(m.session->propsBytes);
-  return bytes;
+  const size_t freeSeats = members_.size() < maxPlayers_ ? maxPlayers_ - members_.size() : 0;
+  return bytes + freeSeats * kSeatReserve;
 }
 
 bool Room::MatchesRandom(const std::string& gameVersion, const net::PropertyTable& filter, uint8_t maxPlayers) const {

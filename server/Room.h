@@ -43,10 +43,14 @@ class Room {
   void RemoveObject(uint32_t viewId);
 
   // An upper bound of the encoded size of the join message (Snapshot), from the sizes
-  // of the room's properties, its members' properties and its objects; extraBytes is
-  // what a change about to be made adds to it.
-  size_t JoinBytes(size_t extraBytes = 0) const;
-  // The share of JoinBytes of one more member, or of one more object, of these sizes.
+  // of the room's properties, its members' properties and its objects, with a seat's
+  // worth of player properties kept free for each place not yet taken, so that the
+  // room's own data can never lock out an ordinary joiner.
+  size_t JoinBytes() const;
+  // What JoinBytes grows by when a member of these properties takes a free seat.
+  static size_t JoinerBytes(size_t propsBytes) {
+    return MemberBytes(propsBytes) > kSeatReserve ? MemberBytes(propsBytes) - kSeatReserve : 0;
+  }
   static size_t MemberBytes(size_t propsBytes) { return propsBytes + kRecordSlack; }
   static size_t ObjectBytes(size_t recordBytes) { return recordBytes + kRecordSlack; }
 
@@ -70,6 +74,7 @@ class Room {
   // Room-wide numbers (actors, owners) are packed as small as they fit, so a record
   // may grow by a few bytes after its size was taken.
   static constexpr size_t kRecordSlack = 16;
+  static constexpr size_t kSeatReserve = 512;
 
   std::string name_;
   std::string gameVersion_;

@@ -311,7 +311,7 @@ void RoomServer::HandleHello(ClientSession& s, const Message::Hello& m) {
 void RoomServer::HandleJoinRandom(ClientSession& s, const Message::JoinRandom& m) {
   if (s.room) return Refuse(s, MessageType::JoinRandom, RefuseCode::AlreadyInRoom, "leave the room first");
   for (auto& [name, room] : rooms_) {
-    if (room->MatchesRandom(s.gameVersion, m.filter, m.maxPlayers) && JoinFits(*room, Room::MemberBytes(s.propsBytes)))
+    if (room->MatchesRandom(s.gameVersion, m.filter, m.maxPlayers) && JoinFits(*room, Room::JoinerBytes(s.propsBytes)))
       return EnterRoom(s, *room, false);
   }
   Refuse(s, MessageType::JoinRandom, RefuseCode::NoMatch, "no open room matches");
@@ -340,6 +340,8 @@ void RoomServer::HandleCreateRoom(ClientSession& s, Message::CreateRoom& m) {
     return Refuse(s, type, RefuseCode::RoomExists, "a room of that name exists");
   }
   auto room = std::make_unique<Room>(name, s.gameVersion, m);
+  if (!JoinFits(*room, Room::JoinerBytes(s.propsBytes)))
+    return Refuse(s, type, RefuseCode::TooLarge, "a room of this size and these properties outgrows one join message");
   Room& ref = *room;
   rooms_.emplace(name, std::move(room));
   EnterRoom(s, ref, true);
@@ -355,7 +357,7 @@ void RoomServer::HandleJoinRoom(ClientSession& s, const Message::JoinRoom& m) {
     return Refuse(s, type, RefuseCode::VersionMismatch, "the room plays another game version");
   if (!room.open()) return Refuse(s, type, RefuseCode::RoomClosed, "the room is closed");
   if (room.full()) return Refuse(s, type, RefuseCode::RoomFull, "the room is full");
-  if (!JoinFits(room, Room::MemberBytes(s.propsBytes)))
+  if (!JoinFits(room, Room::JoinerBytes(s.propsBytes)))
     return Refuse(s, type, RefuseCode::TooLarge, "the room holds more than one join message can carry");
   EnterRoom(s, room, false);
 }
@@ -373,7 +375,7 @@ bool RoomServer::PropsFit(const net::PropertyTable& table, size_t& bytes) const 
 }
 
 bool RoomServer::JoinFits(const Room& room, size_t extraBytes) const {
-  return room.JoinBytes(extraBytes) <= options_.maxMessageBytes;
+  return room.JoinBytes() + extraBytes <= options_.maxMessageBytes;
 }
 
 void RoomServer::EnterRoom(ClientSession& s, Room& room, bool created) {

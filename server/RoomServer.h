@@ -91,7 +91,7 @@ class RoomServer {
   // Whether a table may be stored and sent: within what a client decodes and the
   // configured size; bytes receives its encoded size.
   bool PropsFit(const net::PropertyTable& table, size_t& bytes) const;
-  // Whether the room's join message stays within one message with this much more.
+  // Whether the room's join message stays within one message with this many bytes more.
   bool JoinFits(const Room& room, size_t extraBytes) const;
   void EnterRoom(ClientSession& s, Room& room, bool created);
   void LeaveRoom(ClientSession& s, bool vanished);
