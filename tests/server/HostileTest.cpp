@@ -102,7 +102,7 @@ TEST_F(HostileTest, FreshClientsStillJoinAndMembersStayConnected) {
          w.target = w.attacker->Room()->name;
          ASSERT_TRUE(w.attacker->SetRoomProperties(ManyKeys("a", 200)));
          ASSERT_TRUE(w.attacker->SetRoomProperties(ManyKeys("b", 200)));
-         ASSERT_TRUE(t.PumpUntil([&] { return !t.Log(*w.attacker).refused.empty(); }));
+         t.PumpUntil([&] { return !t.Log(*w.attacker).refused.empty(); }, 0.5);  // the checks judge it
        },
        [](HostileTest& t, World& w) {
          EXPECT_TRUE(t.Refused(*w.attacker, RefuseCode::PropertiesTooLarge));
@@ -113,7 +113,7 @@ TEST_F(HostileTest, FreshClientsStillJoinAndMembersStayConnected) {
          t.JoinTarget(*w.attacker, w);
          w.attacker->SetLocalPlayerProperties(ManyKeys("a", 200));
          w.attacker->SetLocalPlayerProperties(ManyKeys("b", 200));
-         ASSERT_TRUE(t.PumpUntil([&] { return !t.Log(*w.attacker).refused.empty(); }));
+         t.PumpUntil([&] { return !t.Log(*w.attacker).refused.empty(); }, 0.5);  // the checks judge it
        },
        [](HostileTest& t, World& w) { EXPECT_TRUE(t.Refused(*w.attacker, RefuseCode::PropertiesTooLarge)); }},
       {"objects that together outgrow one join message", nullptr,
@@ -122,7 +122,7 @@ TEST_F(HostileTest, FreshClientsStillJoinAndMembersStayConnected) {
          t.JoinTarget(*w.attacker, w);
          for (int i = 0; i < 24; ++i)
            ASSERT_NE(w.attacker->Instantiate("Blob", {}, {0, 0, 0, 1}, 0, {NetValue(NetValue::Bytes(30000, 1))}), 0u);
-         ASSERT_TRUE(t.PumpUntil([&] { return !t.Log(*w.attacker).refused.empty(); }));
+         t.PumpUntil([&] { return !t.Log(*w.attacker).refused.empty(); }, 0.5);  // the checks judge it
          t.PumpFor(0.1);
        },
        [](HostileTest& t, World& w) {
@@ -133,7 +133,7 @@ TEST_F(HostileTest, FreshClientsStillJoinAndMembersStayConnected) {
        [](HostileTest& t, World& w) {
          t.JoinTarget(*w.attacker, w);
          ASSERT_TRUE(w.attacker->SetRoomProperties({{"type", NetValue(kGameType + 1)}}));
-         ASSERT_TRUE(t.PumpUntil([&] { return !t.Log(*w.attacker).refused.empty(); }));
+         t.PumpUntil([&] { return !t.Log(*w.attacker).refused.empty(); }, 0.5);  // the checks judge it
        },
        [](HostileTest& t, World& w) {
          EXPECT_TRUE(t.Refused(*w.attacker, RefuseCode::NotMaster));
