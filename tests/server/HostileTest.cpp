@@ -24,12 +24,14 @@ struct HostileTest : ServerFixture {
   using ServerFixture::PumpUntil;
   using ServerFixture::raw_;
   using ServerFixture::server_;
+  using ServerFixture::Settings;
 
   struct World {
     RoomClient* host = nullptr;
     RoomClient* member = nullptr;
     RoomClient* attacker = nullptr;
-    std::string target;  // the room a newcomer joins afterwards
+    RoomClient* seldom = nullptr;  // a member that asked for a slow state stream
+    std::string target;            // the room a newcomer joins afterwards
     size_t maxQueued = 0;
   };
   struct Case {
@@ -177,13 +179,39 @@ TEST_F(HostileTest, FreshClientsStillJoinAndMembersStayConnected) {
          // Twice the bound before a drop, and one message on top for each member.
          EXPECT_LE(w.maxQueued, 2 * 256 * 1024 + 4 * 20 * 1024);
        }},
+      {"state updates that together outgrow one relay", nullptr,
+       [](HostileTest& t, World& w) {
+         // A receiver at one update a second gets the rest merged into its next relay.
+         auto& seldom = t.AddClient("1.0", false);
+         auto settings = t.Settings();
+         settings.sendRate = 1;
+         ASSERT_TRUE(seldom.Connect(settings));
+         ASSERT_TRUE(t.PumpUntil([&] { return seldom.IsConnected(); }));
+         t.JoinTarget(seldom, w);
+         w.seldom = &seldom;
+         ASSERT_TRUE(w.attacker->RegisterTemplate("Blob", {}));
+         t.JoinTarget(*w.attacker, w);
+         std::vector<uint32_t> ids;
+         for (int i = 0; i < 5; ++i) ids.push_back(w.attacker->Instantiate("Blob", {}, {0, 0, 0, 1}));
+         ASSERT_TRUE(t.PumpUntil([&] { return w.attacker->Objects().size() == 5; }));
+         for (uint32_t id : ids)
+           ASSERT_TRUE(w.attacker->SendRaw(Message{Message::StateUpdate{{{id, std::vector<uint8_t>(60000, 3)}}}}));
+         t.PumpFor(1.2);
+       },
+       [](HostileTest& t, World& w) { EXPECT_TRUE(w.seldom->IsConnected()) << t.Log(*w.seldom).disconnectReason; }},
       {"a flood of forged connects from one socket", [](ServerOptions& o) { o.maxClients = 16; },
        [](HostileTest& t, World&) {
-         ForgeConnects(t.server_->port(), 400);
-         t.PumpFor(0.05);
+         // An honest client connects while the flood is on.
+         ConnectForger forger(t.server_->port());
+         forger.Send(200);
+         auto& honest = t.AddClient("1.0", false);
+         ASSERT_TRUE(honest.Connect(t.Settings()));
+         forger.Send(200);
+         EXPECT_TRUE(t.PumpUntil([&] { return honest.IsConnected(); }));
        },
        [](HostileTest& t, World&) {
-         EXPECT_LE(t.server_->counters().halfOpen, 2u);
+         // The forger's two, and the honest client's until the next recount sees it connected.
+         EXPECT_LE(t.server_->counters().halfOpen, 3u);
          EXPECT_GT(t.server_->counters().connectsRefused, 0u);
          // Half-open peers are let go within the handshake timeout.
          EXPECT_TRUE(t.PumpUntil([&] { return t.server_->counters().halfOpen == 0; }, 2.0));
