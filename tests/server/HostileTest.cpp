@@ -1,3 +1,5 @@
+#include <set>
+
 #include "ServerFixture.h"
 
 namespace dd::server::test {
@@ -30,8 +32,9 @@ struct HostileTest : ServerFixture {
     RoomClient* host = nullptr;
     RoomClient* member = nullptr;
     RoomClient* attacker = nullptr;
-    RoomClient* seldom = nullptr;  // a member that asked for a slow state stream
-    std::string target;            // the room a newcomer joins afterwards
+    RoomClient* seldom = nullptr;   // a member that asked for a slow state stream
+    std::set<uint32_t> statesRead;  // objects whose state reached it
+    std::string target;             // the room a newcomer joins afterwards
     size_t maxQueued = 0;
   };
   struct Case {
@@ -187,6 +190,11 @@ TEST_F(HostileTest, FreshClientsStillJoinAndMembersStayConnected) {
          settings.sendRate = 1;
          ASSERT_TRUE(seldom.Connect(settings));
          ASSERT_TRUE(t.PumpUntil([&] { return seldom.IsConnected(); }));
+         RoomClient::Template blob;
+         blob.onRead = [&w](const RoomClient::NetObject& o, net::StreamReader&, uint32_t) {
+           w.statesRead.insert(o.viewId);
+         };
+         ASSERT_TRUE(seldom.RegisterTemplate("Blob", blob));
          t.JoinTarget(seldom, w);
          w.seldom = &seldom;
          ASSERT_TRUE(w.attacker->RegisterTemplate("Blob", {}));
@@ -198,7 +206,10 @@ TEST_F(HostileTest, FreshClientsStillJoinAndMembersStayConnected) {
            ASSERT_TRUE(w.attacker->SendRaw(Message{Message::StateUpdate{{{id, std::vector<uint8_t>(60000, 3)}}}}));
          t.PumpFor(1.2);
        },
-       [](HostileTest& t, World& w) { EXPECT_TRUE(w.seldom->IsConnected()) << t.Log(*w.seldom).disconnectReason; }},
+       [](HostileTest& t, World& w) {
+         EXPECT_TRUE(w.seldom->IsConnected()) << t.Log(*w.seldom).disconnectReason;
+         EXPECT_EQ(w.statesRead.size(), 5u);  // none lost to a relay too large to send
+       }},
       {"a flood of forged connects from one socket", [](ServerOptions& o) { o.maxClients = 16; },
        [](HostileTest& t, World&) {
          // An honest client connects while the flood is on.
