@@ -247,6 +247,11 @@ void SqlitePreferences::SetString(const std::string& key, const std::string& val
   Set(key, value);
 }
 bool SqlitePreferences::HasKey(const std::string& key) { return values_.count(key) > 0; }
+std::optional<PrefValue> SqlitePreferences::GetValue(const std::string& key) {
+  auto it = values_.find(key);
+  if (it == values_.end()) return std::nullopt;
+  return it->second;
+}
 
 void SqlitePreferences::DeleteKey(const std::string& key) {
   values_.erase(key);

@@ -45,6 +45,7 @@ class SqlitePreferences : public PreferencesStore {
   std::string GetString(const std::string& key, const std::string& def = "") override;
   void SetString(const std::string& key, const std::string& value) override;
   bool HasKey(const std::string& key) override;
+  std::optional<PrefValue> GetValue(const std::string& key) override;
   void DeleteKey(const std::string& key) override;
   void DeleteAll() override;
   bool Flush() override;
