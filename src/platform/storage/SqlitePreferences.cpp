@@ -86,7 +86,6 @@ std::unique_ptr<PreferencesStore> SqlitePreferences::Open(const std::string& dir
   if (result.store) return std::move(result.store);
   // Writing was refused, but the saved values may still be read: running on them
   // beats a first run that would hide them, and nothing is written over them.
-  result.store.reset();
   Snapshot saved = Read(dir, busyTimeoutMs);
   if (saved.status != Snapshot::Status::Read) return fallback(result.reason);
   StorageLog(log, "Preferences: cannot write " + path + " (" + result.reason +
@@ -112,17 +111,17 @@ SqlitePreferences::Snapshot SqlitePreferences::Read(const std::string& dir, int 
   int rc = sqlite3_open_v2(snapshot.path.c_str(), &raw, SQLITE_OPEN_READONLY, nullptr);
   store.db_.reset(raw);
   OpenResult check;
-  if (rc == SQLITE_OK) {
-    sqlite3_extended_result_codes(raw, 1);
-    sqlite3_busy_timeout(raw, busyTimeoutMs);
-  }
-  std::string error;
   if (rc != SQLITE_OK) {
     check.failure = IsNotDatabase(rc) ? OpenFailure::NotDatabase : OpenFailure::Unwritable;
     check.reason = ErrorOf(raw);
-  } else if (store.QuickCheck(check) && store.HasPrefsTable() && !store.LoadAll(&error)) {
-    check.failure = OpenFailure::Unwritable;
-    check.reason = error;
+  } else {
+    sqlite3_extended_result_codes(raw, 1);
+    sqlite3_busy_timeout(raw, busyTimeoutMs);
+    std::string error;
+    if (store.QuickCheck(check) && store.HasPrefsTable() && !store.LoadAll(&error)) {
+      check.failure = OpenFailure::Unwritable;
+      check.reason = error;
+    }
   }
   if (check.failure == OpenFailure::None) {
     snapshot.status = Snapshot::Status::Read;
