@@ -335,16 +335,24 @@ TEST(SqlitePreferences, AStoreThatCannotBeWrittenRunsOnItsSavedValues) {
 }
 
 TEST(SqlitePreferences, AReadOnlyFolderRunsOnItsSavedValues) {
-  if (geteuid() == 0) GTEST_SKIP() << "permissions do not stop root";
   TempDir dir;
   const std::string data = dir.Sub("data");
   SaveInt(data, "n", 7);
+  // Permissions do not stop root, so as root the store is opened by a child that
+  // gives its rights up first.
+  ASSERT_EQ(chmod(dir.path().c_str(), 0755), 0);
+  ASSERT_EQ(chmod((data + "/prefs.db").c_str(), 0644), 0);
   ASSERT_EQ(chmod(data.c_str(), 0555), 0);
-  LogSink log;
-  auto p = SqlitePreferences::Open(data, log.fn());
+  const int status = test::RunInChild([&data] {
+    if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) return 3;
+    LogSink log;
+    auto p = SqlitePreferences::Open(data, log.fn());
+    if (dynamic_cast<MemoryPreferences*>(p.get()) == nullptr) return 4;  // it wrote?
+    if (p->GetInt("n") != 7) return 5;
+    return log.lines.size() == 1 && log.Contains("without saving") ? 0 : 6;
+  });
   chmod(data.c_str(), 0755);
-  EXPECT_EQ(p->GetInt("n"), 7);
-  EXPECT_TRUE(log.Contains("without saving"));
+  EXPECT_EQ(status, 0) << "3 cannot drop root, 4 opened for writing, 5 lost the value, 6 not one line";
 }
 
 TEST(SqlitePreferences, OpenWaitsForAWriterThatLetsGoSoon) {
