@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 
 #include "app/CommandLine.h"
 #include "app/DataCommands.h"
@@ -167,25 +168,29 @@ TEST_F(AppRun, ExportReadsWithoutChangingTheFolderAndNamesABrokenFile) {
 
   struct Case {
     const char* what;
-    std::string content;  // of prefs.db
-    const char* says;
+    std::function<void()> spoil;  // what becomes of prefs.db
   };
   const Case broken[] = {
-      {"not a database", "a shopping list\n", "is broken"},
+      {"not a database", [&db] { std::ofstream(db, std::ios::binary | std::ios::trunc) << "a shopping list\n"; }},
+      {"a folder in its place", [&db] { fs::create_directory(db); }},
   };
   for (const Case& c : broken) {
     SCOPED_TRACE(c.what);
-    std::ofstream(db, std::ios::binary | std::ios::trunc) << c.content;
+    fs::remove_all(db);
+    c.spoil();
+    const std::string spoiled = fs::is_regular_file(db) ? bytes(db) : "";
     lines.clear();
     EXPECT_EQ(ExportGameData(dir.string(), "", collect), 1);
     ASSERT_EQ(lines.size(), 1u);
     EXPECT_NE(lines[0].find(db), std::string::npos) << lines[0];
-    EXPECT_NE(lines[0].find(c.says), std::string::npos) << lines[0];
+    EXPECT_NE(lines[0].find("is broken"), std::string::npos) << lines[0];
     // Left where it is for the game (which holds the lock) to deal with.
-    EXPECT_EQ(bytes(db), c.content);
+    if (fs::is_regular_file(db)) {
+      EXPECT_EQ(bytes(db), spoiled);
+    }
     EXPECT_EQ(names(), before);
   }
-  fs::remove(db);
+  fs::remove_all(db);
   lines.clear();
   EXPECT_EQ(ExportGameData(dir.string(), "", collect), 1);
   ASSERT_EQ(lines.size(), 1u);
