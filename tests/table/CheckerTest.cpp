@@ -112,6 +112,24 @@ TEST(CheckerTest, ExplodeReportsOnceAndTheFlightHandsBackToPhysics) {
   EXPECT_EQ(f.removals, 2);
 }
 
+// The landing hands the body the flight's last spin as a torque over one step: about
+// 49 rad/s for the shipped disc (90 over a step of 1/120 s, about a diameter, where
+// I = m(r²/4 + h²/12)).
+TEST(CheckerTest, LandingDiscSpinsAsTheFlightEnded) {
+  TableFixture f;
+  Checker& c = f.Place({0.0f, 0.5f, 0.0f});
+  c.Explode({2.0f, 0.0f, 0.0f});
+  const float step = f.engine.time().fixedDeltaTime;
+  for (int i = 0; i < 600 && c.body->isKinematic(); ++i) f.engine.Frame(step);
+  ASSERT_FALSE(c.body->isKinematic()) << "the flight landed";
+  f.engine.Frame(step);
+  const CheckerTemplate::Design d;
+  const float inertia = d.mass * (d.radius * d.radius / 4.0f + d.height * d.height / 12.0f);
+  const float expected = d.explosionRotation.min * step / inertia;
+  EXPECT_NEAR(expected, 49.0f, 0.5f);
+  EXPECT_NEAR(c.body->angularVelocity().magnitude(), expected, 0.05f * expected);
+}
+
 TEST(CheckerTest, ImpactsReportToOnHitAndAFullShotCrossesMostOfTheTable) {
   TableFixture f;
   Checker& striker = f.Place({0.0f, 0.5f, -4.0f}, 0, 0);

@@ -218,6 +218,10 @@ void BulletWorld::Rebuild(BodyEntry& e) {
   e.body->setWorldTransform(pose);
   e.body->setInterpolationWorldTransform(pose);
   e.motion->setWorldTransform(pose);
+  // Bullet refreshes the world inertia only at the end of a step: without this a new
+  // mass, shape or pose keeps the old (for a fresh body: zero) inverse inertia through
+  // the next step, and a torque added before it is lost.
+  e.body->updateInertiaTensor();
   e.body->clearForces();
 
   int flags = e.body->getCollisionFlags() & ~btCollisionObject::CF_KINEMATIC_OBJECT;
@@ -284,6 +288,7 @@ void BulletWorld::PlaceFromTransform(BodyEntry& e) {
   e.body->setWorldTransform(pose);
   e.body->setInterpolationWorldTransform(pose);
   e.motion->setWorldTransform(pose);
+  e.body->updateInertiaTensor();  // a turned body turns its inertia with it
   if (e.inWorld) world_->updateSingleAabb(e.body.get());
   if (e.Simulated()) e.body->activate(true);
   e.followSteps = 0;
