@@ -1,5 +1,6 @@
 #include "table/Checker.h"
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -147,6 +148,9 @@ void Checker::Sync(RigidbodyData& data, const RigidbodyData& lastData) {
 void Checker::Explode(Vector3 vector) {
   if (!inGame_) return;
   inGame_ = false;
+  // A blast from above points down: a flight ending below the resting height would
+  // hand the disc to physics inside the table, and it would drop through.
+  if (Playground* p = playground_.get()) vector.y = std::max(vector.y, p->height - position().y);
   if (Rigidbody* b = body.get()) {
     b->Sleep();
     b->SetConstraints(Rigidbody::None);
