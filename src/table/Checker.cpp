@@ -88,6 +88,7 @@ void Checker::Init(int newId, int newType, int skin, Playground& table, RemovalC
   inGame_ = true;
   if (Rigidbody* b = body.get()) {
     b->SetKinematic(false);
+    b->SetDetectCollisions(true);  // a copy pooled mid-flight comes back solid
     b->Sleep();
     b->SetConstraints(Rigidbody::FreezePositionY | Rigidbody::FreezeRotationX | Rigidbody::FreezeRotationZ);
   }
@@ -155,6 +156,9 @@ void Checker::Explode(Vector3 vector) {
     b->Sleep();
     b->SetConstraints(Rigidbody::None);
     b->SetKinematic(true);
+    // The flight is an animation, not a strike: passing over the table it must not
+    // shove the discs still in play.
+    b->SetDetectCollisions(false);
   }
   if (ExplosionAnimation* e = explosionAnimation.get()) {
     Ref<Checker> self(this);
@@ -169,6 +173,7 @@ void Checker::OnLanding(Vector3 force, Vector3 torque) {
   Rigidbody* b = body.get();
   if (!b) return;
   b->SetKinematic(false);
+  b->SetDetectCollisions(true);
   b->AddForce(force);
   b->AddTorque(torque);
 }
@@ -243,9 +248,12 @@ void Checker::OnCollisionEnter(const Collision& collision) {
 }
 
 void Checker::OnCollisionStay(const Collision& collision) {
-  if (!collision.gameObject || !collision.gameObject->CompareTag(TAG)) return;
-  const Checker* other = collision.gameObject->GetComponent<Checker>();
-  CorrectOverlap(other ? other->position() : collision.gameObject->transform().position());
+  if (!inGame_ || !collision.gameObject || !collision.gameObject->CompareTag(TAG)) return;
+  // Only two discs in play part: a disc out of play (tumbling off, landed after a
+  // blast) is a body like any other, and a push against it could fire a resting disc
+  // off faster than any shot.
+  const Checker* other = collision.gameObject->GetComponentInParent<Checker>();
+  if (other && other->inGame()) CorrectOverlap(other->position());
 }
 
 void Checker::CorrectOverlap(Vector3 other) {
