@@ -4,7 +4,7 @@
 
 #include <array>
 
-#include "online/RigidbodyData.h"
+#include "table/RigidbodyData.h"
 
 namespace {
 

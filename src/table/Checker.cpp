@@ -5,7 +5,6 @@
 #include <string>
 
 #include "audio_text/SoundEffect.h"
-#include "online/RigidbodyData.h"
 #include "platform/engine/Collision.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/GameObject.h"
@@ -16,6 +15,7 @@
 #include "table/Effect.h"
 #include "table/ExplosionAnimation.h"
 #include "table/Playground.h"
+#include "table/RigidbodyData.h"
 
 namespace dd {
 

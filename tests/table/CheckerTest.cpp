@@ -6,10 +6,10 @@
 
 #include "TableFixture.h"
 #include "audio_text/SoundEffect.h"
-#include "online/RigidbodyData.h"
 #include "platform/audio/AudioClip.h"
 #include "platform/audio/SilentAudioDevice.h"
 #include "table/ExplosionAnimation.h"
+#include "table/RigidbodyData.h"
 
 namespace dd::test {
 namespace {

@@ -1,4 +1,4 @@
-#include "online/RigidbodyData.h"
+#include "table/RigidbodyData.h"
 
 #include <any>
 #include <bit>
