@@ -188,7 +188,7 @@ void ChallengePanel(Engine& engine, Transform& screen, UIResultScreen::UIChallen
             WithAlpha(art.theme.secondary, 0.16f));
     Image& star = Picture(engine, card.transform(), "Star", {xs[i], ys[i]}, {112, 112}, art.star, art.theme.well);
     auto& edge = star.gameObject().AddComponent<Outline>();
-    edge.effectColor = Color(0.02f, 0.04f, 0.12f, 0.6f);
+    edge.effectColor = art.theme.textOutline;
     edge.effectDistance = {2, -3};
     view.progressView.icons.push_back(&star);
   }
