@@ -1,9 +1,11 @@
 #include "server/ServerOptions.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <functional>
 #include <map>
+#include <thread>
 
 namespace dd::server {
 
@@ -70,6 +72,14 @@ std::optional<ServerOptions> ServerOptions::Parse(const std::vector<std::string>
        [&](const std::string& v) { return ParseNumber<uint32_t>(v, o.maxQueueBytes, 64u << 10, 1u << 30); }},
       {"--max-half-open-per-ip",
        [&](const std::string& v) { return ParseNumber<uint32_t>(v, o.maxHalfOpenPerIp, 1, kMaxClients); }},
+      {"--workers",
+       [&](const std::string& v) {
+         uint32_t n = 0;
+         if (!ParseNumber<uint32_t>(v, n, 0, kMaxWorkers)) return false;
+         o.workers = n;
+         return true;
+       }},
+      {"--drain-seconds", [&](const std::string& v) { return ParseSeconds(v, o.drainSeconds); }},
       {"--peer-timeout-ms",
        [&](const std::string& v) { return ParseNumber<uint32_t>(v, o.peerTimeoutMs, 100, 600000); }},
   };
@@ -111,8 +121,17 @@ std::string ServerOptions::Usage() {
          "         [--max-message-bytes N] [--rate MSGS_PER_S] [--burst N] [--max-rooms N]\n"
          "         [--max-players N] [--max-property-bytes N] [--max-objects N]\n"
          "         [--peer-timeout-ms N] [--max-queue-bytes N] [--max-half-open-per-ip N]\n"
+         "         [--workers N] [--drain-seconds SECONDS]\n"
          "       discduel-server --help\n"
-         "  PORT 0 picks a free port; the bound port is printed as {\"event\":\"listening\",\"port\":N}\n";
+         "  PORT 0 picks a free port; the bound port is printed as {\"event\":\"listening\",\"port\":N}\n"
+         "  --workers N: N room threads on ports of their own behind the lobby on --listen (default: one\n"
+         "  per core, at most 8; 16 at most given); 0 runs lobby and rooms in one thread\n"
+         "  SIGTERM drains: no new rooms, rooms in play finish (at most --drain-seconds), then exit 0\n";
+}
+
+uint32_t ServerOptions::WorkerCount() const {
+  if (workers) return *workers;
+  return std::clamp(std::thread::hardware_concurrency(), 1u, kDefaultWorkers);
 }
 
 }  // namespace dd::server

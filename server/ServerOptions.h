@@ -36,6 +36,15 @@ struct ServerOptions {
   uint32_t maxQueueBytes = 8u << 20;
   uint32_t maxHalfOpenPerIp = 128;  // handshakes in flight from one address
   bool help = false;                // --help: print the usage and do nothing else
+  // Room threads of the node, each on its own port, behind one lobby on --listen;
+  // 0 keeps lobby and rooms in one thread. Unset: one per core, at most kDefaultWorkers.
+  static constexpr uint32_t kMaxWorkers = 16;
+  static constexpr uint32_t kDefaultWorkers = 8;
+  std::optional<uint32_t> workers;
+  double drainSeconds = 600;  // after SIGTERM, how long rooms in play may still run
+
+  // The worker count to run: the given one, else the machine's cores within the cap.
+  uint32_t WorkerCount() const;
 
   // Parses argv[1..]; on a bad command line returns nothing and sets error.
   static std::optional<ServerOptions> Parse(const std::vector<std::string>& args, std::string& error);
