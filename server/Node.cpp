@@ -77,7 +77,7 @@ bool Node::Start(std::string& error) {
 
 void Node::RunWorker(Worker& w) {
   while (!stop_) {
-    w.server->Step(2);
+    w.server->Step(5);
     w.rooms = w.server->roomCount();
     w.clients = w.server->clientCount();
   }
