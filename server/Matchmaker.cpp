@@ -19,6 +19,75 @@ constexpr double kReservationSlackSeconds = 2.0;
 Matchmaker::Matchmaker(std::vector<Worker> workers, Mailbox<WorkerReport>& reports, double admissionSeconds)
     : workers_(std::move(workers)), reports_(reports), admissionSeconds_(admissionSeconds) {}
 
+void Matchmaker::UseDirectory(RedisDirectory& directory, std::string nodeId, uint16_t lobbyPort, double beatSeconds) {
+  directory_ = &directory;
+  nodeId_ = std::move(nodeId);
+  lobbyPort_ = lobbyPort;
+  beatSeconds_ = beatSeconds;
+  Beat(SteadyClock::now());
+}
+
+void Matchmaker::Beat(SteadyClock::time_point now) {
+  if (!directory_ || now < nextBeat_) return;
+  nextBeat_ = now + std::chrono::duration_cast<SteadyClock::duration>(std::chrono::duration<double>(beatSeconds_));
+  if (!directory_->Beat(lobbyPort_)) return;
+  // Relisting renews each room's expiry, frees seats whose searchers never came and
+  // brings back whatever a restarted Redis forgot.
+  for (const auto& [name, e] : rooms_)
+    if (e.confirmed) directory_->List(e.listing, workers_[e.worker].port);
+}
+
+Matchmaker::Decision Matchmaker::ShareClaim(MessageType request, const std::string& gameVersion,
+                                            const RedisDirectory::Claim& claim) {
+  Decision d;
+  if (!claim.place) {
+    d.code = claim.code;
+    switch (claim.code) {
+      case RefuseCode::Unavailable:
+        d.reason = "the room directory cannot be reached; try again soon";
+        break;
+      case RefuseCode::RoomFull:
+        d.reason = "the room is full";
+        break;
+      case RefuseCode::RoomClosed:
+        d.reason = "the room is closed";
+        break;
+      case RefuseCode::VersionMismatch:
+        d.reason = "the room plays another game version";
+        break;
+      case RefuseCode::UnknownRoom:
+        d.reason = "no such room";
+        break;
+      default:
+        d.reason = "no open room matches";
+        break;
+    }
+    return d;
+  }
+  const std::string& token = claim.token;
+  const auto now = SteadyClock::now();
+  const auto seconds =
+      std::chrono::duration_cast<SteadyClock::duration>(std::chrono::duration<double>(admissionSeconds_));
+  Admission admission{token, request, claim.room, std::nullopt, gameVersion, now + seconds};
+  bool posted = false;
+  if (claim.place->node == nodeId_) {
+    for (auto& w : workers_)
+      if (w.port == claim.place->port) {
+        w.admissions->Post(std::move(admission));
+        posted = true;
+        break;
+      }
+  } else {
+    posted = directory_->StoreAdmission(admission);
+  }
+  if (!posted) {
+    directory_->ReleaseSeat(claim.room, token);
+    return Decision{std::nullopt, RefuseCode::Unavailable, "the room's node cannot be told of the admission"};
+  }
+  d.redirect = net::Message::Redirect{request, claim.place->host, claim.place->port, token};
+  return d;
+}
+
 size_t Matchmaker::roomsOn(size_t worker) const {
   size_t n = 0;
   for (const auto& [name, e] : rooms_) n += e.worker == worker;
@@ -63,6 +132,12 @@ Matchmaker::Decision Matchmaker::Admit(Entry& entry, MessageType request, const 
 Matchmaker::Decision Matchmaker::JoinRandom(const std::string& gameVersion, const net::PropertyTable& filter,
                                             uint8_t maxPlayers) {
   Absorb(SteadyClock::now());
+  if (directory_) {
+    const auto token = RoomNames::Draw();
+    if (!token) return Decision{std::nullopt, RefuseCode::BadName, "no admission token could be drawn"};
+    return ShareClaim(MessageType::JoinRandom, gameVersion,
+                      directory_->ClaimRandom(gameVersion, filter, maxPlayers, *token));
+  }
   for (auto& [name, e] : rooms_) {
     const auto& l = e.listing;
     if (!e.confirmed || l.gameVersion != gameVersion || !l.visible || !l.open || FreeSeats(e) == 0) continue;
@@ -77,6 +152,12 @@ Matchmaker::Decision Matchmaker::Create(const std::string& gameVersion, const st
                                         const net::Message::CreateRoom& request) {
   Absorb(SteadyClock::now());
   if (rooms_.count(name)) return Decision{std::nullopt, RefuseCode::RoomExists, "a room of that name exists"};
+  if (directory_) {
+    const auto claimed = directory_->ClaimName(name);
+    if (!claimed)
+      return Decision{std::nullopt, RefuseCode::Unavailable, "the room directory cannot be reached; try again soon"};
+    if (!*claimed) return Decision{std::nullopt, RefuseCode::RoomExists, "a room of that name exists"};
+  }
   Entry e;
   e.worker = LeastLoadedWorker();
   e.listing.name = name;
@@ -97,6 +178,11 @@ Matchmaker::Decision Matchmaker::Create(const std::string& gameVersion, const st
 
 Matchmaker::Decision Matchmaker::Join(const std::string& gameVersion, const std::string& name) {
   Absorb(SteadyClock::now());
+  if (directory_) {
+    const auto token = RoomNames::Draw();
+    if (!token) return Decision{std::nullopt, RefuseCode::BadName, "no admission token could be drawn"};
+    return ShareClaim(MessageType::JoinRoom, gameVersion, directory_->ClaimByName(gameVersion, name, *token));
+  }
   const auto it = rooms_.find(name);
   if (it == rooms_.end() || !it->second.confirmed)
     return Decision{std::nullopt, RefuseCode::UnknownRoom, "no such room"};
@@ -116,14 +202,17 @@ void Matchmaker::Absorb(SteadyClock::time_point now) {
         e.worker = report.worker;
         e.confirmed = true;
         e.listing = std::move(report.listing);
+        if (directory_) directory_->List(e.listing, workers_[e.worker].port);
         break;
       }
       case WorkerReport::Kind::Closed:
         rooms_.erase(report.listing.name);
+        if (directory_) directory_->Unlist(report.listing.name);
         break;
       case WorkerReport::Kind::AdmissionUsed: {
         const auto it = rooms_.find(report.listing.name);
         if (it != rooms_.end()) it->second.reservations.erase(report.token);
+        if (directory_) directory_->ReleaseSeat(report.listing.name, report.token);
         break;
       }
     }
@@ -136,6 +225,7 @@ void Matchmaker::Absorb(SteadyClock::time_point now) {
     else
       ++it;
   }
+  Beat(now);
 }
 
 }  // namespace dd::server

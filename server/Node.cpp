@@ -55,9 +55,11 @@ bool Node::Start(std::string& error) {
   // nothing it receives is handled before the first Step, when the workers are up.
   lobby_ = std::make_unique<RoomServer>(lobbyOptions, output_);
   if (!lobby_->Start(error)) return false;
+  const bool shared = !options_.redisHost.empty();
   for (uint32_t i = 0; i < count; ++i) {
     Worker& w = *workers_[i];
-    w.server->ServeAsWorker(WorkerLink{i, w.admissions.get(), &reports_, lobby_->port()});
+    if (shared) w.redis = std::make_unique<RedisLink>(options_.redisHost, options_.redisPort, output_);
+    w.server->ServeAsWorker(WorkerLink{i, w.admissions.get(), &reports_, lobby_->port(), w.redis.get()});
     if (!w.server->Start(error)) {
       error = "worker " + std::to_string(i) + ": " + error;
       return false;
@@ -66,6 +68,13 @@ bool Node::Start(std::string& error) {
   }
   matchmaker_ = std::make_unique<Matchmaker>(std::move(directory), reports_, kAdmissionSeconds);
   lobby_->ServeAsLobby(*matchmaker_);
+  if (shared) {
+    redis_ = std::make_unique<RedisLink>(options_.redisHost, options_.redisPort, output_);
+    const std::string host = options_.publicHost.empty() ? options_.host : options_.publicHost;
+    directory_ = std::make_unique<RedisDirectory>(*redis_, options_.nodeId, host, options_.redisExpirySeconds);
+    matchmaker_->UseDirectory(*directory_, options_.nodeId, options_.publicPort ? options_.publicPort : lobby_->port(),
+                              options_.redisExpirySeconds / 3);
+  }
   for (auto& w : workers_) w->thread = std::thread([this, &w = *w] { RunWorker(w); });
   if (output_) {
     std::string ports;

@@ -8,6 +8,8 @@
 
 #include "server/Mailbox.h"
 #include "server/NodeLink.h"
+#include "server/RedisDirectory.h"
+#include "server/RedisLink.h"
 #include "server/RoomServer.h"
 #include "server/ServerOptions.h"
 
@@ -45,6 +47,7 @@ class Node {
  private:
   struct Worker {
     std::unique_ptr<Mailbox<Admission>> admissions = std::make_unique<Mailbox<Admission>>();
+    std::unique_ptr<RedisLink> redis;  // this worker's own
     std::unique_ptr<RoomServer> server;
     std::thread thread;
     std::atomic<size_t> rooms{0};
@@ -59,6 +62,8 @@ class Node {
   RoomServer::Output output_;
   Mailbox<WorkerReport> reports_;
   std::vector<std::unique_ptr<Worker>> workers_;
+  std::unique_ptr<RedisLink> redis_;  // the lobby's
+  std::unique_ptr<RedisDirectory> directory_;
   std::unique_ptr<Matchmaker> matchmaker_;
   std::unique_ptr<RoomServer> lobby_;
   std::atomic<bool> stop_{false};

@@ -11,6 +11,8 @@
 
 namespace dd::server {
 
+class RedisLink;
+
 using SteadyClock = std::chrono::steady_clock;
 
 // What the lobby hands a worker before it redirects a client there: the client that
@@ -51,6 +53,7 @@ struct WorkerLink {
   Mailbox<Admission>* admissions = nullptr;
   Mailbox<WorkerReport>* reports = nullptr;
   uint16_t lobbyPort = 0;
+  RedisLink* redis = nullptr;  // admissions for clients another node sent here; this thread's own
 };
 
 }  // namespace dd::server

@@ -11,6 +11,7 @@
 #include "server/ClientSession.h"
 #include "server/ConnectGate.h"
 #include "server/Matchmaker.h"
+#include "server/RedisDirectory.h"
 #include "server/Room.h"
 #include "server/RoomNames.h"
 
@@ -412,6 +413,11 @@ void RoomServer::HandleAdmit(ClientSession& s, const Message::Admit& m) {
   if (!worker_) return Refuse(s, type, RefuseCode::BadRequest, "this server takes room requests directly");
   if (s.room) return Refuse(s, type, RefuseCode::AlreadyInRoom, "leave the room first");
   TakeAdmissions();  // the lobby posts before it redirects, so the token is here by now
+  if (!admissions_.count(m.token) && worker_->redis) {
+    // Sent here by another node's lobby: its admission waits in the shared directory.
+    if (auto shared = RedisDirectory::TakeAdmission(*worker_->redis, m.token))
+      admissions_[m.token] = std::move(*shared);
+  }
   const auto it = admissions_.find(m.token);
   if (it == admissions_.end() || it->second.expires < SteadyClock::now() || it->second.gameVersion != s.gameVersion)
     return Refuse(s, type, RefuseCode::NotAdmitted, "no admission for this client: expired or never given");

@@ -96,6 +96,7 @@ enum class RefuseCode : uint16_t {
   VersionMismatch = 21,
   NotAdmitted = 22,  // a room server's door without the lobby's admission
   Draining = 23,     // the server is shutting down: no new rooms
+  Unavailable = 24,  // the room directory cannot be reached just now
 };
 
 // The bodies of every message of the protocol, one nested record each. They sit in
