@@ -1,6 +1,7 @@
 #include "server/Node.h"
 
 #include <enet/enet.h>
+#include <pthread.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -75,7 +76,12 @@ bool Node::Start(std::string& error) {
     matchmaker_->UseDirectory(*directory_, options_.nodeId, options_.publicPort ? options_.publicPort : lobby_->port(),
                               options_.redisExpirySeconds / 3);
   }
-  for (auto& w : workers_) w->thread = std::thread([this, &w = *w] { RunWorker(w); });
+  for (size_t i = 0; i < workers_.size(); ++i) {
+    Worker& w = *workers_[i];
+    w.thread = std::thread([this, &w] { RunWorker(w); });
+    // Named, so that per-thread figures (top -H, the load test) tell the workers apart.
+    pthread_setname_np(w.thread.native_handle(), ("dd-worker-" + std::to_string(i)).c_str());
+  }
   if (output_) {
     std::string ports;
     for (size_t i = 0; i < workers_.size(); ++i) ports += (i ? "," : "") + std::to_string(workerPort(i));

@@ -11,6 +11,7 @@
 
 #include "server/loadtest/LoadOptions.h"
 #include "server/loadtest/LoadWorker.h"
+#include "server/loadtest/ServerCpu.h"
 #include "server/loadtest/SlowReceiver.h"
 
 namespace {
@@ -75,6 +76,8 @@ int main(int argc, char** argv) {
   std::thread slowThread;
   if (o.slowReceiver) slowThread = std::thread([&] { slow.Run(phase.sending, phase.stop); });
 
+  dd::loadtest::ServerCpu cpu(o.serverPid);
+  cpu.Start();
   phase.sending = true;
   long peakKb = -1;
   for (double t = 0; t < o.seconds; t += 0.1) {
@@ -82,6 +85,7 @@ int main(int argc, char** argv) {
     peakKb = std::max(peakKb, ResidentKb(o.serverPid));
   }
   const long loadKb = ResidentKb(o.serverPid);
+  const std::string cpuJson = cpu.JsonSince(o.seconds);
   phase.sending = false;
   Sleep(2.0);  // whatever is in flight arrives
   phase.stop = true;
@@ -114,6 +118,7 @@ int main(int argc, char** argv) {
     json << ",\"server_rss_kb\":{\"idle\":" << idleKb << ",\"load\":" << loadKb << ",\"per_client\":"
          << (total.clientsHeld ? static_cast<double>(loadKb - idleKb) / static_cast<double>(total.clientsHeld) : 0)
          << ",\"peak\":" << peakKb << "}";
+  if (o.serverPid > 0) json << ",\"server_cpu\":" << cpuJson;
   if (o.slowReceiver)
     json << ",\"slow_receiver\":{\"mb_sent\":" << slow.bytesSent() / 1e6
          << ",\"dropped\":" << (slow.receiverDropped() ? "true" : "false") << "}";
