@@ -125,6 +125,10 @@ std::optional<ServerOptions> ServerOptions::Parse(const std::vector<std::string>
     error = "--redis needs --node-id ID and at least one worker";
     return std::nullopt;
   }
+  if (!o.redisHost.empty() && o.publicHost.empty() && (o.host == "0.0.0.0" || o.host == "::")) {
+    error = "--redis with a listen address of all interfaces needs --public HOST:PORT for the other nodes";
+    return std::nullopt;
+  }
   return o;
 }
 

@@ -356,6 +356,23 @@ TEST(ServerOptions, WorkersDefaultToTheCoresWithinTheCap) {
   EXPECT_LE(plain->WorkerCount(), ServerOptions::kDefaultWorkers);
   EXPECT_EQ(ServerOptions::Parse({"--listen", "h:0", "--region", "eu", "--workers", "0"}, error)->WorkerCount(), 0u);
   EXPECT_EQ(ServerOptions::Parse({"--listen", "h:0", "--region", "eu", "--workers", "3"}, error)->WorkerCount(), 3u);
+  struct Shared {
+    std::vector<std::string> args;
+    bool ok;
+  };
+  const std::vector<std::string> base{"--listen", "127.0.0.1:0", "--region", "eu"};
+  for (const Shared& c :
+       {Shared{{"--redis", "127.0.0.1:6379", "--node-id", "n1"}, true}, Shared{{"--redis", "127.0.0.1:6379"}, false},
+        Shared{{"--redis", "127.0.0.1:6379", "--node-id", "n1", "--workers", "0"}, false},
+        Shared{{"--redis", "127.0.0.1:0", "--node-id", "n1"}, false},
+        Shared{{"--redis", "127.0.0.1:6379", "--node-id", "a b"}, false}}) {
+    auto args = base;
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    EXPECT_EQ(ServerOptions::Parse(args, error).has_value(), c.ok) << c.args[c.args.size() - 1] << ": " << error;
+  }
+  EXPECT_FALSE(
+      ServerOptions::Parse({"--listen", "0.0.0.0:7000", "--region", "eu", "--redis", "h:1", "--node-id", "n"}, error))
+      << "other nodes cannot send players to all interfaces";
   for (const char* bad : {"17", "-1", "x"})
     EXPECT_FALSE(ServerOptions::Parse({"--listen", "h:0", "--region", "eu", "--workers", bad}, error)) << bad;
 }
