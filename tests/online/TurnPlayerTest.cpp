@@ -180,6 +180,22 @@ TEST(TurnPlayerPlay, TheLastKeyFrameIsAppliedAndEveryPlacedBodyHasNoMotion) {
   EXPECT_EQ(TurnPlayer::PoseOf(t.pieces[0]->position(), t.pieces[0]->rotation()), end) << "and they stay";
 }
 
+// A turn in which nothing moved: the replay ends at its first update, every piece on
+// its reference and at rest.
+TEST(TurnPlayerPlay, EmptyRecordingEndsAtTheFirstUpdate) {
+  ReplayTable t;
+  int ended = 0;
+  ASSERT_TRUE(t.player->Play({}, [&] { ++ended; }));
+  EXPECT_TRUE(t.player->isPlaying());
+  t.Frame();
+  EXPECT_EQ(ended, 1);
+  EXPECT_FALSE(t.player->isPlaying());
+  for (size_t i = 0; i < t.pieces.size(); ++i) {
+    EXPECT_EQ(TurnPlayer::PoseOf(t.pieces[i]->position(), t.pieces[i]->rotation()), t.player->actors()[i].reference);
+    EXPECT_TRUE(t.pieces[i]->body->IsSleeping());
+  }
+}
+
 TEST(TurnPlayerPlay, RecordingsAndHeldCommandsRunInArrivalOrder) {
   using K = TurnPlayer::KeyFrame;
   ReplayTable t;
