@@ -4,8 +4,13 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <optional>
 
 #include "audio_text/SoundSetup.h"
+#include "match/AimIndicator.h"
+#include "match/ManualController.h"
+#include "match/Player.h"
+#include "match/Selection.h"
 #include "match/SingleMatchController.h"
 #include "platform/audio/AudioDevice.h"
 #include "platform/canvas/CanvasSystem.h"
@@ -20,6 +25,7 @@
 #include "scene/GameScene.h"
 #include "shell/GameSettings.h"
 #include "table/Checker.h"
+#include "table/DynamicCamera.h"
 #include "table/ElementsController.h"
 
 using namespace dd;
@@ -50,6 +56,43 @@ class PlayBotScene : public ::testing::Test {
     engine.scenes().LoadSceneAsync(0);
   }
 
+  // Steps until side 0, the person, may shoot; on the way the side's shot answer is
+  // tapped, so that `struck` holds what the driver was handed.
+  SingleMatchController* UntilOwnTurn() {
+    SingleMatchController* driver = nullptr;
+    bool tapped = false;
+    // The dice decide who begins; when the bot does, its shot has to settle first.
+    bool open = StepUntil(
+        [&] {
+          if (!tapped)
+            if (auto* human = engine.FindObjectOfType<ManualController>(); human && human->side()) {
+              Player& side = *human->side();
+              side.onTurnStart = [this, inner = side.onTurnStart](Player::ShotCallback shot, float limit) {
+                inner(
+                    [this, shot](int id, Vector3 v) {
+                      struck = v;
+                      return shot(id, v);
+                    },
+                    limit);
+              };
+              tapped = true;
+            }
+          driver = engine.FindObjectOfType<SingleMatchController>();
+          return driver && driver->turnOpen() && driver->turnSide() == 0;
+        },
+        120.0f);
+    if (!open) return nullptr;
+    engine.Frame(1.5f);  // past the greeting, as a person would wait for it
+    return driver;
+  }
+
+  Checker* OwnChecker(SingleMatchController& driver) {
+    Checker* mine = nullptr;
+    for (auto& c : driver.GetCheckers(0))
+      if (c && c->inGame()) mine = c.get();
+    return mine;
+  }
+
   bool StepUntil(const std::function<bool()>& done, float seconds) {
     for (int i = 0; i < static_cast<int>(seconds / kFrame); ++i) {
       if (done()) return true;
@@ -66,6 +109,7 @@ class PlayBotScene : public ::testing::Test {
   Engine engine{Engine::Options{.seed = 3, .logSink = [](Log::Level, const std::string&) {}}};
   Input* input = nullptr;
   std::unique_ptr<Renderer> renderer;
+  std::optional<Vector3> struck;
 };
 
 }  // namespace
@@ -120,4 +164,49 @@ TEST_F(PlayBotScene, APersonsDragOnTheScreenShootsTheirChecker) {
   EXPECT_EQ(engine.time().timeScale, 0.0f);
   driver->OnPauseCommand(SingleMatchController::PauseCommand::Resume);
   EXPECT_FALSE(driver->paused());
+}
+
+TEST_F(PlayBotScene, AFingerHeldStillKeepsItsAimWhileTheCameraBacksOff) {
+  SingleMatchController* driver = UntilOwnTurn();
+  ASSERT_NE(driver, nullptr);
+  Checker* mine = OwnChecker(*driver);
+  ASSERT_NE(mine, nullptr);
+  Camera* camera = Camera::Main(engine);
+  ASSERT_NE(camera, nullptr);
+  Vector3 at = camera->WorldToScreenPoint(mine->position());
+  Vector2 p{at.x, at.y};
+
+  // A pull down and aside that ends in the bottom margin, where a resting finger keeps
+  // dragging every frame.
+  input->Push(InputEvent::Down(0, p));
+  engine.Frame(kFrame);
+  Vector2 end{p.x + 20.0f, std::max(5.0f, p.y - 110.0f)};
+  for (int step = 1; step <= 6; ++step) {
+    input->Push(InputEvent::Move(0, Vector2::Lerp(p, end, static_cast<float>(step) / 6.0f)));
+    engine.Frame(kFrame);
+  }
+  Selection* aim = engine.FindObjectOfType<ManualController>()->selection();
+  ASSERT_NE(aim, nullptr);
+  ASSERT_TRUE(aim->view.indicator);
+  const float power = aim->view.indicator->power();
+  const Vector3 pull = aim->view.tail->position() - aim->view.transform->position();
+  ASSERT_GT(power, 0.2f);
+  ASSERT_LT(power, 1.0f) << "a pull short of full strength shows whether it grows";
+
+  // The finger rests while the camera glides back to keep the aim in view.
+  const Vector3 cameraBefore = camera->transform().position();
+  for (int i = 0; i < 60; ++i) {
+    engine.Frame(kFrame);
+    ASSERT_FLOAT_EQ(aim->view.indicator->power(), power) << "frame " << i;
+  }
+  ASSERT_GT(Vector3::Distance(camera->transform().position(), cameraBefore), 0.5f) << "the camera did not move";
+  Vector3 heldPull = aim->view.tail->position() - aim->view.transform->position();
+  EXPECT_LT(Vector3::Distance(heldPull, pull), 1e-4f);
+
+  input->Push(InputEvent::Up(0, end));
+  engine.Frame(kFrame);
+  ASSERT_TRUE(struck.has_value());
+  // The strike is the pull as the indicator showed it: away from the finger, as strong.
+  EXPECT_NEAR(struck->magnitude(), power, 1e-4f);
+  EXPECT_LT(Vector3::Distance(struck->normalized(), -pull.normalized()), 1e-4f);
 }
