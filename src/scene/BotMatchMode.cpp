@@ -7,6 +7,7 @@
 #include "match/BotController.h"
 #include "match/BotMatchHarness.h"
 #include "match/ManualController.h"
+#include "match/MatchScoreboard.h"
 #include "match/Player.h"
 #include "match/SingleMatchController.h"
 #include "platform/engine/Engine.h"
@@ -108,11 +109,12 @@ void BotMatchMode::StartMatch() {
   config.rounds = choice.rounds;
   config.timeLimit = choice.timeLimit;
   if (gameScreen) gameScreen->Show(false);
+  if (scoreboard) scoreboard->Begin(config.rounds);
   driver->Init(config, hub->playground,
                [this](MatchController::State state, const Match& match) {
                  OnMatchComplete(static_cast<int>(state), match.GetWinner());
                },
-               players_, nullptr, -1, true);
+               players_, scoreboard, -1, true);
 }
 
 void BotMatchMode::OnMatchComplete(int state, int winner) {
@@ -128,9 +130,10 @@ void BotMatchMode::OnMatchComplete(int state, int winner) {
   }
   if (SoundManager* sound = SoundManager::Find(engine())) sound->PlaySound(SoundManager::Sound::Victory);
   std::string text = Localizator::GetTextByTag(engine(), winner == 0 ? "Victory" : "Loss");
-  if (resultScreen)
+  if (resultScreen) {
     resultScreen->Show(text, [this] { Invoke("StartMatch", 0.0f); });
-  else
+    if (scoreboard) resultScreen->ShowScore(scoreboard->MatchScoreText());
+  } else
     Invoke("StartMatch", 2.0f);
 }
 

@@ -13,6 +13,7 @@ class ElementsController;
 class GameController;
 class Input;
 class ManualController;
+class MatchScoreboard;
 class MenuAnimation;
 class Player;
 class SingleMatchController;
@@ -41,6 +42,7 @@ class BotMatchMode : public Component {
   UIGameScreen* gameScreen = nullptr;
   UIPauseScreen* pauseScreen = nullptr;
   UIResultScreen* resultScreen = nullptr;
+  MatchScoreboard* scoreboard = nullptr;  // the driver's observer: the score on the screens
 
   BotMatchMode();
   void StartMatch();

@@ -12,6 +12,7 @@
 #include "platform/canvas/SpriteFactory.h"
 #include "platform/canvas/Text.h"
 #include "platform/engine/Engine.h"
+#include "platform/math/Strings.h"
 #include "ui/UIBubbleAnimation.h"
 #include "ui/UIParticle.h"
 #include "ui/UIParticleSystem.h"
@@ -177,6 +178,10 @@ void TutorialPanel(Engine& engine, Transform& screen, UIResultScreen::UITutorial
   view.header.background = &text.gameObject();
   view.header.transform = &text.rectTransform();
   view.header.label = &text;
+  Text& score = Label(engine, card.transform(), "Score", {0, -12}, {520, 52}, 36, kGold, true);
+  Shadowed(score);
+  score.gameObject().SetActive(false);
+  view.score = &score;
   view.button = &MakeButton(engine, card.transform(), "NextButton", {0, -120}, {300, 100}, art.green);
 }
 
@@ -374,6 +379,12 @@ std::vector<ResultScreenSample> ResultScreenSamples() {
   return {
       {"plain", [=](UIResultScreen& s) { s.Show(tr(s, "Victory"), [] {}); visible(s); }},
       {"draw", [=](UIResultScreen& s) { s.Show(tr(s, "Draw"), [] {}); visible(s); }},
+      {"match-score",
+       [=](UIResultScreen& s) {
+         s.Show(tr(s, "Victory"), [] {});
+         s.ShowScore(Strings::Format(tr(s, "MatchScore"), {"3", "1"}));
+         visible(s);
+       }},
       {"challenge-stars",
        [=](UIResultScreen& s) {
          s.Show(tr(s, "WellDone"), 0.75f, tr(s, "FourStarsTip"), 2, {0}, [](int) {}, [](bool) {});
