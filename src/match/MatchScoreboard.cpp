@@ -18,7 +18,7 @@ int MatchScoreboard::wins(int side) const {
 void MatchScoreboard::RoundComplete(const Match::Round& round) {
   Count(round);
   ShowScore();
-  ShowRoundEnd(round.winner());
+  if (round.decided()) ShowRoundEnd(round.winner());
 }
 
 void MatchScoreboard::MatchComplete(const Match& match) {

@@ -28,7 +28,7 @@ class MatchScoreboard : public Component, public MatchObserver {
   };
 
   Display display;
-  int viewer = 0;                // the side the person at this screen plays
+  int viewer = 0;                 // the side the person at this screen plays
   float roundMessageTime = 2.5f;  // under the driver's round delay, so the next turn's greeting is alone
 
   // A new match to `roundsToWin` wins: the score is 0 : 0 again.

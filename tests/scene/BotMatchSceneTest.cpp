@@ -15,6 +15,7 @@
 #include "platform/audio/AudioDevice.h"
 #include "platform/canvas/CanvasSystem.h"
 #include "platform/canvas/NullCanvasBackend.h"
+#include "platform/canvas/Text.h"
 #include "platform/engine/Engine.h"
 #include "platform/input/InputSystem.h"
 #include "platform/physics/PhysicsWorld.h"
@@ -27,6 +28,8 @@
 #include "table/Checker.h"
 #include "table/DynamicCamera.h"
 #include "table/ElementsController.h"
+#include "ui/UIGameScreen.h"
+#include "ui/UIResultScreen.h"
 
 using namespace dd;
 
@@ -209,4 +212,34 @@ TEST_F(PlayBotScene, AFingerHeldStillKeepsItsAimWhileTheCameraBacksOff) {
   // The strike is the pull as the indicator showed it: away from the finger, as strong.
   EXPECT_NEAR(struck->magnitude(), power, 1e-4f);
   EXPECT_LT(Vector3::Distance(struck->normalized(), -pull.normalized()), 1e-4f);
+}
+
+TEST_F(PlayBotScene, TheScoreAndTheRoundsOutcomeReachTheScreens) {
+  SingleMatchController* driver = UntilOwnTurn();
+  ASSERT_NE(driver, nullptr);
+  UIGameScreen* game = UIGameScreen::Find(engine);
+  ASSERT_NE(game, nullptr);
+  ASSERT_TRUE(game->scoreView.visible());
+  EXPECT_EQ(game->scoreView.label->text(), "0 : 0");
+  EXPECT_EQ(game->scoreView.goal->text(), "first to 1");
+  EXPECT_FALSE(game->roundView.visible());
+
+  // Every disc of the bot leaves the table while the person aims: the round, and with
+  // one round to win the match, is the person's.
+  for (auto& c : driver->GetCheckers(1))
+    if (c) c->Move({0.0f, 0.5f, 40.0f}, Quaternion::identity());
+  engine.Frame(kFrame);
+  engine.Frame(kFrame);
+  ASSERT_TRUE(driver->match()->completed);
+  EXPECT_EQ(game->scoreView.own(), 1);
+  EXPECT_EQ(game->scoreView.label->text(), "1 : 0");
+  ASSERT_TRUE(game->roundView.visible());
+  EXPECT_EQ(game->roundView.banner.label->text(), "You take the round!");
+
+  UIResultScreen* result = engine.FindObjectOfType<UIResultScreen>();
+  ASSERT_NE(result, nullptr);
+  ASSERT_TRUE(StepUntil([&] { return result->show(); }, driver->roundDelay + 1.0f));
+  ASSERT_TRUE(result->tutorial.score);
+  EXPECT_TRUE(result->tutorial.score->gameObject().activeSelf());
+  EXPECT_EQ(result->tutorial.score->text(), "You 1 : 0 Opponent");
 }
