@@ -14,9 +14,9 @@
 #include "platform/input/Input.h"
 #include "shell/GameController.h"
 #include "shell/GameSettings.h"
+#include "table/Playground.h"
 #include "table/ElementsController.h"
 #include "table/MenuAnimation.h"
-#include "table/Playground.h"
 #include "ui/UIGameScreen.h"
 #include "ui/UIInputSurface.h"
 #include "ui/UIMessageView.h"
@@ -26,16 +26,13 @@
 
 namespace dd {
 
-BotMatchMode::BotMatchMode() {
-  RegisterMethod("StartMatch", [this] { StartMatch(); });
-}
+BotMatchMode::BotMatchMode() { RegisterMethod("StartMatch", [this] { StartMatch(); }); }
 
 void BotMatchMode::Awake() { BotMatchScene::BuildMatch(engine(), *this); }
 
 void BotMatchMode::Start() {
   WireTouches();
-  if (gameScreen)
-    gameScreen->onMenuClicked.Subscribe([this] {
+  if (gameScreen) gameScreen->onMenuClicked.Subscribe([this] {
       if (driver) driver->OnMenuClicked();
     });
   // Resume brings the game screen back as it was (timer and message kept).
@@ -43,11 +40,9 @@ void BotMatchMode::Start() {
   if (driver && pauseScreen)
     driver->onPauseMenu.Subscribe([this](bool restartable) {
       ShowSoundTabs();
-      pauseScreen->Show(
-          [this](UIPauseScreen::Command c) {
-            driver->OnPauseCommand(static_cast<SingleMatchController::PauseCommand>(static_cast<int>(c)));
-          },
-          restartable);
+      pauseScreen->Show([this](UIPauseScreen::Command c) {
+        driver->OnPauseCommand(static_cast<SingleMatchController::PauseCommand>(static_cast<int>(c)));
+      }, restartable);
     });
   // After the hub's own start (which lays out the idle table): the order of starts is
   // not promised, so the match begins on the next pass of delayed calls.
@@ -59,36 +54,21 @@ void BotMatchMode::ShowSoundTabs() {
   SoundManager* sound = SoundManager::Find(engine());
   if (!tabs || !sound) return;
   Engine& e = engine();
-  tabs->Init(
-      sound->soundOption(),
-      [this](int option) {
-        if (driver) driver->OnPauseSound(option);
-      },
-      {Localizator::GetTextByTag(e, "Off"), Localizator::GetTextByTag(e, "Sfx"), Localizator::GetTextByTag(e, "All")});
+  tabs->Init(sound->soundOption(), [this](int option) { if (driver) driver->OnPauseSound(option); },
+             {Localizator::GetTextByTag(e, "Off"), Localizator::GetTextByTag(e, "Sfx"),
+              Localizator::GetTextByTag(e, "All")});
 }
 
 void BotMatchMode::WireTouches() {
   if (!gameScreen || !router || !gameScreen->inputSurface) return;
   UIInputSurface& surface = *gameScreen->inputSurface;
   Ref<ElementsController> r(router);
-  surface.onPointerDown.Subscribe([r](int id, Vector2 p) {
-    if (r) r->OnPointerDown(id, p);
-  });
-  surface.onBeginDrag.Subscribe([r](int id, Vector2 p) {
-    if (r) r->OnBeginDrag(id, p);
-  });
-  surface.onDrag.Subscribe([r](int id, Vector2 p) {
-    if (r) r->OnDrag(id, p);
-  });
-  surface.onEndDrag.Subscribe([r](int id, Vector2 p) {
-    if (r) r->OnEndDrag(id, p);
-  });
-  surface.onPointerUp.Subscribe([r](int id, Vector2 p) {
-    if (r) r->OnPointerUp(id, p);
-  });
-  surface.onPointerCancel.Subscribe([r](int id) {
-    if (r) r->OnPointerCancel(id);
-  });
+  surface.onPointerDown.Subscribe([r](int id, Vector2 p) { if (r) r->OnPointerDown(id, p); });
+  surface.onBeginDrag.Subscribe([r](int id, Vector2 p) { if (r) r->OnBeginDrag(id, p); });
+  surface.onDrag.Subscribe([r](int id, Vector2 p) { if (r) r->OnDrag(id, p); });
+  surface.onEndDrag.Subscribe([r](int id, Vector2 p) { if (r) r->OnEndDrag(id, p); });
+  surface.onPointerUp.Subscribe([r](int id, Vector2 p) { if (r) r->OnPointerUp(id, p); });
+  surface.onPointerCancel.Subscribe([r](int id) { if (r) r->OnPointerCancel(id); });
 }
 
 void BotMatchMode::Update() {
@@ -130,12 +110,11 @@ void BotMatchMode::StartMatch() {
   config.timeLimit = choice.timeLimit;
   if (gameScreen) gameScreen->Show(false);
   if (scoreboard) scoreboard->Begin(config.rounds);
-  driver->Init(
-      config, hub->playground,
-      [this](MatchController::State state, const Match& match) {
-        OnMatchComplete(static_cast<int>(state), match.GetWinner());
-      },
-      players_, scoreboard, -1, true);
+  driver->Init(config, hub->playground,
+               [this](MatchController::State state, const Match& match) {
+                 OnMatchComplete(static_cast<int>(state), match.GetWinner());
+               },
+               players_, scoreboard, -1, true);
 }
 
 void BotMatchMode::OnMatchComplete(int state, int winner) {
@@ -154,8 +133,9 @@ void BotMatchMode::OnMatchComplete(int state, int winner) {
   if (resultScreen) {
     resultScreen->Show(text, [this] { Invoke("StartMatch", 0.0f); });
     if (scoreboard) resultScreen->ShowScore(scoreboard->MatchScoreText());
-  } else
+  } else {
     Invoke("StartMatch", 2.0f);
+  }
 }
 
 }  // namespace dd
