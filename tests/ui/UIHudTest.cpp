@@ -248,6 +248,29 @@ TEST_F(Hud, WaitingScreenSearchingCountdownAndPictures) {
   EXPECT_EQ(waiting.timerView.count(), 0);
 }
 
+// The plain screen has nothing to cancel: no blank button, and none that takes taps,
+// whether it is the first thing shown or follows a search that could be cancelled.
+TEST_F(Hud, PlainWaitingScreenShowsNoCancelButton) {
+  for (bool afterSearch : {false, true}) {
+    SCOPED_TRACE(afterSearch ? "after a search" : "first shown");
+    UIWaitingScreen& waiting = BuildWaitingScreen(engine, root, theme);
+    int cancels = 0;
+    if (afterSearch) waiting.Show("Searching", [&] { ++cancels; });
+    waiting.Show();
+    Frame();
+    EXPECT_FALSE(waiting.button->show());
+    Tap(*waiting.button);
+    EXPECT_EQ(cancels, 0);
+    waiting.Show("Searching", [&] { ++cancels; });
+    EXPECT_TRUE(waiting.button->show()) << "searching brings it back";
+    Frame();
+    Tap(*waiting.button);
+    EXPECT_EQ(cancels, 1);
+    navigation.Pop();
+    waiting.gameObject().SetActive(false);
+  }
+}
+
 TEST_F(Hud, WaitingPictureOutOfRangeIsClampedWithOneLogLine) {
   UIWaitingScreen& waiting = BuildWaitingScreen(engine, root, theme);
   waiting.Show("Go", 1.0f, 9, 2);
