@@ -149,8 +149,8 @@ UIGameScreen& BuildGameScreen(Engine& engine, Transform& uiRoot, const UiTheme& 
   screen.scoreView.Hide();
 
   // Who took the round, across the middle of the table.
-  screen.roundView.banner = ui.Pill(frame, "RoundBanner", kCenter, {0, 0}, 96, theme.hudSize + 2, theme.chip,
-                                    Color::white());
+  screen.roundView.banner =
+      ui.Pill(frame, "RoundBanner", kCenter, {0, 0}, 96, theme.hudSize + 2, theme.chip, Color::white());
   screen.roundView.Hide();
 
   auto& booster = ui.RoundButton<UIBoosterButton>(frame, "BoosterButton", kBottomRight, {-96, 110}, 124, theme.gold);
