@@ -39,7 +39,12 @@ WindowSize WindowSize::Choose(std::optional<WindowSize> requested, std::optional
                               std::optional<WindowSize> usable) {
   if (requested) return *requested;
   bool display = usable && usable->width > 0 && usable->height > 0;
-  if (remembered && remembered->valid()) return display ? FitInside(*remembered, *usable) : *remembered;
+  if (remembered && remembered->valid()) {
+    // A size that no longer fits was left on another display (or the display turned):
+    // the window opens as on a first run, in this display's orientation.
+    if (!display) return *remembered;
+    if (remembered->width <= usable->width && remembered->height <= usable->height) return *remembered;
+  }
   if (!display) return {};
   WindowSize shape = usable->height > usable->width ? WindowSize{9, 16} : WindowSize{16, 9};
   double room =

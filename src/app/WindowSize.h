@@ -23,9 +23,9 @@ struct WindowSize {
   // "WxH" with both sides from MIN to MAX; none for anything else.
   static std::optional<WindowSize> Parse(const std::string& text);
   // The size to open at. An explicit request is taken as it is (tests and screenshots
-  // need exact pixels). Otherwise the remembered size, made smaller to fit the display
-  // when it does not; else the largest window of the display's orientation (16:9 or
-  // 9:16) that leaves a margin of it free. With no display known either: 1280x720.
+  // need exact pixels). Otherwise the remembered size when it fits the display; else
+  // the largest window of the display's orientation (16:9 or 9:16) that leaves a
+  // margin of it free. With no display known: the remembered size, or 1280x720.
   static WindowSize Choose(std::optional<WindowSize> requested, std::optional<WindowSize> remembered,
                            std::optional<WindowSize> usable);
 
