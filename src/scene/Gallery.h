@@ -19,8 +19,9 @@ struct UIScreenSet;
 
 // The designers' and translators' gallery: every screen in each of its sample states,
 // in each language, drawn over the table on a real GL context and written as
-// DIR/<screen>-<state>-<lang>-<size>.png. A text that does not fit its box is one
-// report line naming the picture and the text.
+// DIR/<screen>-<state>-<lang>-<size>.png. A text that does not fit its box or is too
+// small to read, and anything drawn past the screen's safe area, is one report line
+// naming the picture and the element.
 class Gallery {
  public:
   struct Size {
@@ -53,9 +54,13 @@ class Gallery {
     UIResultScreen& result();
     // Steps the engine at 30 frames a second for about `seconds`, then draws one frame.
     void Settle(float seconds);
-    // Every shown text that does not fit its box, or breaks a word across lines:
-    // "<object path>: \"text\" <fault> (tag T)".
+    // Every shown text that does not fit its box, breaks a word across lines or is
+    // drawn smaller than kMinTextPixels: "<object path>: \"text\" <fault> (tag T)";
+    // then every drawn element that reaches past the screen's safe area (confetti and
+    // flying icons aside): "<object path>: leaves the safe area by N px on the <side>".
     std::vector<std::string> Overflows() const;
+    // Smaller text is hard to read at arm's length on a phone held either way.
+    static constexpr int kMinTextPixels = 20;
 
    private:
     struct Impl;

@@ -12,12 +12,14 @@
 #include "platform/canvas/SpriteFactory.h"
 #include "platform/canvas/Text.h"
 #include "platform/engine/Engine.h"
+#include "platform/math/Strings.h"
 #include "ui/UIBubbleAnimation.h"
 #include "ui/UIParticle.h"
 #include "ui/UIParticleSystem.h"
 #include "ui/UIParticlesAnimation.h"
 #include "ui/UIResultScreen.h"
 #include "ui/UIScaleButtonAnimation.h"
+#include "ui/UIOrientationLayout.h"
 #include "ui/UIScaleManager.h"
 #include "ui/UITextButton.h"
 
@@ -117,10 +119,15 @@ UITextButton& MakeButton(Engine& engine, Transform& parent, const char* name, Ve
   return button;
 }
 
-// A card with a soft drop shadow; content goes under the returned card.
-RectTransform& Card(Engine& engine, Transform& view, Vector2 size, const Art& art) {
-  Picture(engine, view, "Shadow", {0, -14}, size + Vector2{16, 16}, art.rounded, Color(0, 0, 0, 0.35f), true);
+// A card with a soft drop shadow; content goes under the returned card. Sideways
+// the card takes `wide`, its shadow following.
+RectTransform& Card(Engine& engine, Transform& view, Vector2 size, Vector2 wide, UIOrientationLayout& layout,
+                    const Art& art) {
+  const Vector2 shadowGrowth{16, 16};
+  Image& shadow = Picture(engine, view, "Shadow", {0, -14}, size + shadowGrowth, art.rounded, Color(0, 0, 0, 0.35f), true);
+  layout.AddLandscape(shadow.rectTransform(), {0, -14}, wide + shadowGrowth);
   Image& card = Picture(engine, view, "Card", {0, 0}, size, art.card, Color::white(), true);
+  layout.AddLandscape(card.rectTransform(), {0, 0}, wide);
   card.raycastTarget = true;  // taps on the card never reach the table
   auto& rim = card.gameObject().AddComponent<Outline>();
   rim.effectColor = Color(0.55f, 0.7f, 1.0f, 0.35f);
@@ -129,8 +136,10 @@ RectTransform& Card(Engine& engine, Transform& view, Vector2 size, const Art& ar
 }
 
 // A ribbon across the card's top edge that widens with its text.
-void Ribbon(Engine& engine, Transform& card, float y, UIDynamicLabel& header, const Art& art) {
+void Ribbon(Engine& engine, Transform& card, float y, float wideY, UIDynamicLabel& header, UIOrientationLayout& layout,
+            const Art& art) {
   Image& ribbon = Picture(engine, card, "Ribbon", {0, y}, {360, 96}, art.ribbon, Color::white(), true);
+  layout.AddLandscape(ribbon.rectTransform(), {0, wideY});
   Text& text = Label(engine, ribbon.transform(), "Header", {0, 3}, {0, 0}, 44, Color::white(), true);
   auto& rt = text.rectTransform();
   rt.SetAnchors({0, 0}, {1, 1});
@@ -168,10 +177,11 @@ void RewardFlights(UIParticlesAnimation& flights, const std::vector<GameObject*>
   };
 }
 
-void TutorialPanel(Engine& engine, Transform& screen, UIResultScreen::UITutorialView& view, const Art& art) {
+void TutorialPanel(Engine& engine, Transform& screen, UIResultScreen::UITutorialView& view, UIOrientationLayout& layout,
+                   const Art& art) {
   RectTransform& root = Box(engine, screen, "TutorialPanel", {0, 0}, {600, 440});
   view.background = &root.gameObject();
-  RectTransform& card = Card(engine, root.transform(), {600, 440}, art);
+  RectTransform& card = Card(engine, root.transform(), {600, 440}, {600, 440}, layout, art);
   Text& text = Label(engine, card.transform(), "Header", {0, 70}, {520, 200}, 42, Color::white(), true);
   Shadowed(text, {2, -4});
   view.header.background = &text.gameObject();
@@ -180,18 +190,30 @@ void TutorialPanel(Engine& engine, Transform& screen, UIResultScreen::UITutorial
   view.button = &MakeButton(engine, card.transform(), "NextButton", {0, -120}, {300, 100}, art.green);
 }
 
-void ChallengePanel(Engine& engine, Transform& screen, UIResultScreen::UIChallengesView& view, const Art& art) {
+// Upright the stars stand above the tip and the buttons; sideways the stars and the
+// tip share the top row of a wide card, the buttons below them, so that the card
+// stays clear of the news line at the top of the screen.
+void ChallengePanel(Engine& engine, Transform& screen, UIResultScreen::UIChallengesView& view,
+                    UIOrientationLayout& layout, const Art& art) {
   RectTransform& root = Box(engine, screen, "ChallengePanel", {0, -20}, {620, 700});
   view.background = &root.gameObject();
-  RectTransform& card = Card(engine, root.transform(), {620, 700}, art);
-  Ribbon(engine, card.transform(), 350, view.header, art);
+  const Vector2 wide{1040, 520};
+  layout.AddLandscape(root, {0, -60}, wide);
+  RectTransform& card = Card(engine, root.transform(), {620, 700}, wide, layout, art);
+  Ribbon(engine, card.transform(), 350, wide.y / 2, view.header, layout, art);
   // Four star slots on a darker shelf, the middle two raised like a podium.
-  Picture(engine, card.transform(), "Shelf", {0, 165}, {540, 190}, art.rounded, Color(kSlot.r, kSlot.g, kSlot.b, 0.7f), true);
+  const Vector2 shelf{0, 165}, wideShelf{-220, 70};
+  Image& shelfImage = Picture(engine, card.transform(), "Shelf", shelf, {540, 190}, art.rounded,
+                              Color(kSlot.r, kSlot.g, kSlot.b, 0.7f), true);
+  layout.AddLandscape(shelfImage.rectTransform(), wideShelf);
   const float xs[] = {-195, -65, 65, 195};
-  const float ys[] = {150, 175, 175, 150};
+  const float ys[] = {-15, 10, 10, -15};
   for (int i = 0; i < 4; ++i) {
-    Picture(engine, card.transform(), "StarGlow", {xs[i], ys[i]}, {150, 150}, art.circle, Color(1, 0.85f, 0.4f, 0.10f));
-    Image& star = Picture(engine, card.transform(), "Star", {xs[i], ys[i]}, {118, 118}, art.star, kSlot);
+    Vector2 upright = shelf + Vector2{xs[i], ys[i]}, sideways = wideShelf + Vector2{xs[i], ys[i]};
+    Image& glow = Picture(engine, card.transform(), "StarGlow", upright, {150, 150}, art.circle, Color(1, 0.85f, 0.4f, 0.10f));
+    layout.AddLandscape(glow.rectTransform(), sideways);
+    Image& star = Picture(engine, card.transform(), "Star", upright, {118, 118}, art.star, kSlot);
+    layout.AddLandscape(star.rectTransform(), sideways);
     auto& edge = star.gameObject().AddComponent<Outline>();
     edge.effectColor = Color(0.02f, 0.04f, 0.12f, 0.6f);
     edge.effectDistance = {2, -3};
@@ -202,13 +224,18 @@ void ChallengePanel(Engine& engine, Transform& screen, UIResultScreen::UIChallen
   view.progressView.blankColor = Color(0.16f, 0.22f, 0.48f);
   view.progressView.filledColor = kGold;
   Text& tip = Label(engine, card.transform(), "Tip", {0, -10}, {520, 130}, 27, kSoftText, false);
+  layout.AddLandscape(tip.rectTransform(), {280, 70}, Vector2{420, 190});
   view.tips = &tip;
   view.replayButton = &MakeButton(engine, card.transform(), "ReplayButton", {-140, -235}, {250, 100}, art.orange);
   view.doneButton = &MakeButton(engine, card.transform(), "NextButton", {140, -235}, {250, 100}, art.green);
+  layout.AddLandscape(RectTransform::Ensure(view.replayButton->gameObject()), {-140, -170});
+  layout.AddLandscape(RectTransform::Ensure(view.doneButton->gameObject()), {140, -170});
 }
 
-void Trophy(Engine& engine, Transform& card, UIView& view, const char* name, bool win, const Art& art) {
+void Trophy(Engine& engine, Transform& card, UIView& view, const char* name, bool win, UIOrientationLayout& layout,
+            const Art& art) {
   RectTransform& root = Box(engine, card, name, {0, 230}, {260, 260});
+  layout.AddLandscape(root, {-300, 10});
   view.background = &root.gameObject();
   Transform& t = root.transform();
   if (win) {
@@ -225,7 +252,7 @@ void Trophy(Engine& engine, Transform& card, UIView& view, const char* name, boo
   }
 }
 
-void RankRow(Engine& engine, Transform& card, UIResultScreen::UIMultiplayerView::UIRankView& rank, const Art& art) {
+RectTransform& RankRow(Engine& engine, Transform& card, UIResultScreen::UIMultiplayerView::UIRankView& rank, const Art& art) {
   RectTransform& row = Box(engine, card, "Rank", {0, -110}, {520, 110});
   Transform& t = row.transform();
   // The bar first, so the badge overlaps its left end.
@@ -249,6 +276,7 @@ void RankRow(Engine& engine, Transform& card, UIResultScreen::UIMultiplayerView:
   rank.label.animation = &pop;
   rank.bar.view = &fill;
   rank.bar.time = 1.5f;
+  return row;
 }
 
 void Confetti(Engine& engine, UIParticleSystem& fx, RectTransform& back, RectTransform& front, const Art& art) {
@@ -274,20 +302,30 @@ void Confetti(Engine& engine, UIParticleSystem& fx, RectTransform& back, RectTra
   (void)engine;
 }
 
-void OnlinePanel(Engine& engine, Transform& screen, UIResultScreen::UIMultiplayerView& view, const Art& art) {
+// Upright the trophy stands above the prize, the rank and the button; sideways the
+// trophy takes the left of a wide card and the rest a column on its right.
+void OnlinePanel(Engine& engine, Transform& screen, UIResultScreen::UIMultiplayerView& view, UIOrientationLayout& layout,
+                 const Art& art) {
   RectTransform& root = Box(engine, screen, "OnlinePanel", {0, -30}, {620, 860});
   view.background = &root.gameObject();
-  RectTransform& card = Card(engine, root.transform(), {620, 860}, art);
-  Trophy(engine, card.transform(), view.winView, "WinTrophy", true, art);
-  Trophy(engine, card.transform(), view.loseView, "LossTrophy", false, art);
-  Ribbon(engine, card.transform(), 430, view.header, art);
-  Picture(engine, card.transform(), "RewardPill", {0, 45}, {380, 84}, art.rounded, Color(kSlot.r, kSlot.g, kSlot.b, 0.75f), true);
+  const Vector2 wide{1100, 540};
+  layout.AddLandscape(root, {0, -60}, wide);
+  RectTransform& card = Card(engine, root.transform(), {620, 860}, wide, layout, art);
+  Trophy(engine, card.transform(), view.winView, "WinTrophy", true, layout, art);
+  Trophy(engine, card.transform(), view.loseView, "LossTrophy", false, layout, art);
+  Ribbon(engine, card.transform(), 430, wide.y / 2, view.header, layout, art);
+  const float column = 230;
+  Image& pill = Picture(engine, card.transform(), "RewardPill", {0, 45}, {380, 84}, art.rounded,
+                        Color(kSlot.r, kSlot.g, kSlot.b, 0.75f), true);
+  layout.AddLandscape(pill.rectTransform(), {column, 135});
   Text& reward = Label(engine, card.transform(), "Reward", {0, 47}, {360, 80}, 46, kGold, true);
+  layout.AddLandscape(reward.rectTransform(), {column, 137});
   reward.horizontalOverflow = Text::HorizontalWrap::Overflow;
   Shadowed(reward);
   view.rewardLabel = &reward;
-  RankRow(engine, card.transform(), view.rankView, art);
+  layout.AddLandscape(RankRow(engine, card.transform(), view.rankView, art), {column, 0});
   view.doneButton = &MakeButton(engine, card.transform(), "NextButton", {0, -320}, {300, 100}, art.green);
+  layout.AddLandscape(RectTransform::Ensure(view.doneButton->gameObject()), {column, -160});
 }
 
 void News(Engine& engine, Transform& screen, UIDynamicMessageView& news, const Art& art) {
@@ -321,15 +359,16 @@ UIResultScreen& BuildResultScreen(Engine& engine, Transform* parent, UIControlle
   scaler.referenceResolution = {720, 1280};
   go.AddComponent<UIScaleManager>().canvasScaler = &scaler;
   Transform& t = go.transform();
+  auto& layout = go.AddComponent<UIOrientationLayout>();
 
   Image& dim = Stretch(engine, t, "Dim").gameObject().AddComponent<Image>();
   dim.color = kDim;  // also catches taps meant for the table below
   // Confetti starts behind the cards and falls in front of them.
   RectTransform& back = Box(engine, t, "ConfettiBack", {0, 260}, {0, 0});
   auto& screen = go.AddComponent<UIResultScreen>();
-  TutorialPanel(engine, t, screen.tutorial, art);
-  ChallengePanel(engine, t, screen.challenges, art);
-  OnlinePanel(engine, t, screen.multiplayer, art);
+  TutorialPanel(engine, t, screen.tutorial, layout, art);
+  ChallengePanel(engine, t, screen.challenges, layout, art);
+  OnlinePanel(engine, t, screen.multiplayer, layout, art);
   RectTransform& front = Box(engine, t, "ConfettiFront", {0, 260}, {0, 0});
   Confetti(engine, go.AddComponent<UIParticleSystem>(), back, front, art);
   screen.multiplayer.effect = go.GetComponent<UIParticleSystem>();
@@ -401,6 +440,18 @@ std::vector<ResultScreenSample> ResultScreenSamples() {
        [=](UIResultScreen& s) {
          s.Show(false, "+50", 4, {0.6f, 0.85f}, [](int) {}, [] {});
          visible(s);
+       }},
+      {"online-stage",
+       [=](UIResultScreen& s) {
+         s.Show(tr(s, "TournamentStage0"), "+300", {}, [](int) {}, 3, {0.2f, 0.5f}, [](int) {}, [] {});
+         visible(s);
+       }},
+      {"online-news",
+       [=](UIResultScreen& s) {
+         s.Show(false, "+50", 4, {0.6f, 0.85f}, [](int) {}, [] {});
+         visible(s);
+         std::string delay = "12" + tr(s, "Hours") + " 30" + tr(s, "Minutes");
+         s.messageView.Show(Strings::Format(tr(s, "NextMatchDelay"), {delay}));
        }},
       {"online-rank",
        [=](UIResultScreen& s) {

@@ -142,7 +142,7 @@ UIPauseScreen& BuildPauseScreen(Engine& engine, Transform& uiRoot, const UiTheme
   Host(screen, uiRoot);
   ui.Overlay(canvas.transform());
 
-  const Vector2 withRestart{580, 760}, withoutRestart{580, 650};
+  const Vector2 withRestart{620, 760}, withoutRestart{620, 650};
   RectTransform& panel = ui.Panel(canvas.transform(), "Panel", kCenter, {0, 0}, withRestart);
   screen.background.transform = &panel;
   screen.background.schemes = {{withRestart}, {withoutRestart}};
@@ -164,8 +164,9 @@ UIPauseScreen& BuildPauseScreen(Engine& engine, Transform& uiRoot, const UiTheme
                                 Text::Anchor::MiddleCenter, true);
   auto& tabs = panel.gameObject().AddComponent<UITabButtonsPanel>();
   tabs.header = &soundsHeader;
+  // Wide enough for the longest switch label ("Эффекты") at full size.
   for (int i = 0; i < 3; ++i) {
-    auto& tab = ui.TextButton(p, "Sound" + std::to_string(i), kBottom, {float(i - 1) * 166, 110}, {154, 82},
+    auto& tab = ui.TextButton(p, "Sound" + std::to_string(i), kBottom, {float(i - 1) * 194, 110}, {184, 82},
                               theme.secondary, theme.secondaryText);
     if (Text* t = tab.label.get()) t->fontSize = theme.bodySize - 7;
     // The chosen tab is the disabled one: it shows in full colour, the others dimmed.

@@ -2,6 +2,7 @@
 
 #include "audio_text/Localizator.h"
 #include "platform/engine/Engine.h"
+#include "platform/math/Strings.h"
 #include "ui/UIConfirmDialog.h"
 #include "ui/UIConfirmScreen.h"
 #include "ui/UIGameScreen.h"
@@ -52,6 +53,11 @@ std::string Tag(UIScreenSet& s, const char* tag) { return Localizator::GetTextBy
 
 void SoundTabs(UIScreenSet& s, int value) {
   s.pause->soundsPanel->Init(value, {}, {Tag(s, "Off"), Tag(s, "Sfx"), Tag(s, "All")});
+}
+
+// A cooldown as the timers show it: the longest texts the banner carries.
+std::string LongDelay(UIScreenSet& s) {
+  return Strings::Format(Tag(s, "NextMatchDelay"), {"12" + Tag(s, "Hours") + " 30" + Tag(s, "Minutes")});
 }
 
 void Turn(UIScreenSet& s, float seconds, const char* message) {
@@ -108,6 +114,11 @@ std::vector<UIScreenSample> UIScreenSamples() {
        [](UIScreenSet& s) {
          s.game->Show(false);
          s.notification->Show(Tag(s, "PlayerLeft"), 60.0f);
+       }},
+      {"notification", "banner-long",
+       [](UIScreenSet& s) {
+         s.game->Show(false);
+         s.notification->Show(LongDelay(s), 60.0f);
        }},
   };
 }
