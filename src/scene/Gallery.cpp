@@ -142,8 +142,7 @@ Gallery::Scene::Scene(Window& window, GlCanvasBackend& canvas, int language, Log
   if (s.localizator) s.localizator->SetLanguage(language);
 
   s.table = TableRig::Build(engine, s.settings);
-  if (s.table.playground)
-    engine.CreateGameObject("DemoTable").AddComponent<DemoTable>().playground = s.table.playground;
+  if (s.table.playground) engine.CreateGameObject("DemoTable").AddComponent<DemoTable>().playground = s.table.playground;
   s.uiRoot = &engine.CreateGameObject("UI").transform();
   s.screens = UIScreenSet::Build(engine, *s.uiRoot, s.theme);
   s.result = &BuildResultScreen(engine, s.uiRoot, s.screens.navigation);
@@ -285,8 +284,7 @@ int Gallery::Render(const std::string& dir, std::ostream& report, const Options&
       }
       for (const Picture& picture : pictures) {
         if (options.filter && !options.filter(picture.screen, picture.state)) continue;
-        std::string name =
-            picture.screen + "-" + picture.state + "-" + kLanguageNames[size_t(language)] + "-" + size.name;
+        std::string name = picture.screen + "-" + picture.state + "-" + kLanguageNames[size_t(language)] + "-" + size.name;
         Scene scene(*window, *canvas, language, forward.Sink());
         picture.show(scene);
         scene.Settle(picture.settleSeconds);

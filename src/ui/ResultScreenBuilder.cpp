@@ -52,7 +52,7 @@ struct Art {
 };
 
 RectTransform& Box(Engine& engine, Transform& parent, const char* name, Vector2 pos, Vector2 size,
-                   Vector2 anchor = {0.5f, 0.5f}) {
+                    Vector2 anchor = {0.5f, 0.5f}) {
   auto& rt = engine.CreateGameObject(name, &parent).AddComponent<RectTransform>();
   rt.SetAnchors(anchor, anchor);
   rt.SetSizeDelta(size);
@@ -78,8 +78,8 @@ Image& Picture(Engine& engine, Transform& parent, const char* name, Vector2 pos,
   return image;
 }
 
-Text& Label(Engine& engine, Transform& parent, const char* name, Vector2 pos, Vector2 size, int fontSize, Color color,
-            bool bold, Text::Anchor alignment = Text::Anchor::MiddleCenter) {
+Text& Label(Engine& engine, Transform& parent, const char* name, Vector2 pos, Vector2 size, int fontSize,
+            Color color, bool bold, Text::Anchor alignment = Text::Anchor::MiddleCenter) {
   auto& text = Box(engine, parent, name, pos, size).gameObject().AddComponent<Text>();
   text.fontSize = fontSize;
   text.color = color;
@@ -162,8 +162,7 @@ Template Icon(const char* name, SpritePtr sprite, Color color, float size, Range
             auto& particle = go.AddComponent<UIParticle>();
             particle.particleTransform = &look.rectTransform();
             particle.movingCurve = AnimationCurve::EaseInOut(0, 0, 1, 1);
-            particle.scaleCurve =
-                AnimationCurve({{0, 0.4f, 0, 6}, {0.2f, 1.25f, 0, 0}, {0.85f, 1.0f, 0, 0}, {1, 0.6f, -3, 0}});
+            particle.scaleCurve = AnimationCurve({{0, 0.4f, 0, 6}, {0.2f, 1.25f, 0, 0}, {0.85f, 1.0f, 0, 0}, {1, 0.6f, -3, 0}});
             particle.rotationSpeed = spin;
           }};
 }
@@ -301,7 +300,7 @@ void Confetti(Engine& engine, UIParticleSystem& fx, RectTransform& back, RectTra
   fx.gravity = {0.0f, -420.0f};
   fx.damping = AnimationCurve::EaseInOut(0, 0, 0.6f, 1);
   fx.scale = AnimationCurve({{0, 1, 0, 0}, {0.8f, 1, 0, 0}, {1, 0, 0, 0}});
-  fx.colors = {Color(1.0f, 0.35f, 0.4f), Color(1.0f, 0.8f, 0.2f),  Color(0.35f, 0.85f, 0.45f),
+  fx.colors = {Color(1.0f, 0.35f, 0.4f), Color(1.0f, 0.8f, 0.2f), Color(0.35f, 0.85f, 0.45f),
                Color(0.3f, 0.7f, 1.0f),  Color(0.8f, 0.45f, 1.0f), Color(1.0f, 0.6f, 0.25f)};
   (void)engine;
 }
@@ -415,67 +414,51 @@ std::vector<ResultScreenSample> ResultScreenSamples() {
   };
   auto tr = [](UIResultScreen& s, const char* tag) { return Localizator::GetTextByTag(s.engine(), tag); };
   return {
-      {"plain",
-       [=](UIResultScreen& s) {
-         s.Show(tr(s, "Victory"), [] {});
-         visible(s);
-       }},
-      {"draw",
-       [=](UIResultScreen& s) {
-         s.Show(tr(s, "Draw"), [] {});
-         visible(s);
-       }},
+      {"plain", [=](UIResultScreen& s) { s.Show(tr(s, "Victory"), [] {}); visible(s); }},
+      {"draw", [=](UIResultScreen& s) { s.Show(tr(s, "Draw"), [] {}); visible(s); }},
       {"challenge-stars",
        [=](UIResultScreen& s) {
-         s.Show(
-             tr(s, "WellDone"), 0.75f, tr(s, "FourStarsTip"), 2, {0}, [](int) {}, [](bool) {});
+         s.Show(tr(s, "WellDone"), 0.75f, tr(s, "FourStarsTip"), 2, {0}, [](int) {}, [](bool) {});
          visible(s);
        },
        0.45f},
       {"challenge-none",
        [=](UIResultScreen& s) {
-         s.Show(
-             tr(s, "TryAgain"), 0.0f, tr(s, "TwoStarsTip"), 0, {}, [](int) {}, [](bool) {});
+         s.Show(tr(s, "TryAgain"), 0.0f, tr(s, "TwoStarsTip"), 0, {}, [](int) {}, [](bool) {});
          visible(s);
        }},
       {"challenge-news",
        [=](UIResultScreen& s) {
-         s.Show(
-             tr(s, "Perfect"), 1.0f, tr(s, "FourStarsTip"), 0, {}, [](int) {}, [](bool) {});
+         s.Show(tr(s, "Perfect"), 1.0f, tr(s, "FourStarsTip"), 0, {}, [](int) {}, [](bool) {});
          visible(s);
          s.messageView.Show(tr(s, "NewChallengeUnlocked"));
        }},
       {"online-win",
        [=](UIResultScreen& s) {
-         s.Show(
-             true, "+1 500", {1, 1, 1, 0}, [](int) {}, 7, {0.35f, 1.6f}, [](int) {}, [] {}, true);
+         s.Show(true, "+1 500", {1, 1, 1, 0}, [](int) {}, 7, {0.35f, 1.6f}, [](int) {}, [] {}, true);
          visible(s);
        },
        0.9f},
       {"online-loss",
        [=](UIResultScreen& s) {
-         s.Show(
-             false, "+50", 4, {0.6f, 0.85f}, [](int) {}, [] {});
+         s.Show(false, "+50", 4, {0.6f, 0.85f}, [](int) {}, [] {});
          visible(s);
        }},
       {"online-stage",
        [=](UIResultScreen& s) {
-         s.Show(
-             tr(s, "TournamentStage0"), "+300", {}, [](int) {}, 3, {0.2f, 0.5f}, [](int) {}, [] {});
+         s.Show(tr(s, "TournamentStage0"), "+300", {}, [](int) {}, 3, {0.2f, 0.5f}, [](int) {}, [] {});
          visible(s);
        }},
       {"online-news",
        [=](UIResultScreen& s) {
-         s.Show(
-             false, "+50", 4, {0.6f, 0.85f}, [](int) {}, [] {});
+         s.Show(false, "+50", 4, {0.6f, 0.85f}, [](int) {}, [] {});
          visible(s);
          std::string delay = "12" + tr(s, "Hours") + " 30" + tr(s, "Minutes");
          s.messageView.Show(Strings::Format(tr(s, "NextMatchDelay"), {delay}));
        }},
       {"online-rank",
        [=](UIResultScreen& s) {
-         s.Show(
-             true, 12, {0.1f, 0.8f}, [](int) {}, [] {});
+         s.Show(true, 12, {0.1f, 0.8f}, [](int) {}, [] {});
          visible(s);
        },
        1.0f},

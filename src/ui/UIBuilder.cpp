@@ -72,8 +72,7 @@ RectTransform& UIBuilder::Panel(Transform& parent, const std::string& name, Vect
   // and whatever is added to the container draws above both.
   RectTransform& box = Rect(parent, name, anchor, position, size);
   Transform& p = box.transform();
-  auto layer = [&](const char* layerName, float l, float b, float r, float t, const SpritePtr& sprite,
-                   Color c) -> Image& {
+  auto layer = [&](const char* layerName, float l, float b, float r, float t, const SpritePtr& sprite, Color c) -> Image& {
     auto& img = Stretch(p, layerName, l, b, r, t).gameObject().AddComponent<Image>();
     img.sprite = sprite;
     img.type = Image::Type::Sliced;

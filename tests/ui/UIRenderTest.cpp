@@ -28,6 +28,7 @@
 namespace dd {
 namespace {
 
+
 class RenderedScreens : public ::testing::Test {
  protected:
   int W = 720, H = 1280;
@@ -103,9 +104,8 @@ TEST_F(RenderedScreens, PauseWaitingAndConfirmScreens) {
   UIWaitingScreen& waiting = BuildWaitingScreen(*engine_, *root_, theme_);
   UIConfirmDialog& confirm = BuildConfirmDialog(*engine_, *root_, theme_);
   game.Show(false);
-  pause.soundsPanel->Init(2, {},
-                          {Localizator::GetTextByTag(*engine_, "Off"), Localizator::GetTextByTag(*engine_, "Sfx"),
-                           Localizator::GetTextByTag(*engine_, "All")});
+  pause.soundsPanel->Init(2, {}, {Localizator::GetTextByTag(*engine_, "Off"), Localizator::GetTextByTag(*engine_, "Sfx"),
+                                  Localizator::GetTextByTag(*engine_, "All")});
   pause.Show([](UIPauseScreen::Command) {}, true);
   Texture paused = Shoot("/tmp/ui_pause.png");
   // The overlay dims the table.
