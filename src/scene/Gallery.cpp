@@ -12,7 +12,6 @@
 #include "platform/canvas/Canvas.h"
 #include "platform/canvas/CanvasSystem.h"
 #include "platform/canvas/GlCanvasBackend.h"
-#include "platform/canvas/Graphic.h"
 #include "platform/canvas/RectTransform.h"
 #include "platform/canvas/Text.h"
 #include "platform/engine/Engine.h"
@@ -28,9 +27,8 @@
 #include "table/DynamicCamera.h"
 #include "table/Playground.h"
 #include "ui/ResultScreenBuilder.h"
+#include "ui/UILayoutCheck.h"
 #include "ui/UINavigationController.h"
-#include "ui/UIParticle.h"
-#include "ui/UIParticleSystem.h"
 #include "ui/UIResultScreen.h"
 #include "ui/UIScreenSamples.h"
 #include "ui/UiTheme.h"
@@ -66,61 +64,6 @@ struct Gallery::Scene::Impl {
     return {};
   }
 };
-
-namespace {
-
-// A single word of a spaced script that is wider than its box is broken across lines:
-// it "fits" in height, but no translator would sign it off. Japanese wraps between
-// any two characters, so it is left out.
-bool BreaksAWord(const Text& text) {
-  const std::string& s = text.text();
-  if (text.horizontalOverflow != Text::HorizontalWrap::Wrap) return false;
-  for (unsigned char c : s)
-    if (c == ' ' || c == '\n' || c >= 0xE3) return false;  // a space, or a code point from U+3000 up
-  return text.preferredWidth() > text.rectTransform().rect().width + 0.5f;
-}
-
-// Confetti and flying reward icons cross the screen's edges on purpose.
-bool FliesFree(const GameObject& object, const std::set<const GameObject*>& confetti) {
-  for (const Transform* t = &object.transform(); t; t = t->parent())
-    if (confetti.count(&t->gameObject()) || t->gameObject().GetComponent<UIParticle>()) return true;
-  return false;
-}
-
-std::set<const GameObject*> ConfettiPieces(GameObject& uiRoot) {
-  std::set<const GameObject*> pieces;
-  for (UIParticleSystem* fx : uiRoot.GetComponentsInChildren<UIParticleSystem>())
-    for (const UIParticleSystem::Particle& p : fx->pool())
-      if (GameObject* go = p.gameObject.get()) pieces.insert(go);
-  return pieces;
-}
-
-// How far (screen pixels) a drawn rectangle reaches past the safe area on its worst
-// side, and which side that is; 0 when it stays inside.
-struct Excess {
-  float pixels = 0;
-  const char* side = "";
-};
-Excess PastSafeArea(const RectTransform& rect, Rect safe) {
-  auto corners = rect.GetWorldCorners();
-  float x0 = corners[0].x, x1 = corners[0].x, y0 = corners[0].y, y1 = corners[0].y;
-  for (const Vector3& c : corners) {
-    x0 = std::min(x0, c.x), x1 = std::max(x1, c.x), y0 = std::min(y0, c.y), y1 = std::max(y1, c.y);
-  }
-  Excess worst;
-  for (Excess e : {Excess{safe.xMin() - x0, "left"}, Excess{x1 - safe.xMax(), "right"},
-                   Excess{safe.yMin() - y0, "bottom"}, Excess{y1 - safe.yMax(), "top"}})
-    if (e.pixels > worst.pixels) worst = e;
-  return worst;
-}
-
-std::string PathOf(const Transform& t) {
-  std::string path = t.gameObject().name();
-  for (const Transform* p = t.parent(); p && p->parent(); p = p->parent()) path = p->gameObject().name() + "/" + path;
-  return path;
-}
-
-}  // namespace
 
 Gallery::Scene::Scene(Window& window, GlCanvasBackend& canvas, int language, Log::Sink logSink)
     : impl_(std::make_unique<Impl>()) {
@@ -171,34 +114,16 @@ void Gallery::Scene::Settle(float seconds) {
 
 std::vector<std::string> Gallery::Scene::Overflows() const {
   std::vector<std::string> lines;
-  GameObject& root = impl_->uiRoot->gameObject();
-  for (Text* text : root.GetComponentsInChildren<Text>()) {
-    Canvas* canvas = Canvas::RootOf(text->gameObject());
-    if (!canvas || !canvas->enabled() || !text->isActiveAndEnabled() || text->text().empty()) continue;
-    std::string fault = !text->Fits() ? "does not fit" : BreaksAWord(*text) ? "breaks a word across lines" : "";
-    int pixels = int(std::lround(float(text->fontSize) * canvas->scaleFactor()));
-    if (fault.empty() && pixels < kMinTextPixels)
-      fault = "is drawn at " + std::to_string(pixels) + " px, under " + std::to_string(kMinTextPixels);
-    if (fault.empty()) continue;
-    std::string tag = impl_->TagOf(text->text());
-    lines.push_back(PathOf(text->transform()) + ": \"" + text->text() + "\" " + fault +
-                    (tag.empty() ? " (no tag: composed text)" : " (tag " + tag + ")"));
-  }
-  // Every drawn element, not only texts: a box that grows with its text can carry the
-  // text off the screen while the text still fits the box.
   const Input* input = impl_->engine->services().Get<Input>();
   if (!input) return lines;
-  Rect safe = input->safeArea();
-  std::set<const GameObject*> confetti = ConfettiPieces(root);
-  for (Graphic* graphic : root.GetComponentsInChildren<Graphic>()) {
-    Canvas* canvas = Canvas::RootOf(graphic->gameObject());
-    if (!canvas || !canvas->enabled() || !graphic->isActiveAndEnabled() || graphic->color.a <= 0.0f) continue;
-    if (FliesFree(graphic->gameObject(), confetti)) continue;
-    // Half a pixel for rounding; drop shadows may spill a little past a full-screen box.
-    Excess past = PastSafeArea(graphic->rectTransform(), safe);
-    if (past.pixels <= 0.5f) continue;
-    lines.push_back(PathOf(graphic->transform()) + ": leaves the safe area by " +
-                    std::to_string(int(std::ceil(past.pixels))) + " px on the " + past.side);
+  for (const UILayoutCheck::Fault& f : UILayoutCheck::Run(impl_->uiRoot->gameObject(), input->safeArea())) {
+    if (!f.text) {
+      lines.push_back(f.path + ": " + f.what);
+      continue;
+    }
+    std::string tag = impl_->TagOf(f.text->text());
+    lines.push_back(f.path + ": \"" + f.text->text() + "\" " + f.what +
+                    (tag.empty() ? " (no tag: composed text)" : " (tag " + tag + ")"));
   }
   return lines;
 }

@@ -54,13 +54,10 @@ class Gallery {
     UIResultScreen& result();
     // Steps the engine at 30 frames a second for about `seconds`, then draws one frame.
     void Settle(float seconds);
-    // Every shown text that does not fit its box, breaks a word across lines or is
-    // drawn smaller than kMinTextPixels: "<object path>: \"text\" <fault> (tag T)";
-    // then every drawn element that reaches past the screen's safe area (confetti and
-    // flying icons aside): "<object path>: leaves the safe area by N px on the <side>".
+    // Every fault of what is shown (see UILayoutCheck), one line each: for a text
+    // "<object path>: \"text\" <fault> (tag T)", for any other element
+    // "<object path>: leaves the safe area by N px on the <side>".
     std::vector<std::string> Overflows() const;
-    // Smaller text is hard to read at arm's length on a phone held either way.
-    static constexpr int kMinTextPixels = 20;
 
    private:
     struct Impl;
