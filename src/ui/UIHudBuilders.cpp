@@ -16,6 +16,7 @@
 #include "ui/UIInputSurface.h"
 #include "ui/UIMessageView.h"
 #include "ui/UINavigationController.h"
+#include "ui/UIOrientationLayout.h"
 #include "ui/UIPauseScreen.h"
 #include "ui/UISafeAreaController.h"
 #include "ui/UIScreenBuilders.h"
@@ -117,6 +118,9 @@ UIGameScreen& BuildGameScreen(Engine& engine, Transform& uiRoot, const UiTheme& 
   Text& message = ui.Label(frame, "Message", kTop, {0, -196}, {680, 64}, theme.hudSize, Color::white(),
                            Text::Anchor::MiddleCenter, true);
   Outlined(message, theme, 2.5f);
+  // Sideways the table fills the height right under the timer: the message moves up
+  // beside the timer, on the side away from the opponent's panel.
+  canvas.AddComponent<UIOrientationLayout>().AddLandscape(message.rectTransform(), {-370, -86}, Vector2{560, 64});
   auto& messageView = canvas.AddComponent<UIMessageView>();
   messageView.text = &message;
   messageView.Hide();
