@@ -47,7 +47,7 @@ TEST_F(UiFixture, EverySampleStateStaysOnScreenAndReadableEitherWayUp) {
   Localizator* localizator = Localizator::Find(engine);
   ASSERT_NE(localizator, nullptr);
   UIScreenSet set = UIScreenSet::Build(engine, root, theme);
-  UIResultScreen& result = BuildResultScreen(engine, &root, &navigation);
+  UIResultScreen& result = BuildResultScreen(engine, theme, &root, &navigation);
   struct Screen {
     int width, height;
   };
