@@ -393,6 +393,10 @@ UIResultScreen& BuildResultScreen(Engine& engine, const UiTheme& theme, Transfor
   prizeFlights.sources.push_back(&screen.multiplayer.winView.background->transform().gameObject());
   screen.multiplayer.animation = &prizeFlights;
   News(engine, t, screen.messageView, art);
+  // Titles and news fitted for one orientation are fitted again when the screen turns.
+  for (UIDynamicLabel* label : std::initializer_list<UIDynamicLabel*>{&screen.challenges.header,
+                                                                      &screen.multiplayer.header, &screen.messageView})
+    layout.AddLabel(*label);
 
   auto& appear = go.AddComponent<UIBubbleAnimation>();
   appear.time = 0.3f;

@@ -1,8 +1,10 @@
 #include "ui/UIOrientationLayout.h"
 
 #include "platform/canvas/RectTransform.h"
+#include "platform/canvas/Text.h"
 #include "platform/engine/Engine.h"
 #include "platform/input/Input.h"
+#include "ui/UIDynamicLabel.h"
 
 namespace dd {
 
@@ -29,6 +31,8 @@ void UIOrientationLayout::Refresh(bool force) {
   landscape_ = wide;
   for (const Element& e : elements_)
     if (RectTransform* rt = e.transform.get()) Apply(*rt, wide ? e.landscape : e.portrait);
+  for (UIDynamicLabel* label : labels_)
+    if (Text* text = label->label.get(); text && !text->text().empty()) label->SetText(text->text());
 }
 
 void UIOrientationLayout::Apply(RectTransform& rect, const Placement& p) {

@@ -9,6 +9,7 @@
 namespace dd {
 
 class RectTransform;
+class UIDynamicLabel;
 
 // Screens are drawn for a phone held upright; held sideways there is width to spare
 // and too little height, so some parts stand side by side instead. This keeps, for
@@ -33,6 +34,10 @@ class UIOrientationLayout : public Component {
   // portrait place. Applied at once when the screen is landscape already.
   void AddLandscape(RectTransform& rect, Vector2 position, std::optional<Vector2> size = std::nullopt);
   void Add(Element element);
+  // A label that grows with its text, fitted again to the room it has once the screen
+  // has turned. The label (a member of a screen on this object's tree) must outlive
+  // this component's updates.
+  void AddLabel(UIDynamicLabel& label) { labels_.push_back(&label); }
 
   const std::vector<Element>& elements() const { return elements_; }
   // Whether the landscape places are the ones applied.
@@ -49,6 +54,7 @@ class UIOrientationLayout : public Component {
   static void Apply(RectTransform& rect, const Placement& placement);
 
   std::vector<Element> elements_;
+  std::vector<UIDynamicLabel*> labels_;
   bool landscape_ = false;
 };
 

@@ -2,9 +2,11 @@
 #include "UiFixture.h"
 #include "platform/canvas/Canvas.h"
 #include "platform/canvas/Text.h"
+#include "ui/ResultScreenBuilder.h"
 #include "ui/UIBuilder.h"
 #include "ui/UINotificationScreen.h"
 #include "ui/UIOrientationLayout.h"
+#include "ui/UIResultScreen.h"
 #include "ui/UIScaleManager.h"
 
 namespace dd {
@@ -108,6 +110,27 @@ TEST_F(Layout, PartsMoveToTheirSidewaysPlacesAndBack) {
   RectTransform& late = ui.Rect(go.transform(), "Late", {0.5f, 0.5f}, {0, 0}, {10, 10});
   layout.AddLandscape(late, {300, 0});
   EXPECT_EQ(late.anchoredPosition(), Vector2(300, 0));
+}
+
+TEST_F(Layout, AResultTitleFitsAgainAfterTheScreenTurns) {
+  UIResultScreen& result = BuildResultScreen(engine, theme, &root, &navigation);
+  input.SetScreenSize(1280, 720);
+  Frame();
+  const std::string title = "Выиграйте отборочный матч, чтобы попасть в сетку";
+  result.Show(
+      title, "+300", {}, [](int) {}, 3, {0.2f, 0.5f}, [](int) {}, [] {});
+  Frame();
+  UIDynamicLabel& ribbon = result.multiplayer.header;
+  EXPECT_EQ(ribbon.label->horizontalOverflow, Text::HorizontalWrap::Overflow) << "one line fits sideways";
+  for (int w : {720, 1280}) {
+    input.SetScreenSize(w, w == 720 ? 1280 : 720);
+    Frame();
+    SCOPED_TRACE(w);
+    auto [left, right] = Span(ribbon);
+    EXPECT_GE(left, 0);
+    EXPECT_LE(right, float(w));
+    EXPECT_TRUE(ribbon.label->Fits());
+  }
 }
 
 }  // namespace
