@@ -101,8 +101,9 @@ bool DiceController::TossDices(int count) {
   RemoveDices();
   activeDices_ = 0;
   if (!dicePrefab || count < 1 || count > static_cast<int>(points.size())) {
-    engine().log().Error("DiceController: cannot throw " + std::to_string(count) + " dice with " +
-                         (dicePrefab ? std::to_string(points.size()) + " drop points" : std::string("no die template")));
+    engine().log().Error(
+        "DiceController: cannot throw " + std::to_string(count) + " dice with " +
+        (dicePrefab ? std::to_string(points.size()) + " drop points" : std::string("no die template")));
     return false;
   }
   ++throws_;

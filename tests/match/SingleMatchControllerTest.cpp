@@ -387,7 +387,8 @@ TEST_F(SingleMatch, ANewMatchOnARunningOneEndsTheOldSidesFirst) {
     Player::ShotCallback old = sides[0].shoot;
     sides[0].heard.clear();
     std::shared_ptr<Player> first = c.keepSide0 ? sides[0].player : fresh[0].player;
-    driver->Init(config, table, [](MatchController::State, const Match&) {}, {first, fresh[1].player}, nullptr, 1);
+    driver->Init(
+        config, table, [](MatchController::State, const Match&) {}, {first, fresh[1].player}, nullptr, 1);
     EXPECT_TRUE(sides[0].Heard(c.side0Hears));
     EXPECT_EQ(sides[0].Heard("aborted"), !c.keepSide0);
     EXPECT_TRUE(sides[1].Heard("aborted"));

@@ -163,7 +163,8 @@ TEST_F(DiceThrow, EachDieShowsTheLookItIsGiven) {
     // The dice in play (pooled ones are inactive), left to right: die 0 drops on the left.
     std::vector<Dice*> all = engine.FindObjectsOfType<Dice>();
     ASSERT_EQ(all.size(), 2u);
-    std::sort(all.begin(), all.end(), [](Dice* x, Dice* y) { return x->transform().position().x < y->transform().position().x; });
+    std::sort(all.begin(), all.end(),
+              [](Dice* x, Dice* y) { return x->transform().position().x < y->transform().position().x; });
     EXPECT_EQ(all[0]->view.meshFilter->mesh(), k.left);
     EXPECT_EQ(all[1]->view.meshFilter->mesh(), k.right);
   }
