@@ -144,20 +144,11 @@ class Story : public MatchObserver {
   std::ostream& out_;
 };
 
-// Shots and time-outs are seen at the side: the wrapper passes everything on to the
-// bot's own handlers and notes what the driver accepted.
+// Time-outs are seen at the side: the wrapper passes them on to the bot's own handler.
+// Shots are noted as the driver struck them, not as the side asked.
 void Listen(Player& player, Story& story) {
-  auto turnStart = player.onTurnStart;
   auto turnFinish = player.onTurnFinish;
   const int side = player.id;
-  player.onTurnStart = [turnStart, &story, side](Player::ShotCallback shoot, float limit) {
-    Player::ShotCallback noted = [shoot, &story, side](int checker, Vector3 v) {
-      const bool taken = shoot(checker, v);
-      if (taken) story.Shot(side, checker, v);
-      return taken;
-    };
-    if (turnStart) turnStart(noted, limit);
-  };
   player.onTurnFinish = [turnFinish, &story, side] {
     story.TimeOut(side);
     if (turnFinish) turnFinish();
@@ -311,7 +302,7 @@ int BotMatchHarness::Run(const Options& options, std::ostream& out, std::ostream
   config.rounds = options.rounds;
   config.timeLimit = options.timeLimit;
 
-  SingleMatchController& driver = LocalDriver::Build(engine);
+  SingleMatchController& driver = LocalDriver::Build(engine, data.checker.skins);
 
   Story story(engine, out);
   SingleMatchController::Players players;
@@ -330,6 +321,7 @@ int BotMatchHarness::Run(const Options& options, std::ostream& out, std::ostream
     return kBadInput;
   }
   driver.onCheckerRemoved.Subscribe([&story](Checker& c) { story.Removed(c); });
+  driver.onShotTaken.Subscribe([&story](int side, int checker, Vector3 v) { story.Shot(side, checker, v); });
   driver.onTurnCompleted.Subscribe([&story] { story.inTurn = false; });
 
   driver.Init(config, &table, [&story](MatchController::State s, const Match& m) { story.End(s, m); }, players,
