@@ -19,6 +19,7 @@
 #include "match/BotController.h"
 #include "match/BotDesign.h"
 #include "match/MatchObserver.h"
+#include "match/NaiveController.h"
 #include "match/Player.h"
 #include "match/SingleMatchController.h"
 #include "match/Timer.h"
@@ -32,8 +33,8 @@
 #include "table/CheckerTemplate.h"
 #include "table/Dice.h"
 #include "table/ElementsController.h"
-#include "table/Playground.h"
 #include "table/LayoutLoader.h"
+#include "table/Playground.h"
 #include "table/PlaygroundBuilder.h"
 #include "table/PlaygroundScheme.h"
 
@@ -309,10 +310,17 @@ int BotMatchHarness::Run(const Options& options, std::ostream& out, std::ostream
   float longestThought = 0.0f;
   for (int side = 0; side < Match::sides; ++side) {
     players.push_back(std::make_shared<Player>(side, side));
-    auto& bot = engine.CreateGameObject("Bot " + std::to_string(side)).AddComponent<BotController>();
-    data.bot.Apply(bot);  // the run's own assets folder, as for every other file
-    longestThought = std::max(longestThought, std::max(bot.calculateDelay.min, bot.calculateDelay.max));
-    bot.Init(players.back());
+    GameObject& object = engine.CreateGameObject("Side " + std::to_string(side));
+    if (side == 1 && options.opponent == Opponent::Naive) {
+      auto& naive = object.AddComponent<NaiveController>();
+      longestThought = std::max(longestThought, naive.thinkDelay);
+      naive.Init(players.back());
+    } else {
+      auto& bot = object.AddComponent<BotController>();
+      data.bot.Apply(bot);  // the run's own assets folder, as for every other file
+      longestThought = std::max(longestThought, std::max(bot.calculateDelay.min, bot.calculateDelay.max));
+      bot.Init(players.back());
+    }
     Listen(*players.back(), story);
   }
   if (!(options.timeLimit > longestThought)) {

@@ -133,5 +133,26 @@ TEST(Harness, ShotsArePrintedAsTheyWereStruck) {
   EXPECT_GT(shots, 0);
 }
 
+TEST(Harness, TheNaiveOpponentPlaysWholeMatchesAtFullStrength) {
+  for (uint64_t seed : {1u, 2u, 3u}) {
+    BotMatchOptions o = Small(seed);
+    o.opponent = BotMatchHarness::Opponent::Naive;
+    const Outcome r = Play(o);
+    ASSERT_EQ(r.code, 0) << r.err;
+    EXPECT_NE(r.out.find("\"state\":\"completed\""), std::string::npos);
+    const std::regex shot(R"re("event":"shot".*"side":1,.*"vector":\[([^,]+),([^,]+),([^\]]+)\])re");
+    int shots = 0;
+    std::istringstream lines(r.out);
+    for (std::string line; std::getline(lines, line);) {
+      std::smatch m;
+      if (!std::regex_search(line, m, shot)) continue;
+      ++shots;
+      const double x = std::stod(m[1]), y = std::stod(m[2]), z = std::stod(m[3]);
+      EXPECT_NEAR(std::sqrt(x * x + y * y + z * z), 1.0, 1e-3) << line;
+    }
+    EXPECT_GT(shots, 0) << "seed " << seed;
+  }
+}
+
 }  // namespace
 }  // namespace dd
