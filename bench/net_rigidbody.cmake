@@ -1,1 +1,1 @@
-dd_bench(net_rigidbody DEPS online)
+dd_bench(net_rigidbody DEPS table)

@@ -2,11 +2,11 @@
 
 #include <any>
 
-#include "online/RigidbodyData.h"
 #include "platform/engine/Collision.h"
 #include "platform/engine/Engine.h"
 #include "platform/physics/ForceMode.h"
 #include "platform/physics/Rigidbody.h"
+#include "table/RigidbodyData.h"
 #include "table/SimpleDice.h"
 
 namespace dd {

@@ -3,8 +3,8 @@
 #include <map>
 #include <memory>
 
-#include "online/RigidbodyData.h"
 #include "platform/engine/Engine.h"
+#include "table/RigidbodyData.h"
 
 namespace dd {
 

@@ -5,12 +5,12 @@
 #include <functional>
 
 #include "online/NetworkedObject.h"
-#include "online/RigidbodyData.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/GameObject.h"
 #include "platform/net/RegionTable.h"
 #include "platform/net/ServiceDirectory.h"
 #include "platform/storage/ImageCodec.h"
+#include "table/RigidbodyData.h"
 
 namespace dd {
 

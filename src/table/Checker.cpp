@@ -1,10 +1,10 @@
 #include "table/Checker.h"
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
 #include "audio_text/SoundEffect.h"
-#include "online/RigidbodyData.h"
 #include "platform/engine/Collision.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/GameObject.h"
@@ -15,6 +15,7 @@
 #include "table/Effect.h"
 #include "table/ExplosionAnimation.h"
 #include "table/Playground.h"
+#include "table/RigidbodyData.h"
 
 namespace dd {
 
@@ -87,6 +88,7 @@ void Checker::Init(int newId, int newType, int skin, Playground& table, RemovalC
   inGame_ = true;
   if (Rigidbody* b = body.get()) {
     b->SetKinematic(false);
+    b->SetDetectCollisions(true);  // a copy pooled mid-flight comes back solid
     b->Sleep();
     b->SetConstraints(Rigidbody::FreezePositionY | Rigidbody::FreezeRotationX | Rigidbody::FreezeRotationZ);
   }
@@ -147,10 +149,16 @@ void Checker::Sync(RigidbodyData& data, const RigidbodyData& lastData) {
 void Checker::Explode(Vector3 vector) {
   if (!inGame_) return;
   inGame_ = false;
+  // A blast from above points down: a flight ending below the resting height would
+  // hand the disc to physics inside the table, and it would drop through.
+  if (Playground* p = playground_.get()) vector.y = std::max(vector.y, p->height - position().y);
   if (Rigidbody* b = body.get()) {
     b->Sleep();
     b->SetConstraints(Rigidbody::None);
     b->SetKinematic(true);
+    // The flight is an animation, not a strike: passing over the table it must not
+    // shove the discs still in play.
+    b->SetDetectCollisions(false);
   }
   if (ExplosionAnimation* e = explosionAnimation.get()) {
     Ref<Checker> self(this);
@@ -165,6 +173,7 @@ void Checker::OnLanding(Vector3 force, Vector3 torque) {
   Rigidbody* b = body.get();
   if (!b) return;
   b->SetKinematic(false);
+  b->SetDetectCollisions(true);
   b->AddForce(force);
   b->AddTorque(torque);
 }
@@ -239,9 +248,12 @@ void Checker::OnCollisionEnter(const Collision& collision) {
 }
 
 void Checker::OnCollisionStay(const Collision& collision) {
-  if (!collision.gameObject || !collision.gameObject->CompareTag(TAG)) return;
-  const Checker* other = collision.gameObject->GetComponent<Checker>();
-  CorrectOverlap(other ? other->position() : collision.gameObject->transform().position());
+  if (!inGame_ || !collision.gameObject || !collision.gameObject->CompareTag(TAG)) return;
+  // Only two discs in play part: a disc out of play (tumbling off, landed after a
+  // blast) is a body like any other, and a push against it could fire a resting disc
+  // off faster than any shot.
+  const Checker* other = collision.gameObject->GetComponentInParent<Checker>();
+  if (other && other->inGame()) CorrectOverlap(other->position());
 }
 
 void Checker::CorrectOverlap(Vector3 other) {

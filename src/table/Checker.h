@@ -123,7 +123,8 @@ class Checker : public InteractiveElement {
 
   // Pushes this checker out to 2 × minBoundsRange from `other` along the line between
   // their centres (along x when the centres coincide), keeping its height; only while
-  // it stands inside the table bounds. Runs on every physics step two checkers touch.
+  // it stands inside the table bounds. Runs on every physics step two checkers in play
+  // touch.
   void CorrectOverlap(Vector3 other);
 
   Vector3 pivot() const override { return position(); }

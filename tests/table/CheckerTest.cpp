@@ -1,13 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
 #include "TableFixture.h"
 #include "audio_text/SoundEffect.h"
-#include "online/RigidbodyData.h"
 #include "platform/audio/AudioClip.h"
 #include "platform/audio/SilentAudioDevice.h"
+#include "table/ExplosionAnimation.h"
+#include "table/RigidbodyData.h"
 
 namespace dd::test {
 namespace {
@@ -93,6 +95,21 @@ TEST(CheckerTest, OverlappingCheckersAreSeparatedToTwiceTheRange) {
   EXPECT_EQ(f.removals, 1) << "only the replay move off the table removed a checker";
 }
 
+// The overlap push parts two discs in play only: one that left play by the edge and
+// lies in another's place is left to the physics, which lifts the free disc out.
+TEST(CheckerTest, DiscOutOfPlaySetsOffNoOverlapPush) {
+  TableFixture f;
+  Checker& resting = f.Place({0.0f, 0.5f, 0.0f}, 0, 0);
+  Checker& out = f.Place({3.0f, 0.5f, 0.0f}, 1, 0);
+  out.Move({4.0f, 0.5f, 0.0f}, Quaternion::identity());
+  ASSERT_FALSE(out.inGame());
+  out.Move({0.3f, 0.5f, 0.0f}, Quaternion::identity());  // 0.3 from the resting disc
+  resting.body->WakeUp();
+  for (int i = 0; i < 6; ++i) f.engine.Frame(f.engine.time().fixedDeltaTime);
+  EXPECT_NEAR(resting.position().x, 0.0f, 0.01f) << "the old push jumped it 0.4 in one step";
+  EXPECT_NEAR(resting.position().z, 0.0f, 0.01f);
+}
+
 TEST(CheckerTest, ExplodeReportsOnceAndTheFlightHandsBackToPhysics) {
   TableFixture f;
   Checker& c = f.Place({0.0f, 0.5f, 0.0f});
@@ -110,6 +127,44 @@ TEST(CheckerTest, ExplodeReportsOnceAndTheFlightHandsBackToPhysics) {
   f.Run(3.0f);
   EXPECT_TRUE(std::isfinite(straightUp.position().x) && std::isfinite(straightUp.position().y));
   EXPECT_EQ(f.removals, 2);
+}
+
+// The landing hands the body the flight's last spin as a torque over one step: about
+// 49 rad/s for the shipped disc (90 over a step of 1/120 s, about a diameter, where
+// I = m(r²/4 + h²/12)).
+TEST(CheckerTest, LandingDiscSpinsAsTheFlightEnded) {
+  TableFixture f;
+  Checker& c = f.Place({0.0f, 0.5f, 0.0f});
+  c.Explode({2.0f, 0.0f, 0.0f});
+  const float step = f.engine.time().fixedDeltaTime;
+  for (int i = 0; i < 600 && c.body->isKinematic(); ++i) f.engine.Frame(step);
+  ASSERT_FALSE(c.body->isKinematic()) << "the flight landed";
+  f.engine.Frame(step);
+  const CheckerTemplate::Design d;
+  const float inertia = d.mass * (d.radius * d.radius / 4.0f + d.height * d.height / 12.0f);
+  const float expected = d.explosionRotation.min * step / inertia;
+  EXPECT_NEAR(expected, 49.0f, 0.5f);
+  EXPECT_NEAR(c.body->angularVelocity().magnitude(), expected, 0.05f * expected);
+}
+
+// A disc blown away is out of play: flying low through a resting disc it must neither
+// shove it (the kinematic flight pushing) nor set off the overlap push.
+TEST(CheckerTest, FlyingDiscPassesThroughDiscsInPlay) {
+  TableFixture f;
+  Checker& resting = f.Place({0.0f, 0.5f, 0.0f}, 1, 0);
+  Checker& flier = f.Place({-0.8f, 0.5f, 0.0f}, 0, 0);
+  flier.explosionAnimation->heightRate = 0.02f;  // skims the cloth
+  flier.Explode({2.5f, 0.0f, 0.0f});
+  float fastest = 0.0f;
+  for (int i = 0; i < 240; ++i) {
+    f.engine.Frame(f.engine.time().fixedDeltaTime);
+    fastest = std::max(fastest, resting.body->velocity().magnitude());
+  }
+  EXPECT_GT(flier.position().x, 1.0f) << "the flight passed the resting disc";
+  EXPECT_EQ(fastest, 0.0f);
+  EXPECT_EQ(resting.position(), Vector3(0.0f, 0.5f, 0.0f));
+  EXPECT_TRUE(resting.inGame());
+  EXPECT_EQ(f.removals, 1);
 }
 
 TEST(CheckerTest, ImpactsReportToOnHitAndAFullShotCrossesMostOfTheTable) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "ObstacleTestTable.h"
+#include "TableFixture.h"
 #include "platform/physics/SphereCollider.h"
 #include "platform/render/MeshRenderer.h"
 #include "shell/SceneResources.h"
@@ -174,6 +175,48 @@ TEST_F(Mines, BlastEffectIsMadeAtTheMineFromThePool) {
   EXPECT_EQ(made->transform().position(), Vector3(1, 0.1f, -1));
   Steps(70);
   EXPECT_EQ(SceneResources::current(engine).pooledCount("MineBlast"), 1u);
+}
+
+// A mine standing higher than the discs' centres blasts them downwards; the flight
+// must still end on the cloth (or past the edge), never inside or under the table.
+TEST(MineBlast, DiscsBlownFromEverySideLandOnTheClothOrOffTheEdge) {
+  for (float power : {2.5f, 4.0f}) {
+    dd::test::TableFixture f;
+    GameObject& go = f.engine.CreateGameObject("Mine");
+    go.transform().SetPosition({0.0f, f.table->height + 0.15f, 0.0f});
+    auto& mine = go.AddComponent<Mine>();
+    mine.power = power;
+    mine.range = 1.3f;
+    mine.Init();
+    std::vector<Checker*> discs;
+    for (int i = 0; i < 8; ++i) {
+      const float a = static_cast<float>(i) * 0.785398f;
+      discs.push_back(&f.Place({0.9f * std::cos(a), f.table->height, 0.9f * std::sin(a)}, i % 2, i / 2));
+    }
+    mine.Explode();
+    const Vector3 edge = f.table->bounds.extents;
+    auto overTable = [&](Vector3 p) { return std::fabs(p.x) < edge.x && std::fabs(p.z) < edge.z; };
+    int endsOverTable = 0;
+    for (size_t i = 0; i < discs.size(); ++i) {
+      ASSERT_FALSE(discs[i]->inGame());
+      const Vector3 end = discs[i]->explosionAnimation->quadBez().point2;
+      EXPECT_GE(end.y, f.table->height) << "power " << power << " disc " << i;
+      endsOverTable += overTable(end) ? 1 : 0;
+    }
+    if (power < 3.0f) {
+      EXPECT_EQ(endsOverTable, 8) << "every flight ends over the table";
+    } else {
+      EXPECT_LT(endsOverTable, 8) << "some flights end past the edge";
+    }
+    // Landed and rolling on (or off the edge), never through the cloth.
+    f.Run(4.0f);
+    const float cloth = f.table->height - CheckerTemplate::Design{}.height / 2;
+    for (Checker* k : discs) {
+      const Vector3 p = k->position();
+      if (!overTable(p)) continue;
+      EXPECT_GE(p.y, cloth) << "power " << power << " disc at " << p.x << "," << p.y << "," << p.z;
+    }
+  }
 }
 
 TEST(MineSettings, ValuesThatCannotWorkAreRefusedWithAMessage) {

@@ -118,7 +118,12 @@ TEST(PlaygroundTest, ShippedLayoutsLoadCleanAndMeetTheGamesNeeds) {
   ASSERT_GE(design.layouts.size(), 9u);
   std::set<std::string> kinds;
   for (const auto& l : design.layouts)
-    for (const auto& e : l.elements) kinds.insert(e.type);
+    for (const auto& e : l.elements) {
+      kinds.insert(e.type);
+      // A mine above or below the discs' centres would blast them out of the plane.
+      if (e.type != "Mine") continue;
+      EXPECT_FLOAT_EQ(e.Vec("position").y, design.height) << l.name;
+    }
   EXPECT_EQ(kinds, (std::set<std::string>{"Obstacle", "MovingObstacle", "Mine"}));
 }
 

@@ -33,6 +33,7 @@ struct BodyEntry {
   bool dynamic = false;      // simulated
   bool kinematic = false;
   bool planeLocked = false;  // position y frozen: slides on the table plane
+  bool detectCollisions = true;  // false: no contacts with anything (queries still see it)
   float spinRadius = 0.0f;   // for the spin friction of plane-locked bodies
 
   uint64_t seenWrite = 0;  // transform writeVersion the body last agreed with

@@ -42,17 +42,35 @@ std::unique_ptr<btCollisionShape> MakeShape(const Collider::Shape& s) {
 
 Vector3 AbsScale(Vector3 s) { return {std::fabs(s.x), std::fabs(s.y), std::fabs(s.z)}; }
 
+// Bullet's own group test, then no pair for a body that detects no collisions. Only
+// the broadphase's pairs pass here; queries filter by themselves and still see it.
+struct PairFilter : btOverlapFilterCallback {
+  bool needBroadphaseCollision(btBroadphaseProxy* a, btBroadphaseProxy* b) const override {
+    if (!(a->m_collisionFilterGroup & b->m_collisionFilterMask) ||
+        !(b->m_collisionFilterGroup & a->m_collisionFilterMask))
+      return false;
+    return Detects(a) && Detects(b);
+  }
+  static bool Detects(const btBroadphaseProxy* p) {
+    const auto* object = static_cast<const btCollisionObject*>(p->m_clientObject);
+    const auto* e = object ? static_cast<const BodyEntry*>(object->getUserPointer()) : nullptr;
+    return !e || e->detectCollisions;
+  }
+};
+
 }  // namespace
 
 BulletWorld::BulletWorld(Engine& engine, PhysicsWorld::Settings settings)
     : engine_(engine),
       settings_(settings),
+      pairFilter_(std::make_unique<PairFilter>()),
       config_(std::make_unique<btDefaultCollisionConfiguration>()),
       dispatcher_(std::make_unique<btCollisionDispatcher>(config_.get())),
       broadphase_(std::make_unique<btDbvtBroadphase>()),
       solver_(std::make_unique<btSequentialImpulseConstraintSolver>()),
       world_(std::make_unique<btDiscreteDynamicsWorld>(dispatcher_.get(), broadphase_.get(), solver_.get(),
                                                        config_.get())) {
+  world_->getPairCache()->setOverlapFilterCallback(pairFilter_.get());
   world_->setGravity(ToBt(settings_.gravity));
   world_->setInternalTickCallback(&BulletWorld::PreTick, this, true);
 }
@@ -132,10 +150,10 @@ void BulletWorld::RemoveRigidbody(Rigidbody& rb) {
   DropEntryIfEmpty(*e);
 }
 
-void BulletWorld::RigidbodyChanged(Rigidbody& rb, bool kinematicSwitched) {
+void BulletWorld::RigidbodyChanged(Rigidbody& rb, bool endsContacts) {
   BodyEntry* e = rb.entry_;
   if (!e) return;
-  if (kinematicSwitched) EndPairsOf(*e);
+  if (endsContacts) EndPairsOf(*e);
   Rebuild(*e);
 }
 
@@ -192,6 +210,7 @@ void BulletWorld::Rebuild(BodyEntry& e) {
   Rigidbody* rb = e.rigidbody;
   e.dynamic = rb != nullptr;
   e.kinematic = rb && rb->isKinematic();
+  e.detectCollisions = !rb || rb->detectCollisions();
   if (!wasSimulated && e.Simulated()) {
     v = ToBt(rb->velocity_);
     w = ToBt(rb->angularVelocity_);
@@ -218,6 +237,10 @@ void BulletWorld::Rebuild(BodyEntry& e) {
   e.body->setWorldTransform(pose);
   e.body->setInterpolationWorldTransform(pose);
   e.motion->setWorldTransform(pose);
+  // Bullet refreshes the world inertia only at the end of a step: without this a new
+  // mass, shape or pose keeps the old (for a fresh body: zero) inverse inertia through
+  // the next step, and a torque added before it is lost.
+  e.body->updateInertiaTensor();
   e.body->clearForces();
 
   int flags = e.body->getCollisionFlags() & ~btCollisionObject::CF_KINEMATIC_OBJECT;
@@ -284,6 +307,7 @@ void BulletWorld::PlaceFromTransform(BodyEntry& e) {
   e.body->setWorldTransform(pose);
   e.body->setInterpolationWorldTransform(pose);
   e.motion->setWorldTransform(pose);
+  e.body->updateInertiaTensor();  // a turned body turns its inertia with it
   if (e.inWorld) world_->updateSingleAabb(e.body.get());
   if (e.Simulated()) e.body->activate(true);
   e.followSteps = 0;

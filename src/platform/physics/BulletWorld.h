@@ -33,8 +33,9 @@ class BulletWorld {
   void ColliderChanged(Collider& c);
   void AddRigidbody(Rigidbody& rb);
   void RemoveRigidbody(Rigidbody& rb);
-  // Mass, drag, constraints or gravity changed; a kinematic switch also ends contacts.
-  void RigidbodyChanged(Rigidbody& rb, bool kinematicSwitched);
+  // Mass, drag, constraints or gravity changed; a kinematic or collision-detection
+  // switch also ends contacts.
+  void RigidbodyChanged(Rigidbody& rb, bool endsContacts);
   // The body is placed at the transform's pose now (SetPosition / SetRotation).
   void PlaceFromTransform(BodyEntry& e);
 
@@ -96,6 +97,7 @@ class BulletWorld {
 
   Engine& engine_;
   PhysicsWorld::Settings settings_;
+  std::unique_ptr<btOverlapFilterCallback> pairFilter_;  // outlives the world that asks it
   std::unique_ptr<btDefaultCollisionConfiguration> config_;
   std::unique_ptr<btCollisionDispatcher> dispatcher_;
   std::unique_ptr<btDbvtBroadphase> broadphase_;

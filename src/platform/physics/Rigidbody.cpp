@@ -55,6 +55,13 @@ void Rigidbody::SetKinematic(bool value) {
     if (PhysicsWorld* w = world()) w->impl().RigidbodyChanged(*this, true);
 }
 
+void Rigidbody::SetDetectCollisions(bool value) {
+  if (detectCollisions_ == value) return;
+  detectCollisions_ = value;
+  if (entry_)
+    if (PhysicsWorld* w = world()) w->impl().RigidbodyChanged(*this, true);
+}
+
 Vector3 Rigidbody::velocity() const { return entry_ ? FromBt(entry_->body->getLinearVelocity()) : velocity_; }
 
 void Rigidbody::SetVelocity(Vector3 v) {

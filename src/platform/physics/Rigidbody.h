@@ -49,6 +49,10 @@ class Rigidbody : public Component {
   // Switching either way ends the contacts the body had.
   bool isKinematic() const { return kinematic_; }
   void SetKinematic(bool value);
+  // When off the body meets nothing: no contacts, no pushes either way, no collision
+  // callbacks (its current contacts end). Rays, casts and overlaps still find it.
+  bool detectCollisions() const { return detectCollisions_; }
+  void SetDetectCollisions(bool value);
 
   Vector3 velocity() const;
   void SetVelocity(Vector3 v);
@@ -88,6 +92,7 @@ class Rigidbody : public Component {
   float angularDrag_ = 0.05f;
   bool useGravity_ = true;
   bool kinematic_ = false;
+  bool detectCollisions_ = true;
   unsigned constraints_ = None;
   // Held while the body is out of the world (disabled, or before the world exists).
   Vector3 velocity_;

@@ -36,6 +36,45 @@ TEST(PhysicsBody, ForceModesChangeVelocityAsDocumented) {
   }
 }
 
+// A torque added before a body's first step, or right after its mass, collider, kind
+// or pose was (re)set or it was put to sleep, turns it in that step. A 1 kg box of 1 m
+// has I = m(a² + b²)/12 = 1/6 about y, so τ = 1 N·m gives ω = 6·h after one step; so
+// has a 3 × 1 × 1 box turned to stand on its end.
+TEST(PhysicsBody, TorqueActsInTheFirstStepAfterTheBodyIsBuilt) {
+  enum class Setup { ColliderFirst, BodyFirst, MassChanged, WasKinematic, Slept, Turned };
+  for (Setup setup :
+       {Setup::ColliderFirst, Setup::BodyFirst, Setup::MassChanged, Setup::WasKinematic, Setup::Slept, Setup::Turned}) {
+    Engine engine{Engine::Options{.seed = 1}};
+    PhysicsWorld& world = PhysicsWorld::Install(engine);
+    world.SetGravity(Vector3::zero());
+    GameObject& go = engine.CreateGameObject("box");
+    const Vector3 size = setup == Setup::Turned ? Vector3(3, 1, 1) : Vector3::one();
+    Rigidbody* body = nullptr;
+    if (setup == Setup::BodyFirst) {
+      body = &go.AddComponent<Rigidbody>(1.0f);
+      go.AddComponent<BoxCollider>(size);
+    } else {
+      go.AddComponent<BoxCollider>(size);
+      body = &go.AddComponent<Rigidbody>(setup == Setup::MassChanged ? 4.0f : 1.0f);
+    }
+    body->SetAngularDrag(0.0f);
+    if (setup == Setup::MassChanged) body->SetMass(1.0f);
+    if (setup == Setup::WasKinematic) {
+      body->SetKinematic(true);
+      engine.Frame(kStep);
+      body->SetKinematic(false);
+    }
+    if (setup == Setup::Slept) body->Sleep();
+    if (setup == Setup::Turned) {
+      engine.Frame(kStep);
+      body->SetRotation(Quaternion::Euler({0, 0, 90}));
+    }
+    body->AddTorque({0, 1, 0});
+    engine.Frame(kStep);
+    EXPECT_NEAR(body->angularVelocity().magnitude(), 6.0f * kStep, 1e-5f) << int(setup);
+  }
+}
+
 TEST(PhysicsBody, SleepZeroesVelocitiesAndPendingForces) {
   Table t;
   Rigidbody& disc = t.Disc("d", {0, 0, 0});

@@ -162,5 +162,50 @@ TEST(PhysicsContacts, KinematicBodyMovedByItsTransformPushesADisc) {
   EXPECT_LT(fastest, 1.5f);  // the speed of the motion, not of a jump
 }
 
+TEST(PhysicsContacts, BodyThatDetectsNoCollisionsMeetsNothingButQueriesSeeIt) {
+  Table t;
+  std::vector<std::string> log;
+  GameObject& wall = t.Wall("wall", {0.0f, 0.05f, 0}, {0.1f, 0.1f, 0.1f});
+  wall.AddComponent<Recorder>(log);
+  Rigidbody& pressed = t.Disc("pressed", {0.05f + kDiscRadius - 0.003f, 0, 0});
+  t.Steps(3);
+  ASSERT_FALSE(Only(log, "wall ").empty());
+  log.clear();
+  pressed.SetDetectCollisions(false);
+  t.Steps(3);
+  EXPECT_EQ(Only(log, "wall "), std::vector<std::string>{"wall exit pressed"});
+
+  // A kinematic pusher that detects nothing sweeps through a resting disc.
+  GameObject& pusher = t.engine.CreateGameObject("pusher");
+  pusher.transform().SetPosition({-0.3f, 0.05f, 0.3f});
+  pusher.AddComponent<BoxCollider>(Vector3{0.05f, 0.1f, 0.2f});
+  pusher.AddComponent<Recorder>(log);
+  Rigidbody& body = pusher.AddComponent<Rigidbody>();
+  body.SetKinematic(true);
+  body.SetDetectCollisions(false);
+  Rigidbody& disc = t.Disc("disc", {-0.1f, 0, 0.3f});
+  bool seen = false;
+  for (int frame = 0; frame < 40; ++frame) {
+    pusher.transform().Translate({0.5f / 60, 0, 0});
+    t.engine.Frame(1.0f / 60);
+    Collider* hits[8];
+    int n = t.world.OverlapSphere(disc.transform().position(), kDiscRadius, hits);
+    for (int i = 0; i < n; ++i) seen = seen || &hits[i]->gameObject() == &pusher;
+  }
+  EXPECT_GT(pusher.transform().position().x, disc.transform().position().x + 0.1f) << "it passed the disc";
+  EXPECT_EQ(disc.velocity(), Vector3::zero());
+  EXPECT_EQ(disc.transform().position().x, -0.1f);
+  EXPECT_TRUE(Only(log, "pusher ").empty());
+  EXPECT_TRUE(seen) << "queries still find it";
+
+  // Detecting again, it pushes as any kinematic body does.
+  body.SetDetectCollisions(true);
+  for (int frame = 0; frame < 40; ++frame) {
+    pusher.transform().Translate({-0.5f / 60, 0, 0});
+    t.engine.Frame(1.0f / 60);
+  }
+  EXPECT_LT(disc.velocity().x, -0.1f);
+}
+
 }  // namespace
 }  // namespace dd::test
