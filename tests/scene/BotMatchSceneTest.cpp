@@ -64,15 +64,24 @@ class PlayBotScene : public ::testing::Test {
     return done();
   }
 
+  // Waits for the first turn of a match; with a side given, restarts the match until
+  // the dice let that side begin (the bot rarely leaves a turn to the person once it
+  // has begun a round).
   SingleMatchController* WaitForATurn(int side = -1) {
-    SingleMatchController* driver = nullptr;
-    StepUntil(
-        [&] {
-          driver = engine.FindObjectOfType<SingleMatchController>();
-          return driver && driver->turnOpen() && (side < 0 || driver->turnSide() == side);
-        },
-        120.0f);
-    return driver && driver->turnOpen() ? driver : nullptr;
+    for (int attempt = 0; attempt < 12; ++attempt) {
+      SingleMatchController* driver = nullptr;
+      StepUntil(
+          [&] {
+            driver = engine.FindObjectOfType<SingleMatchController>();
+            return driver && driver->turnOpen();
+          },
+          120.0f);
+      if (!driver || !driver->turnOpen()) return nullptr;
+      if (side < 0 || driver->turnSide() == side) return driver;
+      driver->OnMenuClicked();
+      driver->OnPauseCommand(SingleMatchController::PauseCommand::Restart);
+    }
+    return nullptr;
   }
   // Pushed off the table by something else than a shot: the round is decided at once.
   static void ClearSide(SingleMatchController& driver, int side) {
@@ -106,14 +115,8 @@ class PlayBotScene : public ::testing::Test {
 }  // namespace
 
 TEST_F(PlayBotScene, APersonsDragOnTheScreenShootsTheirChecker) {
-  SingleMatchController* driver = nullptr;
-  // The dice decide who begins; when the bot does, its shot has to settle first.
-  ASSERT_TRUE(StepUntil(
-      [&] {
-        driver = engine.FindObjectOfType<SingleMatchController>();
-        return driver && driver->turnOpen() && driver->turnSide() == 0;
-      },
-      120.0f));
+  SingleMatchController* driver = WaitForATurn(0);
+  ASSERT_NE(driver, nullptr);
   engine.Frame(1.5f);  // past the greeting, as a person would wait for it
 
   Checker* mine = nullptr;
