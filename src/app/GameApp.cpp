@@ -72,7 +72,7 @@ int RunGame(const CommandLine& options) {
   SceneConfig config = SceneConfig::LoadShipped(log);
 
   Engine engine(Engine::Options{.seed = options.seed, .logSink = {}});
-  engine.application().SetSystemLanguage(DetectSystemLanguage());
+  engine.application().SetSystemLanguages(DetectSystemLanguages());
   engine.AddSystem(httpPump);
   engine.services().Provide<PreferencesStore>(home->prefs.get());
   engine.services().Provide<DataFolder>(&folder);

@@ -60,7 +60,7 @@ void BotMatchScene::BuildMatch(Engine& engine, BotMatchMode& mode) {
   UIGameScreen& gameScreen = BuildGameScreen(engine, uiRoot.transform(), theme);
   gameScreen.elementsController = mode.router;
   UIPauseScreen& pauseScreen = BuildPauseScreen(engine, uiRoot.transform(), theme);
-  UIResultScreen& resultScreen = BuildResultScreen(engine, &uiRoot.transform(), &navigation);
+  UIResultScreen& resultScreen = BuildResultScreen(engine, theme, &uiRoot.transform(), &navigation);
 
   SingleMatchController& driver = LocalDriver::Build(engine, mode.skinColors);
   driver.gameScreen = &gameScreen;

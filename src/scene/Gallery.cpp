@@ -107,7 +107,7 @@ Gallery::Scene::Scene(Window& window, GlCanvasBackend& canvas, int language, Log
   if (s.table.playground) engine.CreateGameObject("DemoTable").AddComponent<DemoTable>().playground = s.table.playground;
   s.uiRoot = &engine.CreateGameObject("UI").transform();
   s.screens = UIScreenSet::Build(engine, *s.uiRoot, s.theme);
-  s.result = &BuildResultScreen(engine, s.uiRoot, s.screens.navigation);
+  s.result = &BuildResultScreen(engine, s.theme, s.uiRoot, s.screens.navigation);
   s.screens.UpdateLocalization();
   // The first frame starts everything (the checkers are laid out); the camera is then
   // placed for this window's aspect.

@@ -148,8 +148,8 @@ UIPauseScreen& BuildPauseScreen(Engine& engine, Transform& uiRoot, const UiTheme
   screen.background.schemes = {{withRestart}, {withoutRestart}};
   Transform& p = panel.transform();
 
-  Text& header = ui.Label(p, "Header", kTop, {0, -72}, {520, 80}, theme.titleSize, theme.text,
-                          Text::Anchor::MiddleCenter, true);
+  Text& header =
+      ui.Label(p, "Header", kTop, {0, -72}, {520, 80}, theme.titleSize, theme.text, Text::Anchor::MiddleCenter, true);
   Outlined(header, theme);
   screen.header = &header;
 
@@ -157,7 +157,8 @@ UIPauseScreen& BuildPauseScreen(Engine& engine, Transform& uiRoot, const UiTheme
   // bottom: without restart the panel shrinks and nothing leaves a gap.
   const Vector2 buttonSize{440, 96};
   screen.resumeButton = &ui.TextButton(p, "Resume", kTop, {0, -186}, buttonSize, theme.primary, theme.primaryText);
-  screen.restartButton = &ui.TextButton(p, "Restart", kTop, {0, -302}, buttonSize, theme.secondary, theme.secondaryText);
+  screen.restartButton =
+      &ui.TextButton(p, "Restart", kTop, {0, -302}, buttonSize, theme.secondary, theme.secondaryText);
   screen.quitButton = &ui.TextButton(p, "Quit", kBottom, {0, 342}, buttonSize, theme.danger, theme.dangerText);
 
   Text& soundsHeader = ui.Label(p, "SoundsHeader", kBottom, {0, 200}, {520, 50}, theme.bodySize, theme.textDim,
@@ -168,11 +169,15 @@ UIPauseScreen& BuildPauseScreen(Engine& engine, Transform& uiRoot, const UiTheme
     auto& tab = ui.TextButton(p, "Sound" + std::to_string(i), kBottom, {float(i - 1) * 166, 110}, {154, 82},
                               theme.secondary, theme.secondaryText);
     if (Text* t = tab.label.get()) t->fontSize = theme.bodySize - 7;
-    // The chosen tab is the disabled one: it shows in full colour, the others dimmed.
+    // The chosen tab is the disabled one: it shows in full colour with dark text, the
+    // others dimmed with light text.
     Button& b = *tab.button;
-    b.colors.normalColor = {0.55f, 0.60f, 0.72f, 1};
-    b.colors.highlightedColor = {0.70f, 0.75f, 0.85f, 1};
+    b.colors.normalColor = {0.40f, 0.45f, 0.58f, 1};
+    b.colors.highlightedColor = {0.48f, 0.53f, 0.66f, 1};
     b.colors.disabledColor = {1, 1, 1, 1};
+    b.ApplyState();
+    tab.labelColors = UITextButton::LabelColors{theme.text, theme.secondaryText};
+    if (Text* t = tab.label.get()) t->color = theme.text;
     tabs.buttons.push_back(&tab);
   }
   screen.soundsPanel = &tabs;
@@ -190,12 +195,13 @@ UIWaitingScreen& BuildWaitingScreen(Engine& engine, Transform& uiRoot, const UiT
 
   // Discs in the sides' colours fill one over the other, round and round.
   RectTransform& discs = ui.Rect(canvas.transform(), "Discs", kCenter, {0, 120}, {220, 220});
-  ui.Picture(discs.transform(), "Shadow", kCenter, {0, -10}, {220, 220}, theme.circle, theme.shadow).raycastTarget = false;
+  ui.Picture(discs.transform(), "Shadow", kCenter, {0, -10}, {220, 220}, theme.circle, theme.shadow).raycastTarget =
+      false;
   RectTransform& stack = ui.Rect(discs.transform(), "Pictures", kCenter, {0, 0}, {220, 220});
   const Color colors[] = {theme.gold, theme.secondary, theme.danger, theme.primary};
   for (int i = 0; i < 4; ++i) {
-    Image& img = ui.Picture(stack.transform(), "Picture" + std::to_string(i), kCenter, {0, 0}, {220, 220},
-                            theme.circle, colors[i]);
+    Image& img = ui.Picture(stack.transform(), "Picture" + std::to_string(i), kCenter, {0, 0}, {220, 220}, theme.circle,
+                            colors[i]);
     img.type = Image::Type::Filled;
     img.fillMethod = Image::FillMethod::Radial360;
     img.fillOrigin = int(Image::Origin360::Top);
@@ -205,11 +211,13 @@ UIWaitingScreen& BuildWaitingScreen(Engine& engine, Transform& uiRoot, const UiT
   screen.animationView.speed = 1.2f;
   // A white rim and a soft shine hold the changing colours together as one disc.
   ui.Picture(discs.transform(), "Rim", kCenter, {0, 0}, {232, 232}, theme.ring, {1, 1, 1, 0.9f}).raycastTarget = false;
-  ui.Picture(discs.transform(), "Shine", kCenter, {-34, 40}, {90, 60}, theme.circle, {1, 1, 1, 0.18f}).raycastTarget = false;
+  ui.Picture(discs.transform(), "Shine", kCenter, {-34, 40}, {90, 60}, theme.circle, {1, 1, 1, 0.18f}).raycastTarget =
+      false;
   screen.label = ui.Pill(canvas.transform(), "Label", kCenter, {0, -80}, 84, theme.bodySize, theme.chip, theme.text);
   // The countdown speaks through the same pill ("Starting in 3").
   screen.timerView.label = screen.label.label;
-  screen.button = &ui.TextButton(canvas.transform(), "Cancel", kBottom, {0, 150}, {380, 96}, theme.danger, theme.dangerText);
+  screen.button =
+      &ui.TextButton(canvas.transform(), "Cancel", kBottom, {0, 150}, {380, 96}, theme.danger, theme.dangerText);
   return screen;
 }
 

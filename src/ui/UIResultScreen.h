@@ -85,6 +85,9 @@ class UIResultScreen : public UICanvasController {
       struct UIExperienceBar {
         Ref<Image> view;
         float time = 1.5f;
+        // Optional highlight drawn over the filled part only: it follows the fill.
+        Ref<Image> shine;
+        void SetFill(float amount) const;
       };
 
       UIRankLabel label;
@@ -116,6 +119,8 @@ class UIResultScreen : public UICanvasController {
     UITrophyView winView;
     UITrophyView loseView;
     Ref<Text> rewardLabel;
+    // The box behind the reward text, shown only when there is a prize to name.
+    Ref<GameObject> rewardBackground;
     Ref<UIParticleSystem> effect;
     Ref<UICustomButton> doneButton;
     Ref<UIParticlesAnimation> animation;
@@ -167,6 +172,7 @@ class UIResultScreen : public UICanvasController {
 
  private:
   void HideAll();
+  void SetReward(const std::string& reward);
   void ShowOnline(const std::string& reward, int rank, Range::Float progress, IntCallback onRankUpdated,
                   Callback callback);
   void SetVictory(bool victory);

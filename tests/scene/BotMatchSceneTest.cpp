@@ -202,3 +202,29 @@ TEST_F(PlayBotScene, RestartTurnsTheViewBackBeforeTheDiceRoll) {
   ASSERT_EQ(driver->match()->round(), nullptr);
   EXPECT_LT(Quaternion::Angle(camera->pivot->localRotation(), home), 30.0f);  // gliding home
 }
+
+// A very short tap of the back key (down and up within one frame's events) opens the
+// pause menu, every time; a second tap resumes.
+TEST_F(PlayBotScene, ShortBackTapsOpenThePauseMenuEveryTime) {
+  SingleMatchController* driver = nullptr;
+  ASSERT_TRUE(StepUntil(
+      [&] {
+        driver = engine.FindObjectOfType<SingleMatchController>();
+        return driver && driver->turnOpen();
+      },
+      20.0f));
+  auto tap = [&] {
+    input->Push(InputEvent::Key(InputEvent::Kind::KeyDown, KeyCode::Escape));
+    input->Push(InputEvent::Key(InputEvent::Kind::KeyUp, KeyCode::Escape));
+    // A person's taps are a few frames apart.
+    for (int i = 0; i < 6; ++i) engine.Frame(kFrame);
+  };
+  int opened = 0;
+  for (int i = 0; i < 12; ++i) {
+    tap();
+    opened += driver->paused();
+    tap();
+    EXPECT_FALSE(driver->paused()) << "tap " << i << ": the back key on the pause menu resumes";
+  }
+  EXPECT_EQ(opened, 12);
+}

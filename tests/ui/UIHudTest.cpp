@@ -220,11 +220,35 @@ TEST_F(Hud, WaitingScreenSearchingCountdownAndPictures) {
   EXPECT_EQ(waiting.timerView.count(), 0);
 }
 
+// The plain screen has nothing to cancel: no blank button, and none that takes taps,
+// whether it is the first thing shown or follows a search that could be cancelled.
+TEST_F(Hud, PlainWaitingScreenShowsNoCancelButton) {
+  for (bool afterSearch : {false, true}) {
+    SCOPED_TRACE(afterSearch ? "after a search" : "first shown");
+    UIWaitingScreen& waiting = BuildWaitingScreen(engine, root, theme);
+    int cancels = 0;
+    if (afterSearch) waiting.Show("Searching", [&] { ++cancels; });
+    waiting.Show();
+    Frame();
+    EXPECT_FALSE(waiting.button->show());
+    Tap(*waiting.button);
+    EXPECT_EQ(cancels, 0);
+    waiting.Show("Searching", [&] { ++cancels; });
+    EXPECT_TRUE(waiting.button->show()) << "searching brings it back";
+    Frame();
+    Tap(*waiting.button);
+    EXPECT_EQ(cancels, 1);
+    navigation.Pop();
+    waiting.gameObject().SetActive(false);
+  }
+}
+
 TEST_F(Hud, WaitingPictureOutOfRangeIsClampedWithOneLogLine) {
   UIWaitingScreen& waiting = BuildWaitingScreen(engine, root, theme);
   waiting.Show("Go", 1.0f, 9, 2);
   EXPECT_EQ(waiting.animationView.imageIndex(), 3);
-  EXPECT_EQ(std::count_if(log.begin(), log.end(), [](const std::string& l) { return l.find("picture 9") != l.npos; }), 1);
+  EXPECT_EQ(std::count_if(log.begin(), log.end(), [](const std::string& l) { return l.find("picture 9") != l.npos; }),
+            1);
   waiting.Show("{0}", 1.0f, 0, 0);
   EXPECT_EQ(waiting.timerView.label->text(), "0") << "no steps: over at once, no division";
 }
