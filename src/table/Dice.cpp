@@ -27,6 +27,7 @@ Dice* Dice::Instantiate(Engine& engine, const Template& prefab, Vector3 position
   Dice* dice = object->GetComponent<Dice>();
   // A template without a die goes straight back, so that refusing it leaks nothing.
   if (!dice) {
+    object->SetActive(false);
     SceneResources::Push(engine, *object);
     return nullptr;
   }
