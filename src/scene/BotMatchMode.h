@@ -4,6 +4,7 @@
 
 #include "platform/engine/Component.h"
 #include "platform/engine/Ref.h"
+#include "platform/math/Color.h"
 
 namespace dd {
 
@@ -41,6 +42,7 @@ class BotMatchMode : public Component {
   UIGameScreen* gameScreen = nullptr;
   UIPauseScreen* pauseScreen = nullptr;
   UIResultScreen* resultScreen = nullptr;
+  std::vector<Color> skinColors;  // the checkers' colours by skin, for the dice
 
   BotMatchMode();
   void StartMatch();
