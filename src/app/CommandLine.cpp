@@ -24,7 +24,8 @@ bool ValidServerAddress(const std::string& text) {
 std::string CommandLine::Usage() {
   return "usage: discduel [--headless] [--frames N] [--data-dir DIR] [--seed N] [--screenshot FILE.png]\n"
          "                [--window WxH] [--server HOST:PORT] [--demo-table]\n"
-         "                [--play bot|bot-vs-bot [--layout N] [--rounds R] [--checkers K] [--speed max]]\n"
+         "                [--play bot|bot-vs-bot [--layout N] [--rounds R] [--checkers K] [--speed max]\n"
+         "                 [--opponent bot|naive]]\n"
          "       discduel --headless --demo-shot [--layout N] [--seed N]\n"
          "       discduel --headless --find-opponent [--server HOST:PORT]\n"
          "       discduel --gallery DIR\n"
@@ -48,6 +49,7 @@ std::optional<std::string> CommandLine::Parse(int argc, const char* const* argv,
     i = 2;
   }
   std::vector<std::string> positional;
+  bool opponentGiven = false;
   for (; i < args.size(); ++i) {
     const std::string& a = args[i];
     if (a == "--headless") {
@@ -78,6 +80,11 @@ std::optional<std::string> CommandLine::Parse(int argc, const char* const* argv,
       auto v = value();
       if (!v || *v != "max") return "--speed takes max";
       out.maxSpeed = true;
+    } else if (a == "--opponent") {
+      auto v = value();
+      if (!v || (*v != "bot" && *v != "naive")) return "--opponent needs bot or naive";
+      out.naiveOpponent = *v == "naive";
+      opponentGiven = true;
     } else if (a == "--layout" || a == "--rounds" || a == "--checkers") {
       auto v = value();
       int n = 0;
@@ -132,6 +139,7 @@ std::optional<std::string> CommandLine::Parse(int argc, const char* const* argv,
   if (out.command == Command::FindOpponent && !out.headless) return "--find-opponent runs with --headless";
   if (out.play == PlayMode::BotVsBot && !out.headless) return "--play bot-vs-bot runs with --headless";
   if (out.maxSpeed && out.play != PlayMode::BotVsBot) return "--speed max belongs to --play bot-vs-bot";
+  if (opponentGiven && out.play != PlayMode::BotVsBot) return "--opponent belongs to --play bot-vs-bot";
   bool matchOptions = out.rounds || out.checkers;
   if (matchOptions && out.play == PlayMode::Menus) return "--rounds and --checkers belong to --play";
   if (out.layout && out.play == PlayMode::Menus && out.command != Command::DemoShot)

@@ -14,9 +14,10 @@
 #include "platform/input/Input.h"
 #include "shell/GameController.h"
 #include "shell/GameSettings.h"
-#include "table/Playground.h"
+#include "table/DynamicCamera.h"
 #include "table/ElementsController.h"
 #include "table/MenuAnimation.h"
+#include "table/Playground.h"
 #include "ui/UIGameScreen.h"
 #include "ui/UIInputSurface.h"
 #include "ui/UIMessageView.h"
@@ -91,6 +92,12 @@ void BotMatchMode::StartMatch() {
     return;
   }
   if (menuAnimation) menuAnimation->Stop();
+  // The dice roll in the person's own view: a turn or a backed-off camera left by the
+  // previous match goes back, rather than lingering until the first round starts.
+  if (DynamicCamera* camera = DynamicCamera::Find(engine())) {
+    camera->SetRotation(hub->playground->GetDefaultRotation(0));
+    camera->ResetArea();
+  }
   ClearSides();
   players_ = {std::make_shared<Player>(0, hub->data().player.skin), std::make_shared<Player>(1, 1)};
 
@@ -128,7 +135,9 @@ void BotMatchMode::OnMatchComplete(int state, int winner) {
     engine().application().Quit();
     return;
   }
-  if (SoundManager* sound = SoundManager::Find(engine())) sound->PlaySound(SoundManager::Sound::Victory);
+  // The fanfare is for the person's win only.
+  if (SoundManager* sound = SoundManager::Find(engine()); sound && winner == 0)
+    sound->PlaySound(SoundManager::Sound::Victory);
   std::string text = Localizator::GetTextByTag(engine(), winner == 0 ? "Victory" : "Loss");
   if (resultScreen) {
     resultScreen->Show(text, [this] { Invoke("StartMatch", 0.0f); });

@@ -4,6 +4,7 @@
 
 #include "platform/engine/Component.h"
 #include "platform/engine/Ref.h"
+#include "platform/math/Color.h"
 
 namespace dd {
 
@@ -43,6 +44,7 @@ class BotMatchMode : public Component {
   UIPauseScreen* pauseScreen = nullptr;
   UIResultScreen* resultScreen = nullptr;
   MatchScoreboard* scoreboard = nullptr;  // the driver's observer: the score on the screens
+  std::vector<Color> skinColors;  // the checkers' colours by skin, for the dice
 
   BotMatchMode();
   void StartMatch();

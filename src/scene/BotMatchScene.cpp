@@ -63,6 +63,7 @@ void BotMatchScene::Build(Engine& engine, GameController& hub, const TableRig& t
   mode.hub = &hub;
   mode.menuAnimation = table.menuAnimation;
   mode.router = table.router;
+  mode.skinColors = table.skinColors;
 }
 
 void BotMatchScene::BuildMatch(Engine& engine, BotMatchMode& mode) {
@@ -74,7 +75,7 @@ void BotMatchScene::BuildMatch(Engine& engine, BotMatchMode& mode) {
   UIPauseScreen& pauseScreen = BuildPauseScreen(engine, uiRoot.transform(), theme);
   UIResultScreen& resultScreen = BuildResultScreen(engine, theme, &uiRoot.transform(), &navigation);
 
-  SingleMatchController& driver = LocalDriver::Build(engine);
+  SingleMatchController& driver = LocalDriver::Build(engine, mode.skinColors);
   driver.gameScreen = &gameScreen;
 
   Selection::RegisterTemplate(engine, {});

@@ -96,7 +96,9 @@ void BuildRouter(Engine& engine, TableRig& rig) {
 TableRig TableRig::Build(Engine& engine, const GameSettings& settings) {
   TableRig rig;
   PhysicsWorld::Install(engine);
-  rig.playground = TableFromAssets::Build(engine, settings, AssetsPath()).playground;
+  TableFromAssets table = TableFromAssets::Build(engine, settings, AssetsPath());
+  rig.playground = table.playground;
+  rig.skinColors = std::move(table.skinColors);
   BuildCameraRig(engine, rig);
   BuildRouter(engine, rig);
   return rig;

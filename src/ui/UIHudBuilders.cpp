@@ -16,6 +16,7 @@
 #include "ui/UIInputSurface.h"
 #include "ui/UIMessageView.h"
 #include "ui/UINavigationController.h"
+#include "ui/UIOrientationLayout.h"
 #include "ui/UIPauseScreen.h"
 #include "ui/UISafeAreaController.h"
 #include "ui/UIScreenBuilders.h"
@@ -120,6 +121,9 @@ UIGameScreen& BuildGameScreen(Engine& engine, Transform& uiRoot, const UiTheme& 
   Text& message = ui.Label(frame, "Message", kTop, {0, -196}, {680, 64}, theme.hudSize, Color::white(),
                            Text::Anchor::MiddleCenter, true);
   Outlined(message, theme, 2.5f);
+  // Sideways the table fills the height right under the timer: the message moves up
+  // beside the timer, on the side away from the opponent's panel.
+  canvas.AddComponent<UIOrientationLayout>().AddLandscape(message.rectTransform(), {-370, -86}, Vector2{560, 64});
   auto& messageView = canvas.AddComponent<UIMessageView>();
   messageView.text = &message;
   messageView.Hide();
@@ -168,7 +172,7 @@ UIPauseScreen& BuildPauseScreen(Engine& engine, Transform& uiRoot, const UiTheme
   Host(screen, uiRoot);
   ui.Overlay(canvas.transform());
 
-  const Vector2 withRestart{580, 760}, withoutRestart{580, 650};
+  const Vector2 withRestart{620, 760}, withoutRestart{620, 650};
   RectTransform& panel = ui.Panel(canvas.transform(), "Panel", kCenter, {0, 0}, withRestart);
   screen.background.transform = &panel;
   screen.background.schemes = {{withRestart}, {withoutRestart}};
@@ -191,8 +195,9 @@ UIPauseScreen& BuildPauseScreen(Engine& engine, Transform& uiRoot, const UiTheme
                                 Text::Anchor::MiddleCenter, true);
   auto& tabs = panel.gameObject().AddComponent<UITabButtonsPanel>();
   tabs.header = &soundsHeader;
+  // Wide enough for the longest switch label ("Эффекты") at full size.
   for (int i = 0; i < 3; ++i) {
-    auto& tab = ui.TextButton(p, "Sound" + std::to_string(i), kBottom, {float(i - 1) * 166, 110}, {154, 82},
+    auto& tab = ui.TextButton(p, "Sound" + std::to_string(i), kBottom, {float(i - 1) * 194, 110}, {184, 82},
                               theme.secondary, theme.secondaryText);
     if (Text* t = tab.label.get()) t->fontSize = theme.bodySize - 7;
     // The chosen tab is the disabled one: it shows in full colour with dark text, the

@@ -59,6 +59,11 @@ void Score(UIScreenSet& s, int own, int opponent, int goal) {
   s.game->scoreView.Show(own, opponent, Strings::Format(Tag(s, "ScoreGoal"), {std::to_string(goal)}));
 }
 
+// A cooldown as the timers show it: the longest texts the banner carries.
+std::string LongDelay(UIScreenSet& s) {
+  return Strings::Format(Tag(s, "NextMatchDelay"), {"12" + Tag(s, "Hours") + " 30" + Tag(s, "Minutes")});
+}
+
 void Turn(UIScreenSet& s, float seconds, const char* message) {
   s.game->Show(false);
   Score(s, 1, 0, 3);
@@ -127,6 +132,11 @@ std::vector<UIScreenSample> UIScreenSamples() {
        [](UIScreenSet& s) {
          s.game->Show(false);
          s.notification->Show(Tag(s, "PlayerLeft"), 60.0f);
+       }},
+      {"notification", "banner-long",
+       [](UIScreenSet& s) {
+         s.game->Show(false);
+         s.notification->Show(LongDelay(s), 60.0f);
        }},
   };
 }

@@ -279,15 +279,31 @@ TEST_F(AppRun, ALockFileThatCannotBeOpenedRunsOnTheSavedDataWithoutSaving) {
 
 TEST(CommandLine, BadUsageIsRefusedWithAMessage) {
   const std::vector<std::vector<const char*>> bad = {
-      {"discduel", "--bogus"},        {"discduel", "--frames"},         {"discduel", "--frames", "-3"},
-      {"discduel", "--seed", "x"},    {"discduel", "data"},             {"discduel", "data", "import"},
-      {"discduel", "stray"},          {"discduel", "--migrate"},        {"discduel", "--screenshot", "a.png"},
-      {"discduel", "--play", "x"},    {"discduel", "--demo-shot"},      {"discduel", "--server", "nope"},
-      {"discduel", "--server", "h:0"}, {"discduel", "--layout", "2"},   {"discduel", "--speed", "max"},
+      {"discduel", "--bogus"},
+      {"discduel", "--frames"},
+      {"discduel", "--frames", "-3"},
+      {"discduel", "--seed", "x"},
+      {"discduel", "data"},
+      {"discduel", "data", "import"},
+      {"discduel", "stray"},
+      {"discduel", "--migrate"},
+      {"discduel", "--screenshot", "a.png"},
+      {"discduel", "--play", "x"},
+      {"discduel", "--demo-shot"},
+      {"discduel", "--server", "nope"},
+      {"discduel", "--server", "h:0"},
+      {"discduel", "--layout", "2"},
+      {"discduel", "--speed", "max"},
       {"discduel", "--headless", "--play", "bot-vs-bot", "--rounds", "0"},
-      {"discduel", "--window"}, {"discduel", "--window", "720"}, {"discduel", "--window", "10x10"},
-      {"discduel", "--window", "720x1280x2"}, {"discduel", "--headless", "--window", "720x1280"},
+      {"discduel", "--window"},
+      {"discduel", "--window", "720"},
+      {"discduel", "--window", "10x10"},
+      {"discduel", "--window", "720x1280x2"},
+      {"discduel", "--headless", "--window", "720x1280"},
       {"discduel", "--gallery", "/tmp/g", "--window", "720x1280"},
+      {"discduel", "--headless", "--play", "bot-vs-bot", "--opponent", "wise"},
+      {"discduel", "--headless", "--play", "bot-vs-bot", "--opponent"},
+      {"discduel", "--play", "bot", "--opponent", "naive"},  // a person is the opponent there
   };
   for (const auto& args : bad) {
     CommandLine options;
@@ -299,10 +315,12 @@ TEST(CommandLine, BadUsageIsRefusedWithAMessage) {
   EXPECT_TRUE(options.headless);
   EXPECT_EQ(options.frames, 60);
   EXPECT_EQ(options.seed, 7u);
-  const char* harness[] = {"discduel", "--headless", "--play", "bot-vs-bot", "--layout", "3", "--rounds",
-                           "2", "--speed", "max", "--server", "127.0.0.1:27640"};
+  const char* harness[] = {"discduel", "--headless",      "--play",     "bot-vs-bot", "--layout",
+                           "3",        "--rounds",        "2",          "--speed",    "max",
+                           "--server", "127.0.0.1:27640", "--opponent", "naive"};
   CommandLine match;
-  EXPECT_FALSE(CommandLine::Parse(12, harness, match).has_value());
+  EXPECT_FALSE(CommandLine::Parse(14, harness, match).has_value());
+  EXPECT_TRUE(match.naiveOpponent);
   EXPECT_EQ(match.play, CommandLine::PlayMode::BotVsBot);
   EXPECT_EQ(match.layout, 3);
   EXPECT_EQ(match.rounds, 2);

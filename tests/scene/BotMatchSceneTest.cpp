@@ -3,9 +3,11 @@
 // side, exactly as in the window.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <optional>
 
+#include "audio_text/SoundManager.h"
 #include "audio_text/SoundSetup.h"
 #include "match/AimIndicator.h"
 #include "match/ManualController.h"
@@ -23,11 +25,13 @@
 #include "platform/render/Camera.h"
 #include "platform/render/Renderer.h"
 #include "platform/storage/MemoryPreferences.h"
+#include "scene/BotMatchMode.h"
 #include "scene/GameScene.h"
 #include "shell/GameSettings.h"
 #include "table/Checker.h"
 #include "table/DynamicCamera.h"
 #include "table/ElementsController.h"
+#include "table/Playground.h"
 #include "ui/UIGameScreen.h"
 #include "ui/UIResultScreen.h"
 
@@ -59,34 +63,43 @@ class PlayBotScene : public ::testing::Test {
     engine.scenes().LoadSceneAsync(0);
   }
 
-  // Steps until side 0, the person, may shoot; on the way the side's shot answer is
-  // tapped, so that `struck` holds what the driver was handed.
+  // The first turn of a match that the person begins (the match is restarted until
+  // the dice say so), past the greeting. Each new side of the person is tapped on the
+  // way, so that `struck` holds the shot the driver was handed.
   SingleMatchController* UntilOwnTurn() {
-    SingleMatchController* driver = nullptr;
-    bool tapped = false;
-    // The dice decide who begins; when the bot does, its shot has to settle first.
-    bool open = StepUntil(
-        [&] {
-          if (!tapped)
-            if (auto* human = engine.FindObjectOfType<ManualController>(); human && human->side()) {
-              Player& side = *human->side();
-              side.onTurnStart = [this, inner = side.onTurnStart](Player::ShotCallback shot, float limit) {
-                inner(
-                    [this, shot](int id, Vector3 v) {
-                      struck = v;
-                      return shot(id, v);
-                    },
-                    limit);
-              };
-              tapped = true;
-            }
-          driver = engine.FindObjectOfType<SingleMatchController>();
-          return driver && driver->turnOpen() && driver->turnSide() == 0;
-        },
-        120.0f);
-    if (!open) return nullptr;
-    engine.Frame(1.5f);  // past the greeting, as a person would wait for it
-    return driver;
+    ManualController* tapped = nullptr;
+    auto tap = [&] {
+      auto* human = engine.FindObjectOfType<ManualController>();
+      if (!human || human == tapped || !human->side()) return;
+      Player& side = *human->side();
+      side.onTurnStart = [this, inner = side.onTurnStart](Player::ShotCallback shot, float limit) {
+        inner(
+            [this, shot](int id, Vector3 v) {
+              struck = v;
+              return shot(id, v);
+            },
+            limit);
+      };
+      tapped = human;
+    };
+    for (int attempt = 0; attempt < 12; ++attempt) {
+      SingleMatchController* driver = nullptr;
+      StepUntil(
+          [&] {
+            tap();
+            driver = engine.FindObjectOfType<SingleMatchController>();
+            return driver && driver->turnOpen();
+          },
+          120.0f);
+      if (!driver || !driver->turnOpen()) return nullptr;
+      if (driver->turnSide() == 0) {
+        engine.Frame(1.5f);  // past the greeting, as a person would wait for it
+        return driver;
+      }
+      driver->OnMenuClicked();
+      driver->OnPauseCommand(SingleMatchController::PauseCommand::Restart);
+    }
+    return nullptr;
   }
 
   Checker* OwnChecker(SingleMatchController& driver) {
@@ -104,6 +117,44 @@ class PlayBotScene : public ::testing::Test {
     return done();
   }
 
+  // Waits for the first turn of a match; with a side given, restarts the match until
+  // the dice let that side begin (the bot rarely leaves a turn to the person once it
+  // has begun a round).
+  SingleMatchController* WaitForATurn(int side = -1) {
+    for (int attempt = 0; attempt < 12; ++attempt) {
+      SingleMatchController* driver = nullptr;
+      StepUntil(
+          [&] {
+            driver = engine.FindObjectOfType<SingleMatchController>();
+            return driver && driver->turnOpen();
+          },
+          120.0f);
+      if (!driver || !driver->turnOpen()) return nullptr;
+      if (side < 0 || driver->turnSide() == side) return driver;
+      driver->OnMenuClicked();
+      driver->OnPauseCommand(SingleMatchController::PauseCommand::Restart);
+    }
+    return nullptr;
+  }
+  // Pushed off the table by something else than a shot: the round is decided at once.
+  static void ClearSide(SingleMatchController& driver, int side) {
+    for (auto& c : driver.GetCheckers(side))
+      if (c) c->Move({0.0f, 0.5f, 30.0f}, Quaternion::identity());
+  }
+  void BackKey() {
+    input->Push(InputEvent::Key(InputEvent::Kind::KeyDown, KeyCode::Escape));
+    engine.Frame(kFrame);
+    input->Push(InputEvent::Key(InputEvent::Kind::KeyUp, KeyCode::Escape));
+    engine.Frame(kFrame);
+  }
+  bool FanfareHeard() {
+    SoundManager* sound = SoundManager::Find(engine);
+    if (!sound) return false;
+    const auto& victory = sound->clips.at(static_cast<size_t>(SoundManager::Sound::Victory));
+    return std::any_of(sound->audioSources.begin(), sound->audioSources.end(),
+                       [&](const auto& s) { return s->clip() == victory; });
+  }
+
   Log quiet{[](Log::Level, const std::string&) {}};
   std::unique_ptr<AudioDevice> audio = AudioDevice::Open(false, [](const std::string&) {});
   NullCanvasBackend canvas;
@@ -118,14 +169,8 @@ class PlayBotScene : public ::testing::Test {
 }  // namespace
 
 TEST_F(PlayBotScene, APersonsDragOnTheScreenShootsTheirChecker) {
-  SingleMatchController* driver = nullptr;
-  // The dice decide who begins; when the bot does, its shot has to settle first.
-  ASSERT_TRUE(StepUntil(
-      [&] {
-        driver = engine.FindObjectOfType<SingleMatchController>();
-        return driver && driver->turnOpen() && driver->turnSide() == 0;
-      },
-      120.0f));
+  SingleMatchController* driver = WaitForATurn(0);
+  ASSERT_NE(driver, nullptr);
   engine.Frame(1.5f);  // past the greeting, as a person would wait for it
 
   Checker* mine = nullptr;
@@ -242,6 +287,49 @@ TEST_F(PlayBotScene, TheScoreAndTheRoundsOutcomeReachTheScreens) {
   ASSERT_TRUE(result->tutorial.score);
   EXPECT_TRUE(result->tutorial.score->gameObject().activeSelf());
   EXPECT_EQ(result->tutorial.score->text(), "You 1 : 0 Opponent");
+}
+
+TEST_F(PlayBotScene, ADecidedMatchHidesTheMenuAndOnlyAWinPlaysTheFanfare) {
+  SingleMatchController* driver = WaitForATurn();
+  ASSERT_NE(driver, nullptr);
+  UIGameScreen* screen = UIGameScreen::Find(engine);
+  ASSERT_NE(screen, nullptr);
+  EXPECT_TRUE(screen->showMenuButton());
+
+  ClearSide(*driver, 0);  // the bot wins
+  ASSERT_TRUE(driver->decided());
+  EXPECT_FALSE(screen->showMenuButton());
+  BackKey();  // neither the back key nor a late click reaches the pause menu
+  driver->OnMenuClicked();
+  EXPECT_FALSE(driver->paused());
+  ASSERT_TRUE(StepUntil([&] { return driver->finished(); }, driver->roundDelay + 1.0f));
+  EXPECT_FALSE(FanfareHeard());
+
+  engine.FindObjectOfType<BotMatchMode>()->StartMatch();  // as the result screen's button does
+  ASSERT_EQ(WaitForATurn(), driver);
+  EXPECT_TRUE(screen->showMenuButton());
+  ClearSide(*driver, 1);  // the person wins
+  ASSERT_TRUE(StepUntil([&] { return driver->finished(); }, driver->roundDelay + 1.0f));
+  EXPECT_TRUE(FanfareHeard());
+}
+
+TEST_F(PlayBotScene, RestartTurnsTheViewBackBeforeTheDiceRoll) {
+  SingleMatchController* driver = WaitForATurn(0);
+  ASSERT_NE(driver, nullptr);
+  DynamicCamera* camera = DynamicCamera::Find(engine);
+  ASSERT_NE(camera, nullptr);
+  const Quaternion home = driver->playground()->GetDefaultRotation(0);
+  camera->Rotate({0.0f, 120.0f, 0.0f});  // the person turned the view
+  for (int i = 0; i < 10; ++i) engine.Frame(kFrame);
+
+  driver->OnMenuClicked();
+  driver->OnPauseCommand(SingleMatchController::PauseCommand::Restart);
+  for (int i = 0; i < 3; ++i) engine.Frame(kFrame);
+  ASSERT_EQ(driver->match()->round(), nullptr);  // the new match's dice are rolling
+  EXPECT_LT(Quaternion::Angle(camera->localRotation, home), 0.5f);
+  for (int i = 0; i < 12; ++i) engine.Frame(kFrame);
+  ASSERT_EQ(driver->match()->round(), nullptr);
+  EXPECT_LT(Quaternion::Angle(camera->pivot->localRotation(), home), 30.0f);  // gliding home
 }
 
 // A very short tap of the back key (down and up within one frame's events) opens the
