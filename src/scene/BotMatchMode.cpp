@@ -100,6 +100,10 @@ void BotMatchMode::StartMatch() {
   }
   ClearSides();
   players_ = {std::make_shared<Player>(0, hub->data().player.skin), std::make_shared<Player>(1, 1)};
+  if (gameScreen && !skinColors.empty()) {
+    auto wears = [this](int skin) { return skinColors[skin >= 0 && size_t(skin) < skinColors.size() ? skin : 0]; };
+    gameScreen->scoreView.SetSideColors(wears(players_[0]->skin), wears(players_[1]->skin));
+  }
 
   GameObject* humanObject = engine().Instantiate(ManualController::TEMPLATE_NAME);
   human_ = humanObject ? humanObject->GetComponent<ManualController>() : nullptr;

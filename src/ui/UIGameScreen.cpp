@@ -71,6 +71,11 @@ void UIGameScreen::UIScoreView::Show(int own, int opponent, const std::string& g
   SetVisible(true);
 }
 
+void UIGameScreen::UIScoreView::SetSideColors(Color own, Color opponent) {
+  if (Image* i = ownDisc.get()) i->color = own;
+  if (Image* i = opponentDisc.get()) i->color = opponent;
+}
+
 void UIGameScreen::UIRoundView::Show(const std::string& text, float seconds) {
   banner.SetText(text);
   timer_ = seconds;

@@ -71,8 +71,12 @@ class UIGameScreen : public UICanvasController {
    public:
     Ref<Text> label;  // "1 : 0", the player's side first
     Ref<Text> goal;   // "first to 3"
+    Ref<Image> ownDisc;
+    Ref<Image> opponentDisc;
 
     void Show(int own, int opponent, const std::string& goalText);
+    // The discs take the colours the two sides' checkers wear.
+    void SetSideColors(Color own, Color opponent);
     void Hide() { SetVisible(false); }
     int own() const { return own_; }
     int opponent() const { return opponent_; }

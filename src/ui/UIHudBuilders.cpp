@@ -34,7 +34,8 @@ constexpr Vector2 kBottom{0.5f, 0.0f};
 constexpr Vector2 kTopLeft{0.0f, 1.0f};
 constexpr Vector2 kTopRight{1.0f, 1.0f};
 constexpr Vector2 kBottomRight{1.0f, 0.0f};
-// The two sides' checker colours, for the discs beside the score.
+// The two sides' checker colours in their first skins, for the discs beside the score
+// until a match tells the screen what the sides wear.
 constexpr Color kOwnDisc{0.94f, 0.94f, 0.92f, 1.0f};
 constexpr Color kOpponentDisc{0.82f, 0.06f, 0.12f, 1.0f};
 
@@ -139,8 +140,9 @@ UIGameScreen& BuildGameScreen(Engine& engine, Transform& uiRoot, const UiTheme& 
   Image& scoreBack = ui.Picture(frame, "Score", kTopRight, {-156, -78}, {248, 92}, theme.pill, theme.chip);
   scoreBack.raycastTarget = false;
   Transform& chip = scoreBack.transform();
-  ui.Picture(chip, "OwnDisc", {0.0f, 0.5f}, {40, 0}, {34, 34}, theme.circle, kOwnDisc).raycastTarget = false;
-  ui.Picture(chip, "OpponentDisc", {1.0f, 0.5f}, {-40, 0}, {34, 34}, theme.circle, kOpponentDisc).raycastTarget = false;
+  Image& ownDisc = ui.Picture(chip, "OwnDisc", {0.0f, 0.5f}, {40, 0}, {34, 34}, theme.circle, kOwnDisc);
+  Image& opponentDisc = ui.Picture(chip, "OpponentDisc", {1.0f, 0.5f}, {-40, 0}, {34, 34}, theme.circle, kOpponentDisc);
+  ownDisc.raycastTarget = opponentDisc.raycastTarget = false;
   Text& points = ui.Label(chip, "Points", kCenter, {0, 2}, {150, 64}, theme.hudSize, Color::white(),
                           Text::Anchor::MiddleCenter, true);
   Outlined(points, theme);
@@ -150,6 +152,8 @@ UIGameScreen& BuildGameScreen(Engine& engine, Transform& uiRoot, const UiTheme& 
   screen.scoreView.background = &scoreBack.gameObject();
   screen.scoreView.label = &points;
   screen.scoreView.goal = &goal;
+  screen.scoreView.ownDisc = &ownDisc;
+  screen.scoreView.opponentDisc = &opponentDisc;
   screen.scoreView.Hide();
 
   // Who took the round, across the middle of the table.

@@ -16,6 +16,7 @@
 #include "match/SingleMatchController.h"
 #include "platform/audio/AudioDevice.h"
 #include "platform/canvas/CanvasSystem.h"
+#include "platform/canvas/Image.h"
 #include "platform/canvas/NullCanvasBackend.h"
 #include "platform/canvas/Text.h"
 #include "platform/engine/Engine.h"
@@ -268,6 +269,11 @@ TEST_F(PlayBotScene, TheScoreAndTheRoundsOutcomeReachTheScreens) {
   EXPECT_EQ(game->scoreView.label->text(), "0 : 0");
   EXPECT_EQ(game->scoreView.goal->text(), "first to 1");
   EXPECT_FALSE(game->roundView.visible());
+  // Beside the score, each side's disc as its checkers look.
+  const std::vector<Color>& skins = engine.FindObjectOfType<BotMatchMode>()->skinColors;
+  ASSERT_GE(skins.size(), 2u);
+  EXPECT_EQ(game->scoreView.ownDisc->color, skins[0]);
+  EXPECT_EQ(game->scoreView.opponentDisc->color, skins[1]);
 
   // Every disc of the bot leaves the table while the person aims: the round, and with
   // one round to win the match, is the person's.
