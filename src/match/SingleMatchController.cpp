@@ -12,6 +12,7 @@
 #include "table/Playground.h"
 #include "table/PlaygroundElement.h"
 #include "table/PlaygroundSyncElement.h"
+#include "ui/UIGameScreen.h"
 
 namespace dd {
 
@@ -30,7 +31,9 @@ SingleMatchController::SingleMatchController() {
 
 void SingleMatchController::Init(const Config& config, Ref<Playground> playground, Callback callback,
                                  Players players, MatchObserver* observer, int startPlayer, bool restartable) {
-  // A match still running on this driver stops here: its delayed calls and its table.
+  // A match still running on this driver stops here: its sides first (one in the
+  // middle of its turn would go on aiming), then its delayed calls and its table.
+  EndRunningMatch(players);
   CancelInvoke();
   CleanTable();
   MatchController::Init(playground, std::move(callback), observer);
@@ -44,6 +47,8 @@ void SingleMatchController::Init(const Config& config, Ref<Playground> playgroun
   inAction_ = false;
   completed_ = false;
   NewMatch();
+  // The menu of a decided match was hidden; this one has not been decided yet.
+  SetMenuShown(true);
 
   if (players_.size() != Match::sides || !players_[0] || !players_[1]) return Refuse("a match needs two sides");
   if (!playground) return Refuse("no table");
@@ -52,21 +57,42 @@ void SingleMatchController::Init(const Config& config, Ref<Playground> playgroun
   for (auto& player : players_) player->Init(*this);
 
   if (startPlayer >= 0) return StartMatch(startPlayer % Match::sides);
-  DiceController* dice = diceController.get();
-  if (!dice) {
-    // Without dice the first side is still drawn from the shared source, so a seeded
-    // run repeats.
-    engine().log().Warning("SingleMatchController: no dice; the first side is drawn");
-    return StartMatch(engine().random().Range(0, Match::sides));
+  if (DiceController* dice = diceController.get()) {
+    // Each die shows the colour of the side it is thrown for.
+    dice->looks = {players_[0]->skin, players_[1]->skin};
+    Ref<SingleMatchController> self(this);
+    const int serial = matchSerial_;
+    const bool rolling = dice->Init(Match::sides, [self, serial](const std::vector<int>& results) {
+      SingleMatchController* driver = self.get();
+      if (!driver || driver->matchSerial_ != serial || driver->finished_) return;
+      driver->StartMatch(FirstSide(results));
+    });
+    if (rolling) return;
   }
-  Ref<SingleMatchController> self(this);
-  const int serial = matchSerial_;
-  dice->Init(Match::sides, [self, serial](const std::vector<int>& results) {
-    SingleMatchController* driver = self.get();
-    if (!driver || driver->matchSerial_ != serial || driver->finished_) return;
-    driver->StartMatch(FirstSide(results));
-  });
+  // Without dice to decide, the first side is still drawn from the shared source, so a
+  // seeded run repeats.
+  engine().log().Warning(std::string("SingleMatchController: ") +
+                         (diceController ? "the dice cannot be thrown" : "no dice") + "; the first side is drawn");
+  StartMatch(engine().random().Range(0, Match::sides));
 }
+
+void SingleMatchController::EndRunningMatch(const Players& next) {
+  if (finished_ || !match()) return;
+  for (const auto& side : players_) {
+    if (!side) continue;
+    if (std::find(next.begin(), next.end(), side) == next.end())
+      side->MatchAborted();
+    else if (turnOpen() && turnSide() == side->id)
+      side->FinishTurn();  // it plays on in the new match: only its turn is taken away
+  }
+  MatchAbort(*match());
+}
+
+void SingleMatchController::SetMenuShown(bool shown) {
+  if (UIGameScreen* screen = gameScreen.get()) screen->SetShowMenuButton(shown);
+}
+
+bool SingleMatchController::decided() const { return match() && match()->completed; }
 
 void SingleMatchController::Refuse(const std::string& why, bool sidesKnow) {
   engine().log().Error("SingleMatchController: cannot play the match: " + why);
@@ -255,6 +281,9 @@ void SingleMatchController::DecideRound(int winner) {
     round.checkers = static_cast<int>(checkers_[static_cast<size_t>(winner)].size());
     if (m.IsWon(config_.rounds)) {
       m.completed = true;
+      // From here on the result stands: no menu, so no quit or restart turns it into
+      // an abandoned match during the round delay.
+      SetMenuShown(false);
       for (auto& p : players_) p->MatchFinish();
       MatchComplete(m);
       Invoke("CompleteMatch", roundDelay);
@@ -314,7 +343,7 @@ Checker* SingleMatchController::GetChecker(int player, int id) const {
 }
 
 void SingleMatchController::OnMenuClicked() {
-  if (finished_ || paused_) return;
+  if (finished_ || paused_ || decided()) return;
   paused_ = true;
   Game::SetPause(engine(), true);
   onPauseMenu.Invoke(restartable_);
@@ -330,6 +359,10 @@ void SingleMatchController::OnPauseCommand(PauseCommand command) {
   if (finished_) return;
   if (command == PauseCommand::Restart && !restartable_) {
     engine().log().Warning("SingleMatchController: this match cannot be restarted; resuming");
+    command = PauseCommand::Resume;
+  }
+  if (command != PauseCommand::Resume && decided()) {
+    engine().log().Warning("SingleMatchController: the match is decided; resuming");
     command = PauseCommand::Resume;
   }
   switch (command) {

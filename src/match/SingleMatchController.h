@@ -75,6 +75,8 @@ class SingleMatchController : public MatchController {
   bool finished() const { return finished_; }
   bool paused() const { return paused_; }
   bool restartable() const { return restartable_; }
+  // A side has won the match: the result stands, the menu is gone until the next match.
+  bool decided() const;
 
  protected:
   void Update() override;
@@ -87,6 +89,10 @@ class SingleMatchController : public MatchController {
     PlaygroundSyncElement* element = nullptr;
   };
 
+  // Tells the sides of a match still running that it is over, before a new one takes
+  // the driver: sides not in `next` are aborted, one that plays on loses its open turn.
+  void EndRunningMatch(const Players& next);
+  void SetMenuShown(bool shown);
   void StartMatch(int startPlayer);
   void StartRound(int firstPlayer);
   bool LayOutSide(int side, int firstPlayer, const Template& item);

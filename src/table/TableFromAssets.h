@@ -2,6 +2,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/math/Color.h"
 #include "table/LayoutLoader.h"
 
 namespace dd {
@@ -17,6 +18,7 @@ struct TableFromAssets {
   Playground* playground = nullptr;
   LayoutLoader::Requirements needs;
   std::vector<std::string> layoutNames;  // by layout index
+  std::vector<Color> skinColors;         // the checkers' colours, by skin index
 
   static TableFromAssets Build(Engine& engine, const GameSettings& settings, const std::string& assetsDir);
 };

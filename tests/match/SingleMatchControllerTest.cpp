@@ -343,6 +343,86 @@ TEST_F(SingleMatch, AMatchThatCannotBePlayedIsReportedAborted) {
   EXPECT_EQ(results[0], MatchController::State::Aborted);
 }
 
+TEST_F(SingleMatch, ADecidedMatchKeepsItsResultThroughTheRoundDelay) {
+  int menus = 0;
+  driver->onPauseMenu.Subscribe([&](bool) { ++menus; });
+  Start(0, true);
+  EXPECT_FALSE(driver->decided());
+  Shot(0, {}, {0, 1, 2});
+  ASSERT_TRUE(driver->decided());
+  driver->OnMenuClicked();  // the button is gone; a click already on its way is refused
+  EXPECT_EQ(menus, 0);
+  EXPECT_FALSE(driver->paused());
+  EXPECT_EQ(engine.time().timeScale, 1.0f);
+  for (auto command : {SingleMatchController::PauseCommand::Restart, SingleMatchController::PauseCommand::Quit})
+    driver->OnPauseCommand(command);
+  Step(driver->roundDelay + 0.1f);
+  ASSERT_EQ(results.size(), 1u);
+  EXPECT_EQ(results[0], MatchController::State::Completed);
+
+  // The next match has its menu again.
+  Start(0, true);
+  EXPECT_FALSE(driver->decided());
+  driver->OnMenuClicked();
+  EXPECT_EQ(menus, 1);
+  driver->OnPauseCommand(SingleMatchController::PauseCommand::Restart);
+  EXPECT_EQ(results.back(), MatchController::State::Restarted);
+}
+
+TEST_F(SingleMatch, ANewMatchOnARunningOneEndsTheOldSidesFirst) {
+  struct Case {
+    const char* what;
+    bool keepSide0;  // side 0 plays on in the new match
+    std::string side0Hears;
+  };
+  const Case cases[] = {{"new sides", false, "aborted"}, {"side 0 plays on", true, "timeout"}};
+  HandSide fresh[2] = {HandSide(0), HandSide(1)};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    for (HandSide& s : sides) s.heard.clear();
+    notes.seen.clear();
+    Start(0);  // also ends the previous case's match, of the fresh sides
+    for (HandSide& s : fresh) s.heard.clear();
+    ASSERT_EQ(driver->turnSide(), 0);  // side 0 is in the middle of its turn
+    Player::ShotCallback old = sides[0].shoot;
+    sides[0].heard.clear();
+    std::shared_ptr<Player> first = c.keepSide0 ? sides[0].player : fresh[0].player;
+    driver->Init(
+        config, table, [](MatchController::State, const Match&) {}, {first, fresh[1].player}, nullptr, 1);
+    EXPECT_TRUE(sides[0].Heard(c.side0Hears));
+    EXPECT_EQ(sides[0].Heard("aborted"), !c.keepSide0);
+    EXPECT_TRUE(sides[1].Heard("aborted"));
+    EXPECT_EQ(notes.seen.back(), "abort");  // the old match's observer hears of it too
+    EXPECT_FALSE(old(0, Vector3::zero()));
+    EXPECT_FALSE(fresh[1].Heard("aborted"));
+    EXPECT_EQ(driver->turnSide(), 1);
+  }
+}
+
+TEST_F(SingleMatch, DiceThatCannotBeThrownLetTheFirstSideBeDrawn) {
+  LocalDriver::RegisterDie(engine);
+  auto& dice = engine.CreateGameObject("Dice").AddComponent<DiceController>();
+  driver->diceController = &dice;
+  struct Case {
+    const char* what;
+    const Template* prefab;
+    std::vector<Vector3> points;
+  };
+  const Case cases[] = {
+      {"no die template", nullptr, {{-1, 2, 0}, {1, 2, 0}}},
+      {"one drop point", engine.templates().Find(LocalDriver::DIE_TEMPLATE), {{-1, 2, 0}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    dice.dicePrefab = c.prefab;
+    dice.points = c.points;
+    Start(-1);
+    ASSERT_NE(driver->match()->round(), nullptr);  // no waiting for a roll that never comes
+    EXPECT_TRUE(driver->turnOpen());
+    EXPECT_EQ(driver->turnSide(), driver->match()->round()->start);
+  }
+}
+
 TEST(SingleMatchDice, LargestResultBegins) {
   struct Case {
     std::vector<int> results;
