@@ -1,15 +1,19 @@
 // The replay of a recorded break with 16 checkers: what the watching device pays per
 // key frame, with its whole frame (placements and the physics step between them), and
-// the check-and-read of the recording alone. Also prints the recording's size.
+// the check-and-read of the recording alone. Also the bytes the same break costs on the
+// wire, as one recording and as the state stream at 20 updates a second.
 #include <benchmark/benchmark.h>
 
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "online/SyncStream.h"
 #include "online/TurnPlayer.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/GameObject.h"
+#include "platform/net/protocol/CustomTypeRegistry.h"
+#include "platform/net/protocol/StreamWriter.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "table/Checker.h"
 #include "table/CheckerTemplate.h"
@@ -117,8 +121,44 @@ void BM_DecodeBreak16(benchmark::State& state) {
                          benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 
+// The break once, streamed the way the streamed driver sends it: an update every third
+// 60 Hz frame, each moved piece's record costing at most 29 bytes (13 components).
+void BM_WireBytesBreak16(benchmark::State& state) {
+  size_t streamBytes = 0, updates = 0, records = 0, recordingBytes = 0;
+  for (auto _ : state) {
+    Table t;
+    dd::net::CustomTypeRegistry types;
+    dd::RigidbodyData::Register(types);
+    dd::SyncStream stream(t.engine.log());
+    stream.LayOut(t.pieces, {});
+    dd::Checker& striker = *t.pieces[4];
+    t.player->Record(4);
+    striker.Hit((t.pieces[11]->position() - striker.position()).normalized() * 900.0f);
+    t.engine.Frame(kFrame);
+    streamBytes = updates = records = 0;
+    for (int i = 0; i < 60 * 30 && t.AnyMoving(); ++i) {
+      t.engine.Frame(kFrame);
+      if (i % 3 != 0) continue;
+      dd::net::StreamWriter w(&types);
+      stream.OnSynchronizerWriting(w);
+      if (w.empty()) continue;
+      ++updates;
+      records += stream.syncElementsList.size();
+      streamBytes += w.bytes().size();
+    }
+    t.player->Stop();
+    recordingBytes = t.player->GetRecords().size();
+  }
+  state.counters["recording_bytes"] = static_cast<double>(recordingBytes);
+  state.counters["stream_bytes"] = static_cast<double>(streamBytes);
+  state.counters["stream_updates"] = static_cast<double>(updates);
+  state.counters["stream_records"] = static_cast<double>(records);
+  state.counters["records_at_29_bytes"] = static_cast<double>(records * dd::RigidbodyData::kMaxBytes);
+}
+
 }  // namespace
 
+BENCHMARK(BM_WireBytesBreak16)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_ReplayBreak16)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DecodeBreak16)->Unit(benchmark::kMicrosecond);
 BENCHMARK_MAIN();

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -225,6 +226,37 @@ TEST(TurnPlayerPlay, RecordingsAndHeldCommandsRunInArrivalOrder) {
   t.Run(0.5f);
   EXPECT_TRUE(order.empty());
   EXPECT_EQ(t.player->queued(), 0u);
+}
+
+// A shot longer than the time field can carry: the recording stops growing at its last
+// time, and the recorder's table, put on its references, is still the replay's.
+TEST(TurnPlayerReplay, ShotOutlastingTheTimeFieldStillEndsBothTablesAlike) {
+  ReplayTable recorder(1), replayer(1);
+  Checker& piece = *recorder.pieces[0];
+  const Vector3 start = piece.position();
+  ASSERT_TRUE(recorder.player->Record(0));
+  const int updates = TurnPlayer::kMaxTime + 200;
+  for (int i = 0; i < updates; ++i) {
+    // Pushed along by hand, a thousandth and a half an update, back and forth.
+    const float x = start.x + 0.0015f * static_cast<float>(i % 400 < 200 ? i % 400 : 400 - i % 400);
+    piece.Move({x, start.y, start.z}, piece.rotation());
+    recorder.Frame();
+  }
+  recorder.player->Stop();
+  EXPECT_EQ(std::count_if(recorder.logLines.begin(), recorder.logLines.end(),
+                          [](const std::string& l) { return l.find("outlasts") != std::string::npos; }),
+            1);
+  const Bytes bytes = recorder.player->GetRecords();
+  recorder.player->PlaceAtReferences();
+  const auto frames = recorder.player->Decode(bytes);
+  ASSERT_TRUE(frames);
+  EXPECT_EQ((*frames)[0].back().time, TurnPlayer::kMaxTime);
+
+  bool ended = false;
+  ASSERT_TRUE(replayer.player->Play(bytes, [&] { ended = true; }));
+  replayer.RunUntil([&] { return ended; }, updates);
+  ASSERT_TRUE(ended);
+  EXPECT_EQ(recorder.Poses(), replayer.Poses());
 }
 
 // A shot recorded on one engine and replayed on a second: the two tables end at the
