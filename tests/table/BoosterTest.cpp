@@ -6,11 +6,13 @@
 
 #include "TableFixture.h"
 #include "platform/engine/GameObject.h"
+#include "shell/GameSettings.h"
 #include "table/Booster.h"
 #include "table/BoosterController.h"
 #include "table/BoosterDesign.h"
 #include "table/Effect.h"
 #include "table/EffectTemplates.h"
+#include "table/TableFromAssets.h"
 
 namespace dd::test {
 namespace {
@@ -362,6 +364,24 @@ TEST(BoosterDesignTest, ShippedFileGivesKindZeroWithTheFlash) {
   EXPECT_NE(t.controller->boosters[0]->effect, nullptr);
   EXPECT_EQ(t.controller->boosters[1]->effect, nullptr);
   EXPECT_TRUE(t.Logged("no effect template \"NoSuchEffect\""));
+}
+
+// The table as the game builds it from its files: the flash the shipped booster names
+// is one of the effects registered with the table.
+TEST(BoosterDesignTest, TableFromTheAssetsCarriesTheKindsAndTheirEffectExists) {
+  std::vector<std::string> lines;
+  Engine engine(Engine::Options{.seed = 1, .logSink = [&](Log::Level, const std::string& l) { lines.push_back(l); }});
+  PhysicsWorld::Install(engine);
+  const std::string dir = std::string(DD_SOURCE_DIR) + "/assets";
+  const GameSettings settings = GameSettings::LoadFile(dir + "/settings.json", engine.log());
+  const TableFromAssets table = TableFromAssets::Build(engine, settings, dir);
+  ASSERT_EQ(table.boosters.size(), 1u);
+  auto& controller = engine.CreateGameObject("Boosters").AddComponent<BoosterController>();
+  lines.clear();
+  BoosterDesign::Equip(controller, table.boosters);
+  EXPECT_TRUE(lines.empty()) << lines.front();
+  ASSERT_EQ(controller.boosters.size(), 1u);
+  EXPECT_EQ(controller.boosters[0]->effect, engine.templates().Find(EffectTemplates::kBoosterFlash));
 }
 
 }  // namespace
