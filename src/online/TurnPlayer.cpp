@@ -174,7 +174,12 @@ void TurnPlayer::PlaceAtReferences() {
 
 std::optional<std::vector<std::vector<TurnPlayer::KeyFrame>>> TurnPlayer::Decode(std::span<const uint8_t> bytes,
                                                                                  std::string* error) const {
-  std::vector<std::vector<KeyFrame>> frames(actors_.size());
+  return Decode(bytes, actors_.size(), error);
+}
+
+std::optional<std::vector<std::vector<TurnPlayer::KeyFrame>>> TurnPlayer::Decode(std::span<const uint8_t> bytes,
+                                                                                 size_t actors, std::string* error) {
+  std::vector<std::vector<KeyFrame>> frames(actors);
   size_t offset = 0;
   while (offset < bytes.size()) {
     const size_t at = offset;
@@ -184,8 +189,8 @@ std::optional<std::vector<std::vector<TurnPlayer::KeyFrame>>> TurnPlayer::Decode
       if (error) *error = "key frame at byte " + std::to_string(at) + ": " + why;
       return std::nullopt;
     };
-    if (k->actor >= static_cast<int32_t>(actors_.size()))
-      return fail("actor " + std::to_string(k->actor) + " of " + std::to_string(actors_.size()) + " pieces");
+    if (k->actor >= static_cast<int32_t>(actors))
+      return fail("actor " + std::to_string(k->actor) + " of " + std::to_string(actors) + " pieces");
     if (k->time < 0) return fail("negative time " + std::to_string(k->time));
     auto& list = frames[static_cast<size_t>(k->actor)];
     if (!list.empty() && k->time <= list.back().time)

@@ -97,6 +97,9 @@ class TurnPlayer : public Component {
   // actor's times are negative or not strictly rising.
   std::optional<std::vector<std::vector<KeyFrame>>> Decode(std::span<const uint8_t> bytes,
                                                            std::string* error = nullptr) const;
+  // The same against a number of pieces, without a player.
+  static std::optional<std::vector<std::vector<KeyFrame>>> Decode(std::span<const uint8_t> bytes, size_t actors,
+                                                                  std::string* error = nullptr);
   // Replays a recording once it has been checked; false, with a log line and nothing
   // changed, when it is refused. While a replay runs or waits the recording waits
   // behind it, in arrival order; `onEnd` runs when its own replay has ended.
