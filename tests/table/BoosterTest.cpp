@@ -306,6 +306,28 @@ TEST(BoosterTest, QuitOrDisconnectSwitchesTheControllerOffInsteadOfGoingLocal) {
   }
 }
 
+TEST(BoosterTest, ReleaseAtTheEndOfARoundHidesTheButtonAndRefusesWhatComesLate) {
+  BoosterTable user;
+  user.controller->Init(true, user.Used());
+  user.controller->SetActive(true);
+  user.controller->Release();
+  EXPECT_FALSE(user.shown);
+  EXPECT_FALSE(user.controller->active());
+  EXPECT_FALSE(user.controller->Apply(0));
+
+  BoosterTable striker;
+  striker.InitNetworked();
+  striker.controller->SetActive(false);
+  striker.Strike();
+  striker.Run(0.1f);
+  striker.controller->Release();
+  striker.Announce();
+  striker.Run(0.05f);
+  EXPECT_TRUE(striker.FlyingSideways());
+  EXPECT_TRUE(striker.Logged("not during this side's turn"));
+  EXPECT_TRUE(user.used.empty());
+}
+
 TEST(BoosterTest, StockNeverGoesBelowZero) {
   struct Case {
     int32_t before, after;
