@@ -1,6 +1,7 @@
 #include "match/MatchScoreboard.h"
 
 #include "audio_text/Localizator.h"
+#include "match/Player.h"
 #include "platform/math/Strings.h"
 
 namespace dd {
@@ -13,6 +14,10 @@ void MatchScoreboard::Begin(int roundsToWin) {
 
 int MatchScoreboard::wins(int side) const {
   return side >= 0 && side < Match::sides ? wins_[static_cast<size_t>(side)] : 0;
+}
+
+void MatchScoreboard::StartTurn(Player& player) {
+  if (player.id != viewer && display.showTurn) display.showTurn(Tr(OPPONENTS_TURN), turnMessageTime);
 }
 
 void MatchScoreboard::RoundComplete(const Match::Round& round) {

@@ -11,7 +11,8 @@ namespace dd {
 
 // Keeps the player informed of the score: follows a match as its driver's observer,
 // counts the round wins of the player's side and of the opponent, and tells a display
-// the score line and a short message when a round is decided. The texts come from the
+// the score line, a short message when a round is decided, and "OpponentsTurn" while
+// the other side shoots (the person's own side greets its own turns). The texts come from the
 // localiser; the display only shows them.
 class MatchScoreboard : public Component, public MatchObserver {
  public:
@@ -20,16 +21,19 @@ class MatchScoreboard : public Component, public MatchObserver {
   static constexpr const char* ROUND_DRAWN = "RoundDrawn";
   static constexpr const char* GOAL = "ScoreGoal";
   static constexpr const char* MATCH_SCORE = "MatchScore";
+  static constexpr const char* OPPONENTS_TURN = "OpponentsTurn";
 
   struct Display {
     // The player's wins, the opponent's, and the text of the wins that take the match.
     std::function<void(int own, int opponent, const std::string& goal)> showScore;
     std::function<void(const std::string& text, float seconds)> showRoundEnd;
+    std::function<void(const std::string& text, float seconds)> showTurn;
   };
 
   Display display;
   int viewer = 0;                 // the side the person at this screen plays
   float roundMessageTime = 2.5f;  // under the driver's round delay, so the next turn's greeting is alone
+  float turnMessageTime = 2.0f;
 
   // A new match to `roundsToWin` wins: the score is 0 : 0 again.
   void Begin(int roundsToWin);
@@ -37,7 +41,7 @@ class MatchScoreboard : public Component, public MatchObserver {
   // "You 3 : 1 Opponent", for the result.
   std::string MatchScoreText() const;
 
-  void StartTurn(Player&) override {}
+  void StartTurn(Player& player) override;
   void FinishTurn(Checker&) override {}
   void RoundComplete(const Match::Round& round) override;
   void MatchComplete(const Match& match) override;

@@ -50,6 +50,9 @@ MatchScoreboard::Display ScoreCalls(UIGameScreen& screen) {
   calls.showRoundEnd = [s](const std::string& text, float seconds) {
     if (s) s->roundView.Show(text, seconds);
   };
+  calls.showTurn = [s](const std::string& text, float seconds) {
+    if (s && s->messageView) s->messageView->Show(text, seconds);
+  };
   return calls;
 }
 

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "match/Player.h"
 #include "platform/engine/Engine.h"
 
 namespace dd {
@@ -107,6 +108,27 @@ TEST_F(Scoreboard, ANewMatchStartsAtNothingAndTheMatchRecordHasTheLastWord) {
   board->RoundComplete(*third.round());
   EXPECT_EQ(board->wins(0) + board->wins(1), 0);
   EXPECT_TRUE(messages.empty());
+}
+
+TEST_F(Scoreboard, OnlyTheOpponentsTurnsAreAnnouncedByTheBoard) {
+  std::vector<int> announced;
+  int turnOf = -1;
+  board->display.showTurn = [&](const std::string& text, float) {
+    EXPECT_EQ(text, "OpponentsTurn");
+    announced.push_back(turnOf);
+  };
+  Player sides[] = {Player(0), Player(1)};
+  // Turns of sides 0, 1, 0: each viewer hears of the other side's turns only.
+  const std::vector<int> expected[] = {{1}, {0, 0}};
+  for (int viewer : {0, 1}) {
+    announced.clear();
+    board->viewer = viewer;
+    for (int side : {0, 1, 0}) {
+      turnOf = side;
+      board->StartTurn(sides[side]);
+    }
+    EXPECT_EQ(announced, expected[viewer]) << "viewer " << viewer;
+  }
 }
 
 }  // namespace
