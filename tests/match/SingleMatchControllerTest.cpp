@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "MatchSides.h"
 #include "match/BotMatchHarness.h"
 #include "match/LocalDriver.h"
 #include "match/MatchObserver.h"
@@ -13,6 +14,7 @@
 #include "match/Timer.h"
 #include "platform/engine/Engine.h"
 #include "platform/physics/PhysicsWorld.h"
+#include "platform/physics/Rigidbody.h"
 #include "table/Checker.h"
 #include "table/Dice.h"
 #include "table/Playground.h"
@@ -20,37 +22,8 @@
 namespace dd {
 namespace {
 
-// A side the test plays by hand: it keeps the shot callback of each turn and writes
-// down what the driver told it.
-struct HandSide {
-  std::shared_ptr<Player> player;
-  Player::ShotCallback shoot;
-  std::vector<std::string> heard;
-  int turns = 0;
-
-  explicit HandSide(int id) : player(std::make_shared<Player>(id)) {
-    player->onTurnStart = [this](Player::ShotCallback s, float) {
-      shoot = std::move(s);
-      ++turns;
-      heard.push_back("turn");
-    };
-    player->onTurnFinish = [this] { heard.push_back("timeout"); };
-    player->onRoundStart = [this](int first) { heard.push_back("round " + std::to_string(first)); };
-    player->onRoundFinish = [this] { heard.push_back("round over"); };
-    player->onMatchFinish = [this] { heard.push_back("match over"); };
-    player->onMatchAborted = [this] { heard.push_back("aborted"); };
-  }
-  bool Heard(const std::string& what) const { return std::find(heard.begin(), heard.end(), what) != heard.end(); }
-};
-
-struct Notes : MatchObserver {
-  std::vector<std::string> seen;
-  void StartTurn(Player& p) override { seen.push_back("turn " + std::to_string(p.id)); }
-  void FinishTurn(Checker& c) override { seen.push_back("shot " + std::to_string(c.type())); }
-  void RoundComplete(const Match::Round& r) override { seen.push_back("round " + std::to_string(r.winner())); }
-  void MatchComplete(const Match&) override { seen.push_back("match"); }
-  void MatchAbort(const Match&) override { seen.push_back("abort"); }
-};
+using testing_match::HandSide;
+using testing_match::Notes;
 
 class SingleMatch : public ::testing::Test {
  protected:
@@ -70,8 +43,9 @@ class SingleMatch : public ::testing::Test {
   }
 
   void Start(int first = 0, bool restartable = false) {
-    driver->Init(config, table, [this](MatchController::State s, const Match&) { results.push_back(s); },
-                 {sides[0].player, sides[1].player}, &notes, first, restartable);
+    driver->Init(
+        config, table, [this](MatchController::State s, const Match&) { results.push_back(s); },
+        {sides[0].player, sides[1].player}, &notes, first, restartable);
   }
   void Step(float seconds) {
     for (int i = 0; i < static_cast<int>(seconds * 30.0f + 0.5f); ++i) engine.Frame(1.0f / 30);
@@ -112,10 +86,9 @@ TEST_F(SingleMatch, TurnRepeatsOnlyForACleanKnockOut) {
     int next;
   };
   const Case cases[] = {
-      {{}, {0}, 0},         // one of theirs, none of ours: again
-      {{}, {0, 1}, 0},
-      {{}, {}, 1},          // nothing knocked out
-      {{2}, {0, 1}, 1},     // two of theirs but one of ours
+      {{}, {0}, 0},                   // one of theirs, none of ours: again
+      {{}, {0, 1}, 0},  {{}, {}, 1},  // nothing knocked out
+      {{2}, {0, 1}, 1},               // two of theirs but one of ours
       {{1}, {}, 1},
   };
   for (const Case& c : cases) {
@@ -149,7 +122,7 @@ TEST_F(SingleMatch, ClearedSideLosesTheRoundAndTheFirstToTheWinsTakesTheMatch) {
 
   Step(driver->roundDelay + 0.1f);
   ASSERT_EQ(driver->match()->rounds.size(), 2u);
-  EXPECT_EQ(driver->match()->round()->start, 1);  // the winner begins
+  EXPECT_EQ(driver->match()->round()->start, 1);            // the winner begins
   EXPECT_EQ(driver->GetChecker(0, 0)->position().z, row0);  // the loser keeps its row
   EXPECT_NE(driver->GetChecker(1, 0)->position().z, 4.0f);  // the winner's row moved on
 
@@ -201,7 +174,7 @@ TEST_F(SingleMatch, ShotCallbackIsTakenOnceForTheSideInTurn) {
   Start(0);
   Player::ShotCallback shoot = sides[0].shoot;
   EXPECT_FALSE(shoot(7, Vector3::zero()));  // no such checker
-  KnockOut(0, {2});                          // left outside a shot: no longer in play
+  KnockOut(0, {2});                         // left outside a shot: no longer in play
   EXPECT_FALSE(shoot(2, Vector3::zero()));
   EXPECT_EQ(driver->GetCheckers(0).size(), 2u);
   EXPECT_TRUE(shoot(0, Vector3::zero()));
@@ -337,8 +310,9 @@ TEST_F(SingleMatch, AMatchThatCannotBePlayedIsReportedAborted) {
   EXPECT_EQ(driver->GetCheckers(1).size(), 3u);
 
   results.clear();
-  driver->Init(config, table, [this](MatchController::State s, const Match&) { results.push_back(s); },
-               {sides[0].player}, nullptr, 0);
+  driver->Init(
+      config, table, [this](MatchController::State s, const Match&) { results.push_back(s); }, {sides[0].player},
+      nullptr, 0);
   ASSERT_EQ(results.size(), 1u);
   EXPECT_EQ(results[0], MatchController::State::Aborted);
 }
@@ -421,6 +395,43 @@ TEST_F(SingleMatch, DiceThatCannotBeThrownLetTheFirstSideBeDrawn) {
     EXPECT_TRUE(driver->turnOpen());
     EXPECT_EQ(driver->turnSide(), driver->match()->round()->start);
   }
+}
+
+TEST_F(SingleMatch, MotionThatNeverSettlesKeepsTheLocalTurnOpen) {
+  Start(0);
+  ASSERT_TRUE(sides[0].shoot(0, Vector3::zero()));
+  Checker* rolling = driver->GetChecker(1, 2);
+  float way = 1.0f;
+  for (int i = 0; i < 20 * 30; ++i) {
+    rolling->body->SetVelocity({way, 0.0f, 0.0f});
+    way = -way;
+    engine.Frame(1.0f / 30);
+  }
+  // No cap on a local table: it is sampled again every updateDelay, and a person can
+  // still quit from the menu.
+  EXPECT_TRUE(driver->inAction());
+  EXPECT_EQ(sides[1].turns, 0);
+  rolling->body->SetVelocity(Vector3::zero());
+  Step(driver->updateDelay + 0.1f);
+  EXPECT_FALSE(driver->inAction());
+  EXPECT_EQ(sides[1].turns, 1);
+}
+
+TEST_F(SingleMatch, AMatchEndsOnceAndAReleaseStopsItsNextRound) {
+  Start(0);
+  driver->FinishMatch(MatchController::State::Aborted);
+  driver->FinishMatch(MatchController::State::Completed);
+  EXPECT_EQ(results, (std::vector<MatchController::State>{MatchController::State::Aborted}));
+
+  results.clear();
+  config.rounds = 2;
+  Start(0);
+  Shot(0, {}, {0, 1, 2});  // round 1 to side 0, the next round pending
+  driver->Release();
+  EXPECT_FALSE(driver->turnOpen());
+  Step(driver->roundDelay * 2);
+  EXPECT_EQ(driver->match()->rounds.size(), 1u);
+  EXPECT_TRUE(results.empty());
 }
 
 TEST(SingleMatchDice, LargestResultBegins) {
