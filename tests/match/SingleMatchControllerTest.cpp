@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "MatchSides.h"
 #include "match/BotMatchHarness.h"
+#include "MatchSides.h"
 #include "match/LocalDriver.h"
 #include "match/MatchObserver.h"
 #include "match/Player.h"
@@ -24,6 +24,7 @@ namespace {
 
 using testing_match::HandSide;
 using testing_match::Notes;
+
 
 class SingleMatch : public ::testing::Test {
  protected:
@@ -43,9 +44,8 @@ class SingleMatch : public ::testing::Test {
   }
 
   void Start(int first = 0, bool restartable = false) {
-    driver->Init(
-        config, table, [this](MatchController::State s, const Match&) { results.push_back(s); },
-        {sides[0].player, sides[1].player}, &notes, first, restartable);
+    driver->Init(config, table, [this](MatchController::State s, const Match&) { results.push_back(s); },
+                 {sides[0].player, sides[1].player}, &notes, first, restartable);
   }
   void Step(float seconds) {
     for (int i = 0; i < static_cast<int>(seconds * 30.0f + 0.5f); ++i) engine.Frame(1.0f / 30);
@@ -86,9 +86,10 @@ TEST_F(SingleMatch, TurnRepeatsOnlyForACleanKnockOut) {
     int next;
   };
   const Case cases[] = {
-      {{}, {0}, 0},                   // one of theirs, none of ours: again
-      {{}, {0, 1}, 0},  {{}, {}, 1},  // nothing knocked out
-      {{2}, {0, 1}, 1},               // two of theirs but one of ours
+      {{}, {0}, 0},         // one of theirs, none of ours: again
+      {{}, {0, 1}, 0},
+      {{}, {}, 1},          // nothing knocked out
+      {{2}, {0, 1}, 1},     // two of theirs but one of ours
       {{1}, {}, 1},
   };
   for (const Case& c : cases) {
@@ -122,7 +123,7 @@ TEST_F(SingleMatch, ClearedSideLosesTheRoundAndTheFirstToTheWinsTakesTheMatch) {
 
   Step(driver->roundDelay + 0.1f);
   ASSERT_EQ(driver->match()->rounds.size(), 2u);
-  EXPECT_EQ(driver->match()->round()->start, 1);            // the winner begins
+  EXPECT_EQ(driver->match()->round()->start, 1);  // the winner begins
   EXPECT_EQ(driver->GetChecker(0, 0)->position().z, row0);  // the loser keeps its row
   EXPECT_NE(driver->GetChecker(1, 0)->position().z, 4.0f);  // the winner's row moved on
 
@@ -174,7 +175,7 @@ TEST_F(SingleMatch, ShotCallbackIsTakenOnceForTheSideInTurn) {
   Start(0);
   Player::ShotCallback shoot = sides[0].shoot;
   EXPECT_FALSE(shoot(7, Vector3::zero()));  // no such checker
-  KnockOut(0, {2});                         // left outside a shot: no longer in play
+  KnockOut(0, {2});                          // left outside a shot: no longer in play
   EXPECT_FALSE(shoot(2, Vector3::zero()));
   EXPECT_EQ(driver->GetCheckers(0).size(), 2u);
   EXPECT_TRUE(shoot(0, Vector3::zero()));
@@ -310,9 +311,8 @@ TEST_F(SingleMatch, AMatchThatCannotBePlayedIsReportedAborted) {
   EXPECT_EQ(driver->GetCheckers(1).size(), 3u);
 
   results.clear();
-  driver->Init(
-      config, table, [this](MatchController::State s, const Match&) { results.push_back(s); }, {sides[0].player},
-      nullptr, 0);
+  driver->Init(config, table, [this](MatchController::State s, const Match&) { results.push_back(s); },
+               {sides[0].player}, nullptr, 0);
   ASSERT_EQ(results.size(), 1u);
   EXPECT_EQ(results[0], MatchController::State::Aborted);
 }
