@@ -26,6 +26,7 @@ void RoundDriver::BeginMatch(const Config& config, Ref<Playground> playground, C
   // A match still running on this driver stops here: its sides first (one in the
   // middle of its turn would go on aiming), then its delayed calls and its table.
   EndRunningMatch(players);
+  CloseMenu();
   CancelInvoke();
   CleanTable();
   MatchController::Init(playground, std::move(callback), observer);
@@ -241,6 +242,7 @@ void RoundDriver::DecideRound(int winner) {
     round.checkers = table_.count(winner);
     if (m.IsWon(choices_.roundsToWin > 0 ? choices_.roundsToWin : config_.rounds)) {
       m.completed = true;
+      CloseMenu();
       OnMatchDecided();
       for (auto& p : players_) p->MatchFinish();
       MatchComplete(m);
@@ -273,6 +275,7 @@ void RoundDriver::Release() {
   rest_.Stop();
   CloseTurn();
   if (Timer* t = timer.get()) t->Release();
+  CloseMenu();
   SetMenuShown(false);
 }
 
@@ -284,6 +287,7 @@ void RoundDriver::FinishMatch(State state) {
   CancelInvoke();
   finished_ = true;
   rest_.Stop();
+  CloseMenu();
   CleanTable();
   if (Timer* t = timer.get()) t->Release();
   MatchController::FinishMatch(state);
@@ -332,6 +336,13 @@ void RoundDriver::OnPauseCommand(PauseCommand command) {
       OnQuit();
       break;
   }
+}
+
+void RoundDriver::CloseMenu() {
+  if (!menuOpen_) return;
+  menuOpen_ = false;
+  if (choices_.pauses) Game::SetPause(engine(), false);
+  onMenuClosed.Invoke();
 }
 
 void RoundDriver::OnQuit() { Abort(State::Aborted); }

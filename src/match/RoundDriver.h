@@ -61,6 +61,9 @@ class RoundDriver : public MatchController {
   // The menu closed with Resume: the game screen shows again as it was, its message
   // line and turn timer included.
   Event<> onResumed;
+  // The menu was closed by the driver, without an answer, because the match was decided
+  // or ended while it was open: the screen hides it, and a late answer is ignored.
+  Event<> onMenuClosed;
 
   int rounds() const { return config_.rounds; }
   const Config& config() const { return config_; }
@@ -167,6 +170,7 @@ class RoundDriver : public MatchController {
   // the driver: sides not in `next` are aborted, one that plays on loses its open turn.
   void EndRunningMatch(const Players& next);
   void OnTimeout(int serial);
+  void CloseMenu();
   void NextRound();
   void CompleteMatch();
   void Log(const std::string& line, bool error) const;

@@ -222,6 +222,25 @@ TEST_F(RoundDriverTest, TheMenuOfAnOnlineMatchNeverPauses) {
   EXPECT_EQ(engine.time().timeScale, 1.0f);
 }
 
+TEST_F(RoundDriverTest, AMenuOpenWhenTheMatchIsDecidedClosesAndItsAnswerIsIgnored) {
+  Start(0);
+  int closed = 0;
+  driver->onMenuClosed.Subscribe([&] { ++closed; });
+  driver->OnMenuClicked();
+  Shot(0, {}, {0, 1, 2});  // the game plays on under the menu
+  Step(driver->turnDelay);
+  ASSERT_EQ(driver->sent.size(), 1u);
+  driver->Receive(driver->sent[0]);
+  EXPECT_EQ(closed, 1);
+  EXPECT_FALSE(driver->paused());
+  driver->OnPauseCommand(RoundDriver::PauseCommand::Quit);  // the late answer
+  driver->OnMenuClicked();                                  // and a click on the way
+  EXPECT_FALSE(driver->paused());
+  Step(driver->roundDelay + 0.1f);
+  EXPECT_EQ(results, (std::vector<MatchController::State>{MatchController::State::Completed}));
+  EXPECT_EQ(closed, 1);
+}
+
 TEST_F(RoundDriverTest, AShotStillMovingAtTheCapIsStoppedAndJudged) {
   driver->shotCap = 3.0f;
   Start(0);

@@ -434,6 +434,34 @@ TEST_F(SingleMatch, AMatchEndsOnceAndAReleaseStopsItsNextRound) {
   EXPECT_TRUE(results.empty());
 }
 
+TEST_F(SingleMatch, AMatchEndedUnderItsMenuUnpausesAndTheNextMatchHasAMenu) {
+  int menus = 0, closed = 0;
+  driver->onPauseMenu.Subscribe([&](bool) { ++menus; });
+  driver->onMenuClosed.Subscribe([&] { ++closed; });
+  struct Case {
+    const char* what;
+    bool byFinish;  // the mode ends the match, or starts the next one over it
+  };
+  for (const Case& c : {Case{"finished", true}, Case{"replaced", false}}) {
+    SCOPED_TRACE(c.what);
+    menus = closed = 0;
+    Start(0);
+    driver->OnMenuClicked();
+    ASSERT_EQ(engine.time().timeScale, 0.0f);
+    if (c.byFinish) driver->FinishMatch(MatchController::State::Aborted);
+    Start(1);
+    EXPECT_EQ(closed, 1);
+    EXPECT_EQ(engine.time().timeScale, 1.0f);
+    EXPECT_FALSE(driver->paused());
+    driver->OnPauseCommand(SingleMatchController::PauseCommand::Quit);  // the old menu's answer
+    EXPECT_FALSE(driver->finished());
+    driver->OnMenuClicked();
+    EXPECT_EQ(menus, 2);
+    EXPECT_TRUE(driver->paused());
+    driver->OnPauseCommand(SingleMatchController::PauseCommand::Resume);
+  }
+}
+
 TEST(SingleMatchDice, LargestResultBegins) {
   struct Case {
     std::vector<int> results;
