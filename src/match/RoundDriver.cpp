@@ -81,7 +81,7 @@ void RoundDriver::PlaySound(SoundManager::Sound sound) {
 
 bool RoundDriver::decided() const { return match() && match()->completed; }
 
-void RoundDriver::Log(const std::string& line, bool error) const {
+void RoundDriver::LogLine(const std::string& line, bool error) const {
   if (error)
     engine().log().Error(name_ + ": " + line);
   else
@@ -89,7 +89,7 @@ void RoundDriver::Log(const std::string& line, bool error) const {
 }
 
 void RoundDriver::Refuse(const std::string& why, bool sidesKnow) {
-  Log("cannot play the match: " + why, true);
+  LogLine("cannot play the match: " + why, true);
   if (sidesKnow)
     Abort(State::Aborted);
   else
@@ -109,7 +109,7 @@ void RoundDriver::StartRound(int firstPlayer) {
     if (RoundDriver* driver = self.get()) driver->OnCheckerLeft(removed, serial == driver->roundSerial_);
   };
   plan.onElement = [this](PlaygroundElement& element) { OnLayoutElement(element); };
-  plan.warn = [this](const std::string& line) { Log(line, false); };
+  plan.warn = [this](const std::string& line) { LogLine(line, false); };
   if (std::string problem = table_.LayOut(engine(), *board, plan, players_, firstPlayer, *match()); !problem.empty())
     return Refuse(problem, true);
   OnRoundLaidOut();
@@ -186,7 +186,8 @@ void RoundDriver::SampleRest(float dt) {
   if (result == RestWatch::Result::Capped) {
     // A shot that never settles (a disc trapped against a moving element) would hold
     // the match, and online the other device, for ever: the table stops where it is.
-    Log("the shot was still moving after " + std::to_string(rest_.elapsed()) + " s; every piece is put to rest", false);
+    LogLine("the shot was still moving after " + std::to_string(rest_.elapsed()) + " s; every piece is put to rest",
+            false);
     table_.RestAll();
   }
   OnRested();
@@ -281,7 +282,7 @@ void RoundDriver::Release() {
 
 void RoundDriver::FinishMatch(State state) {
   if (matchFinished()) {
-    Log("the match has already ended; a second end is ignored", false);
+    LogLine("the match has already ended; a second end is ignored", false);
     return;
   }
   CancelInvoke();
@@ -311,18 +312,18 @@ void RoundDriver::OnMenuClicked() {
 
 void RoundDriver::OnPauseCommand(PauseCommand command) {
   if (!menuOpen_) {
-    Log("menu answer without a menu; ignored", false);
+    LogLine("menu answer without a menu; ignored", false);
     return;
   }
   menuOpen_ = false;
   if (choices_.pauses) Game::SetPause(engine(), false);
   if (finished_) return;
   if (command == PauseCommand::Restart && !restartable_) {
-    Log("this match cannot be restarted; resuming", false);
+    LogLine("this match cannot be restarted; resuming", false);
     command = PauseCommand::Resume;
   }
   if (command != PauseCommand::Resume && decided()) {
-    Log("the match is decided; resuming", false);
+    LogLine("the match is decided; resuming", false);
     command = PauseCommand::Resume;
   }
   switch (command) {

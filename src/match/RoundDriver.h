@@ -173,7 +173,7 @@ class RoundDriver : public MatchController {
   void CloseMenu();
   void NextRound();
   void CompleteMatch();
-  void Log(const std::string& line, bool error) const;
+  void LogLine(const std::string& line, bool error) const;
 
   std::string name_;
   Choices choices_;
