@@ -29,6 +29,9 @@ using Kind = TurnJudge::Outcome::Kind;
 class RelayDriver : public RoundDriver {
  public:
   float turnDelay = 0.5f;
+  // The side this device plays; the other side's turns are followed, not armed. -1:
+  // both sides play here.
+  int self = -1;
   std::vector<TurnJudge::Outcome> sent;
 
   RelayDriver() : RoundDriver("RelayDriver", Choices{.pauses = false, .roundsToWin = 1}) {}
@@ -49,7 +52,19 @@ class RelayDriver : public RoundDriver {
   }
 
  protected:
-  void NextTurn() override { ArmTurn(match()->round()->player); }
+  void NextTurn() override {
+    const int side = match()->round()->player;
+    if (self < 0 || side == self) return ArmTurn(side);
+    NewTurn();
+    StartTurn(*players()[static_cast<size_t>(side)]);
+  }
+  // The follower counts a checker out as soon as the stream takes it off, and leaves
+  // deciding to the shooter.
+  void OnCheckerLeft(Checker& checker, bool thisRound) override {
+    if (self < 0 || match()->round()->player == self) return RoundDriver::OnCheckerLeft(checker, thisRound);
+    if (thisRound) pieces().Drop(checker);
+    CheckerRemoved(checker);
+  }
   void OnRested() override { Invoke("OnTurnComplete", turnDelay); }
   void OnTurnTimedOut() override {
     players()[static_cast<size_t>(match()->round()->player)]->FinishTurn();
@@ -128,6 +143,30 @@ TEST_F(RoundDriverTest, TheShooterJudgesOnceAndAppliesOnlyWhatComesBack) {
   Step(driver->turnDelay);
   ASSERT_EQ(driver->sent.size(), 2u);
   EXPECT_EQ(driver->sent[1], (TurnJudge::Outcome{Kind::NextTurn, 1}));
+}
+
+TEST_F(RoundDriverTest, TheFollowerNeverJudgesAndAppliesWhatTheShooterSent) {
+  driver->self = 1;
+  Start(0);
+  EXPECT_EQ(sides[0].turns, 0);  // the other device's turn: nobody here is armed
+  EXPECT_FALSE(driver->turnOpen());
+  EXPECT_EQ(notes.seen.back(), "turn 0");
+  std::vector<int> removed;
+  driver->onCheckerRemoved.Subscribe([&](Checker& c) { removed.push_back(c.type()); });
+  KnockOut(1, {0});  // the stream takes one of ours off
+  EXPECT_EQ(removed, (std::vector<int>{1}));
+  EXPECT_EQ(driver->GetCheckers(1).size(), 2u);
+  Step(5.0f);
+  EXPECT_TRUE(driver->sent.empty());
+
+  driver->Receive({Kind::NextTurn, 0});  // the shooter goes again
+  EXPECT_EQ(sides[0].turns, 0);
+  KnockOut(1, {1, 2});  // its last piece leaves: still the shooter's to decide
+  EXPECT_FALSE(driver->roundCompleted());
+  driver->Receive({Kind::Won, 0});
+  EXPECT_TRUE(driver->decided());
+  EXPECT_EQ(driver->match()->round()->checkers, 3);
+  EXPECT_TRUE(driver->sent.empty());
 }
 
 TEST_F(RoundDriverTest, ATimeOutIsOneDecisionToo) {
