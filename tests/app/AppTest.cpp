@@ -16,7 +16,9 @@
 #include "app/DataHome.h"
 #include "app/DemoCommands.h"
 #include "app/GameApp.h"
+#include "app/WindowSize.h"
 #include "platform/engine/Log.h"
+#include "platform/render/Window.h"
 #include "platform/storage/FolderLock.h"
 #include "platform/storage/SqlitePreferences.h"
 #include "progression/GameData.h"
@@ -134,6 +136,39 @@ TEST_F(AppRun, ExportPrintsTheStoredRecordAndImportRefusesBrokenFiles) {
   EXPECT_EQ(GameData::Load(StoredText()).version, "7");
 }
 
+TEST_F(AppRun, TheWindowOpensAtTheSizeItWasLeftAtUnlessOneIsAsked) {
+  auto stored = [&]() -> std::optional<WindowSize> {
+    auto prefs = SqlitePreferences::Open(dir);
+    return WindowSize::Load(*prefs);
+  };
+  auto window = [&](std::vector<std::string> extra) {
+    std::vector<std::string> args{"--frames", "2", "--data-dir", dir.string()};
+    args.insert(args.end(), extra.begin(), extra.end());
+    return Run(args);
+  };
+  // SDL's offscreen driver has a display, and windows keep the size they were given.
+  std::optional<Window::Area> usable = Window::UsableDisplayArea();
+  ASSERT_TRUE(usable);
+  ASSERT_EQ(window({}), 0);
+  std::optional<WindowSize> first = stored();
+  ASSERT_TRUE(first);
+  EXPECT_TRUE(first->valid());
+  EXPECT_LE(first->width, usable->width);
+  EXPECT_LE(first->height, usable->height);
+  EXPECT_EQ(first->width > first->height, usable->width > usable->height) << "the display's orientation";
+
+  {
+    auto prefs = SqlitePreferences::Open(dir);
+    WindowSize{600, 700}.Save(*prefs);
+    prefs->Flush();
+  }
+  ASSERT_EQ(window({}), 0);
+  EXPECT_EQ(stored(), (WindowSize{600, 700}));
+  // A size for a screenshot is that run's own.
+  ASSERT_EQ(window({"--window", "800x600"}), 0);
+  EXPECT_EQ(stored(), (WindowSize{600, 700}));
+}
+
 TEST_F(AppRun, ExportReadsWithoutChangingTheFolderAndNamesABrokenFile) {
   ASSERT_EQ(Headless(3), 0);
   const std::string db = (dir / SqlitePreferences::kFileName).string();
@@ -244,12 +279,31 @@ TEST_F(AppRun, ALockFileThatCannotBeOpenedRunsOnTheSavedDataWithoutSaving) {
 
 TEST(CommandLine, BadUsageIsRefusedWithAMessage) {
   const std::vector<std::vector<const char*>> bad = {
-      {"discduel", "--bogus"},        {"discduel", "--frames"},         {"discduel", "--frames", "-3"},
-      {"discduel", "--seed", "x"},    {"discduel", "data"},             {"discduel", "data", "import"},
-      {"discduel", "stray"},          {"discduel", "--migrate"},        {"discduel", "--screenshot", "a.png"},
-      {"discduel", "--play", "x"},    {"discduel", "--demo-shot"},      {"discduel", "--server", "nope"},
-      {"discduel", "--server", "h:0"}, {"discduel", "--layout", "2"},   {"discduel", "--speed", "max"},
+      {"discduel", "--bogus"},
+      {"discduel", "--frames"},
+      {"discduel", "--frames", "-3"},
+      {"discduel", "--seed", "x"},
+      {"discduel", "data"},
+      {"discduel", "data", "import"},
+      {"discduel", "stray"},
+      {"discduel", "--migrate"},
+      {"discduel", "--screenshot", "a.png"},
+      {"discduel", "--play", "x"},
+      {"discduel", "--demo-shot"},
+      {"discduel", "--server", "nope"},
+      {"discduel", "--server", "h:0"},
+      {"discduel", "--layout", "2"},
+      {"discduel", "--speed", "max"},
       {"discduel", "--headless", "--play", "bot-vs-bot", "--rounds", "0"},
+      {"discduel", "--window"},
+      {"discduel", "--window", "720"},
+      {"discduel", "--window", "10x10"},
+      {"discduel", "--window", "720x1280x2"},
+      {"discduel", "--headless", "--window", "720x1280"},
+      {"discduel", "--gallery", "/tmp/g", "--window", "720x1280"},
+      {"discduel", "--headless", "--play", "bot-vs-bot", "--opponent", "wise"},
+      {"discduel", "--headless", "--play", "bot-vs-bot", "--opponent"},
+      {"discduel", "--play", "bot", "--opponent", "naive"},  // a person is the opponent there
   };
   for (const auto& args : bad) {
     CommandLine options;
@@ -261,15 +315,22 @@ TEST(CommandLine, BadUsageIsRefusedWithAMessage) {
   EXPECT_TRUE(options.headless);
   EXPECT_EQ(options.frames, 60);
   EXPECT_EQ(options.seed, 7u);
-  const char* harness[] = {"discduel", "--headless", "--play", "bot-vs-bot", "--layout", "3", "--rounds",
-                           "2", "--speed", "max", "--server", "127.0.0.1:27640"};
+  const char* harness[] = {"discduel", "--headless",      "--play",     "bot-vs-bot", "--layout",
+                           "3",        "--rounds",        "2",          "--speed",    "max",
+                           "--server", "127.0.0.1:27640", "--opponent", "naive"};
   CommandLine match;
-  EXPECT_FALSE(CommandLine::Parse(12, harness, match).has_value());
+  EXPECT_FALSE(CommandLine::Parse(14, harness, match).has_value());
+  EXPECT_TRUE(match.naiveOpponent);
   EXPECT_EQ(match.play, CommandLine::PlayMode::BotVsBot);
   EXPECT_EQ(match.layout, 3);
   EXPECT_EQ(match.rounds, 2);
   EXPECT_TRUE(match.maxSpeed);
   EXPECT_EQ(match.server, "127.0.0.1:27640");
+  EXPECT_FALSE(match.window);
+  const char* windowed[] = {"discduel", "--play", "bot", "--window", "720x1280"};
+  CommandLine play;
+  EXPECT_FALSE(CommandLine::Parse(5, windowed, play).has_value());
+  EXPECT_EQ(play.window, (WindowSize{720, 1280}));
 }
 
 TEST(DemoShot, ALayoutShotComesToRestAndAnUnknownLayoutIsBadInput) {
