@@ -12,6 +12,10 @@ namespace dd::loadtest {
 struct LoadOptions {
   std::string host = "127.0.0.1";
   uint16_t port = 0;
+  // Where each room's second player connects: another node's lobby, so that every pair
+  // meets across nodes; unset: the same as --server.
+  std::string guestHost;
+  uint16_t guestPort = 0;
   uint32_t rooms = 100;            // two players each
   uint32_t rate = 20;              // state updates a second, each way
   double seconds = 5;              // measured span, after every room is full

@@ -100,6 +100,7 @@ int main(int argc, char** argv) {
   if (o.slowReceiver)
     std::cerr << "slow receiver: " << (slow.receiverDropped() ? "dropped: " + slow.dropReason() : "kept") << "\n";
   for (const auto& [stage, n] : total.failedAt) std::cerr << n << " clients stuck " << stage << "\n";
+  for (const auto& [why, n] : total.lostBecause) std::cerr << n << " clients lost: " << why << "\n";
   std::ostringstream json;
   json << "{\"event\":\"loadtest\",\"rooms\":" << o.rooms << ",\"rate\":" << o.rate << ",\"seconds\":" << o.seconds
        << ",\"threads\":" << threads << ",\"setup_s\":" << setupTook << ",\"clients_held\":" << total.clientsHeld
