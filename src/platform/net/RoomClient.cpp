@@ -173,6 +173,7 @@ void RoomClient::OnServerDisconnect(uint32_t data) {
       break;
     case DisconnectReason::Unknown:
       if (cause == DisconnectCause::ServerClosed) cause = DisconnectCause::Timeout;
+      if (cause == DisconnectCause::Timeout && reason.empty()) reason = "the room service stopped answering";
       break;
     default:
       break;
