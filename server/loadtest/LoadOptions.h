@@ -25,7 +25,9 @@ struct LoadOptions {
   bool slowReceiver = false;       // add a pair whose receiver cannot keep up
   double slowCallsPerSecond = 55;  // 1 MB calls to that receiver
   std::string version = "loadtest";
-  bool help = false;  // --help: print the usage and do nothing else
+  uint32_t searches = 0;    // instead of rooms: this many random searches...
+  double searchRate = 500;  // ...arriving at this rate a second
+  bool help = false;        // --help: print the usage and do nothing else
 
   static constexpr uint32_t kMaxRooms = 2000;  // 4,000 clients: under ENet's 4,095 peers
   static constexpr uint32_t kMaxRate = 120;
