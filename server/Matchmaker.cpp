@@ -33,8 +33,10 @@ void Matchmaker::Beat(SteadyClock::time_point now) {
   if (!directory_->Beat(lobbyPort_)) return;
   // Relisting renews each room's expiry, frees seats whose searchers never came and
   // brings back whatever a restarted Redis forgot.
+  std::vector<std::pair<const RoomListing*, uint16_t>> own;
   for (const auto& [name, e] : rooms_)
-    if (e.confirmed) directory_->List(e.listing, workers_[e.worker].port);
+    if (e.confirmed) own.emplace_back(&e.listing, workers_[e.worker].port);
+  directory_->ListAll(own);
 }
 
 Matchmaker::Decision Matchmaker::ShareClaim(MessageType request, const std::string& gameVersion,

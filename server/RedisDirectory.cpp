@@ -83,14 +83,25 @@ bool RedisDirectory::Beat(uint16_t lobbyPort) {
   return r && !r->isError();
 }
 
-bool RedisDirectory::List(const RoomListing& l, uint16_t workerPort) {
+std::vector<std::string> RedisDirectory::ListCommand(const RoomListing& l, uint16_t workerPort) const {
   const Message listing{Message::CreateRoom{l.name, l.maxPlayers, l.visible, l.open, l.props, l.lobbyKeys}};
-  const auto r =
-      link_.Script(kListScript, {RoomKey(l.name), SeatsKey(l.name), OpenKey(l.gameVersion)},
-                   {nodeId_, publicHost_, std::to_string(workerPort), l.gameVersion, std::to_string(l.maxPlayers),
-                    std::to_string(l.members), l.open ? "1" : "0", l.visible ? "1" : "0",
-                    Bytes(net::MessageCodec::Encode(listing)), std::to_string(NowMs()), ExpiryMs(), l.name});
+  return RedisLink::ScriptCommand(
+      kListScript, {RoomKey(l.name), SeatsKey(l.name), OpenKey(l.gameVersion)},
+      {nodeId_, publicHost_, std::to_string(workerPort), l.gameVersion, std::to_string(l.maxPlayers),
+       std::to_string(l.members), l.open ? "1" : "0", l.visible ? "1" : "0", Bytes(net::MessageCodec::Encode(listing)),
+       std::to_string(NowMs()), ExpiryMs(), l.name});
+}
+
+bool RedisDirectory::List(const RoomListing& l, uint16_t workerPort) {
+  const auto r = link_.Run(ListCommand(l, workerPort));
   return r && !r->isError();
+}
+
+bool RedisDirectory::ListAll(const std::vector<std::pair<const RoomListing*, uint16_t>>& rooms) {
+  std::vector<std::vector<std::string>> commands;
+  commands.reserve(rooms.size());
+  for (const auto& [listing, port] : rooms) commands.push_back(ListCommand(*listing, port));
+  return commands.empty() || link_.RunAll(commands).has_value();
 }
 
 void RedisDirectory::Unlist(const std::string& name) {

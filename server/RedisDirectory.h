@@ -38,6 +38,8 @@ class RedisDirectory {
   // Lists or relists a room of one of this node's workers, renewing its expiry; a room
   // a restarted Redis lost comes back this way.
   bool List(const RoomListing& listing, uint16_t workerPort);
+  // The same for many rooms in one round trip, as each heartbeat does for the node's own.
+  bool ListAll(const std::vector<std::pair<const RoomListing*, uint16_t>>& rooms);
   void Unlist(const std::string& name);
   // Takes a name for a room this node is about to make; false when another has it.
   std::optional<bool> ClaimName(const std::string& name);
@@ -55,6 +57,7 @@ class RedisDirectory {
  private:
   Claim ClaimSeat(const std::string& gameVersion, const std::string& name, const std::string& token);
   std::string ExpiryMs() const;
+  std::vector<std::string> ListCommand(const RoomListing& listing, uint16_t workerPort) const;
 
   RedisLink& link_;
   std::string nodeId_;

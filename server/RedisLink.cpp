@@ -88,11 +88,7 @@ std::optional<RedisLink::Reply> RedisLink::Run(const std::vector<std::string>& a
   auto* raw = static_cast<redisReply*>(
       redisCommandArgv(context_.get(), static_cast<int>(argv.size()), argv.data(), lengths.data()));
   if (!raw) {
-    std::string reason = context_->errstr;
-    for (char& c : reason)
-      if (c == '"' || c == '\\') c = '\'';
-    context_.reset();
-    SetUp(false, reason);
+    Lost();
     return std::nullopt;
   }
   Reply reply = Convert(raw);
@@ -100,12 +96,53 @@ std::optional<RedisLink::Reply> RedisLink::Run(const std::vector<std::string>& a
   return reply;
 }
 
-std::optional<RedisLink::Reply> RedisLink::Script(const std::string& body, const std::vector<std::string>& keys,
+std::vector<std::string> RedisLink::ScriptCommand(const std::string& body, const std::vector<std::string>& keys,
                                                   const std::vector<std::string>& args) {
   std::vector<std::string> call{"EVAL", body, std::to_string(keys.size())};
   call.insert(call.end(), keys.begin(), keys.end());
   call.insert(call.end(), args.begin(), args.end());
-  return Run(call);
+  return call;
+}
+
+std::optional<RedisLink::Reply> RedisLink::Script(const std::string& body, const std::vector<std::string>& keys,
+                                                  const std::vector<std::string>& args) {
+  return Run(ScriptCommand(body, keys, args));
+}
+
+void RedisLink::Lost() {
+  std::string reason = context_->errstr;
+  for (char& c : reason)
+    if (c == '"' || c == '\\') c = '\'';
+  context_.reset();
+  SetUp(false, reason);
+}
+
+std::optional<std::vector<RedisLink::Reply>> RedisLink::RunAll(const std::vector<std::vector<std::string>>& commands) {
+  if (!EnsureConnected()) return std::nullopt;
+  for (const auto& args : commands) {
+    std::vector<const char*> argv;
+    std::vector<size_t> lengths;
+    for (const auto& a : args) {
+      argv.push_back(a.data());
+      lengths.push_back(a.size());
+    }
+    if (redisAppendCommandArgv(context_.get(), static_cast<int>(argv.size()), argv.data(), lengths.data()) !=
+        REDIS_OK) {
+      Lost();
+      return std::nullopt;
+    }
+  }
+  std::vector<Reply> replies;
+  for (size_t i = 0; i < commands.size(); ++i) {
+    void* raw = nullptr;
+    if (redisGetReply(context_.get(), &raw) != REDIS_OK || !raw) {
+      Lost();
+      return std::nullopt;
+    }
+    replies.push_back(Convert(static_cast<redisReply*>(raw)));
+    freeReplyObject(raw);
+  }
+  return replies;
 }
 
 }  // namespace dd::server

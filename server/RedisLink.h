@@ -34,9 +34,13 @@ class RedisLink {
   RedisLink& operator=(const RedisLink&) = delete;
 
   std::optional<Reply> Run(const std::vector<std::string>& args);
+  // Sends every command before reading any reply: one round trip for all of them.
+  std::optional<std::vector<Reply>> RunAll(const std::vector<std::vector<std::string>>& commands);
   // Runs a Lua script, which Redis runs as one step: nothing else happens in between.
   std::optional<Reply> Script(const std::string& body, const std::vector<std::string>& keys,
                               const std::vector<std::string>& args);
+  static std::vector<std::string> ScriptCommand(const std::string& body, const std::vector<std::string>& keys,
+                                                const std::vector<std::string>& args);
   bool up() const { return up_; }
 
  private:
@@ -45,6 +49,7 @@ class RedisLink {
   };
   bool EnsureConnected();
   void SetUp(bool up, const std::string& reason);
+  void Lost();
 
   std::string host_;
   uint16_t port_;
