@@ -13,7 +13,7 @@ namespace dd {
 
 namespace {
 
-constexpr float kMinSize = 1e-4f;   // degenerate shapes make Bullet divide by zero
+constexpr float kMinSize = 1e-4f;  // degenerate shapes make Bullet divide by zero
 
 uint64_t PairKey(uint32_t a, uint32_t b) { return (uint64_t(std::min(a, b)) << 32) | std::max(a, b); }
 
@@ -36,8 +36,8 @@ std::unique_ptr<btCollisionShape> MakeShape(const Collider::Shape& s) {
     case Collider::Shape::Kind::Box:
       break;
   }
-  return std::make_unique<btBoxShape>(btVector3(std::max(s.halfExtents.x, kMinSize), std::max(s.halfExtents.y, kMinSize),
-                                                std::max(s.halfExtents.z, kMinSize)));
+  return std::make_unique<btBoxShape>(btVector3(
+      std::max(s.halfExtents.x, kMinSize), std::max(s.halfExtents.y, kMinSize), std::max(s.halfExtents.z, kMinSize)));
 }
 
 Vector3 AbsScale(Vector3 s) { return {std::fabs(s.x), std::fabs(s.y), std::fabs(s.z)}; }
@@ -216,8 +216,9 @@ void BulletWorld::Rebuild(BodyEntry& e) {
     w = ToBt(rb->angularVelocity_);
   }
   BuildShape(e);
-  btCollisionShape* shape = e.compound ? static_cast<btCollisionShape*>(e.compound.get())
-                                       : (e.shapes.empty() ? static_cast<btCollisionShape*>(e.empty.get()) : e.shapes[0].get());
+  btCollisionShape* shape =
+      e.compound ? static_cast<btCollisionShape*>(e.compound.get())
+                 : (e.shapes.empty() ? static_cast<btCollisionShape*>(e.empty.get()) : e.shapes[0].get());
   float mass = e.Simulated() ? std::max(rb->mass(), 1e-6f) : 0.0f;
   btVector3 inertia(0, 0, 0);
   if (mass > 0.0f && !e.shapes.empty())
@@ -459,9 +460,12 @@ void BulletWorld::Deliver(EventKind kind, Collider& self, const Collision& info)
   if (go.destroyed() || !go.activeInHierarchy()) return;
   auto mayHandle = [kind](const Component& c) {
     switch (kind) {
-      case EventKind::Enter: return ComponentEvents::MayHandleCollisionEnter(c);
-      case EventKind::Stay: return ComponentEvents::MayHandleCollisionStay(c);
-      case EventKind::Exit: return ComponentEvents::MayHandleCollisionExit(c);
+      case EventKind::Enter:
+        return ComponentEvents::MayHandleCollisionEnter(c);
+      case EventKind::Stay:
+        return ComponentEvents::MayHandleCollisionStay(c);
+      case EventKind::Exit:
+        return ComponentEvents::MayHandleCollisionExit(c);
     }
     return true;
   };
@@ -478,9 +482,15 @@ void BulletWorld::Deliver(EventKind kind, Collider& self, const Collision& info)
     Component* c = targets[i].get();
     if (!c) continue;
     switch (kind) {
-      case EventKind::Enter: ComponentEvents::CollisionEnter(*c, info); break;
-      case EventKind::Stay: ComponentEvents::CollisionStay(*c, info); break;
-      case EventKind::Exit: ComponentEvents::CollisionExit(*c, info); break;
+      case EventKind::Enter:
+        ComponentEvents::CollisionEnter(*c, info);
+        break;
+      case EventKind::Stay:
+        ComponentEvents::CollisionStay(*c, info);
+        break;
+      case EventKind::Exit:
+        ComponentEvents::CollisionExit(*c, info);
+        break;
     }
     if (go.destroyed() || !go.activeInHierarchy()) break;
   }

@@ -45,8 +45,8 @@ class BulletWorld {
 
   // ---- queries -------------------------------------------------------------------
   bool Raycast(Vector3 origin, Vector3 direction, float maxDistance, int layerMask, RaycastHit* hit);
-  int BoxCastAll(Vector3 center, Vector3 halfExtents, Vector3 direction, Quaternion orientation,
-                 float maxDistance, RaycastHit* buffer, int capacity, int layerMask);
+  int BoxCastAll(Vector3 center, Vector3 halfExtents, Vector3 direction, Quaternion orientation, float maxDistance,
+                 RaycastHit* buffer, int capacity, int layerMask);
   int OverlapSphere(Vector3 center, float radius, Collider** buffer, int capacity, int layerMask);
 
   uint64_t StateHash() const;
@@ -116,14 +116,14 @@ class BulletWorld {
   int64_t steps_ = 0;
   float frameDelta_ = 0.0f;
 
-  std::vector<Pair> pairs_;  // touching after the last step, in contact order
-  uint64_t pairsEdits_ = 0;  // bumped whenever pairs_ loses an element outside collection
+  std::vector<Pair> pairs_;     // touching after the last step, in contact order
+  uint64_t pairsEdits_ = 0;     // bumped whenever pairs_ loses an element outside collection
   std::vector<Event> pending_;  // ends raised between steps or during dispatch
   // Scratch of every step, kept to spare the allocations.
   std::vector<Pair> now_;
   std::vector<std::pair<uint64_t, uint32_t>> before_;  // key and index into pairs_, by key
-  std::vector<char> lasting_;  // per element of pairs_: still touching
-  uint64_t collectedEdits_ = 0;  // pairsEdits_ when the pending begins and stays were made
+  std::vector<char> lasting_;                          // per element of pairs_: still touching
+  uint64_t collectedEdits_ = 0;                        // pairsEdits_ when the pending begins and stays were made
   std::vector<Ref<Component>> targets_;
   int delivering_ = 0;
 };
