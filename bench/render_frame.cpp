@@ -201,6 +201,9 @@ class BareGlFrame {
  public:
   ~BareGlFrame() {
     if (!context_) return;
+    // Whoever was drawing before keeps its context once this one is gone.
+    SDL_Window* previousWindow = SDL_GL_GetCurrentWindow();
+    SDL_GLContext previous = SDL_GL_GetCurrentContext();
     MakeCurrent();
     for (const GpuMesh& m : meshes_) {
       glDeleteVertexArrays(1, &m.vao);
@@ -213,6 +216,7 @@ class BareGlFrame {
     glDeleteFramebuffers(1, &shadowFbo_);
     SDL_GL_DeleteContext(context_);
     SDL_DestroyWindow(window_);
+    if (previous && previous != context_) SDL_GL_MakeCurrent(previousWindow, previous);
   }
 
   bool Open(std::string* error) {

@@ -59,7 +59,9 @@ void Window::PollEvents(Listener& listener) {
       listener.OnQuitRequested();
     } else if (event.type == SDL_WINDOWEVENT) {
       switch (event.window.event) {
-        case SDL_WINDOWEVENT_CLOSE: listener.OnQuitRequested(); break;
+        case SDL_WINDOWEVENT_CLOSE:
+          listener.OnQuitRequested();
+          break;
         case SDL_WINDOWEVENT_MINIMIZED:
           impl_->minimized = true;
           listener.OnPauseChanged(true);
@@ -78,7 +80,8 @@ void Window::PollEvents(Listener& listener) {
           listener.OnFocusChanged(true);
           listener.OnPauseChanged(impl_->minimized);
           break;
-        default: break;
+        default:
+          break;
       }
     }
   }
