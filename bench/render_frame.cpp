@@ -9,16 +9,21 @@
 #include <SDL.h>
 #include <benchmark/benchmark.h>
 #include <epoxy/gl.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <glm/glm.hpp>
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>
 #include <vector>
 
+#include <fcntl.h>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <memory>
 #include <string>
@@ -401,6 +406,117 @@ void BM_BareGlFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_BareGlFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+// What a bare SDL + GL program pays for its first picture: video up, a window with a
+// 3.3 core context, one cleared and presented frame, and all of it down again. The
+// game's own figure is the process from start to its first frame (discduel --frames 1).
+void BM_BareFirstFrame(benchmark::State& state) {
+  for (auto _ : state) {
+    SDL_InitSubSystem(SDL_INIT_VIDEO);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+    SDL_Window* window = SDL_CreateWindow("first", 0, 0, 1280, 720, SDL_WINDOW_OPENGL);
+    SDL_GLContext context = window ? SDL_GL_CreateContext(window) : nullptr;
+    if (!context) {
+      state.SkipWithError("no GL context");
+      if (window) SDL_DestroyWindow(window);
+      SDL_QuitSubSystem(SDL_INIT_VIDEO);
+      return;
+    }
+    glClearColor(0, 0, 0, 1);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    SDL_GL_SwapWindow(window);
+    glFinish();
+    SDL_GL_DeleteContext(context);
+    SDL_DestroyWindow(window);
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+  }
+}
+BENCHMARK(BM_BareFirstFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// One bare first frame and out: the child side of BM_FirstFrameVsBare.
+int BareFirstFrameAndExit() {
+  SDL_InitSubSystem(SDL_INIT_VIDEO);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+  SDL_Window* window = SDL_CreateWindow("first", 0, 0, 1280, 720, SDL_WINDOW_OPENGL);
+  SDL_GLContext context = window ? SDL_GL_CreateContext(window) : nullptr;
+  if (!context) return 1;
+  glClearColor(0, 0, 0, 1);
+  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  SDL_GL_SwapWindow(window);
+  glFinish();
+  return 0;
+}
+
+struct ChildRun {
+  double seconds = 0.0;
+  double maxRssMb = 0.0;
+  bool ok = false;
+};
+
+// Runs a program to its end; wall time from fork to exit and its peak resident memory.
+ChildRun RunChild(std::vector<std::string> args) {
+  ChildRun run;
+  auto start = std::chrono::steady_clock::now();
+  pid_t pid = fork();
+  if (pid == 0) {
+    std::vector<char*> argv;
+    for (std::string& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    int devnull = open("/dev/null", O_WRONLY);
+    dup2(devnull, 1);
+    dup2(devnull, 2);
+    execv(argv[0], argv.data());
+    _exit(127);
+  }
+  int status = 0;
+  rusage usage{};
+  if (pid < 0 || wait4(pid, &status, 0, &usage) != pid) return run;
+  run.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  run.maxRssMb = static_cast<double>(usage.ru_maxrss) / 1024.0;
+  run.ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
+  return run;
+}
+
+// The game from process start to its first frame beside a bare SDL + GL program doing
+// the same, in turns; each in a fresh process, as a player starts it.
+void BM_FirstFrameVsBare(benchmark::State& state) {
+  const std::string game = DD_GAME_BINARY;
+  char self[4096] = {};
+  if (readlink("/proc/self/exe", self, sizeof self - 1) <= 0) {
+    state.SkipWithError("cannot find this program");
+    return;
+  }
+  char dataDir[] = "/tmp/first_frame_XXXXXX";
+  if (!mkdtemp(dataDir)) {
+    state.SkipWithError("no temporary data folder");
+    return;
+  }
+  double gameSeconds = 0.0, bareSeconds = 0.0, gameMb = 0.0, bareMb = 0.0;
+  for (auto _ : state) {
+    ChildRun g = RunChild({game, "--frames", "1", "--data-dir", dataDir});
+    ChildRun b = RunChild({self, "--bare-first-frame"});
+    if (!g.ok || !b.ok) {
+      state.SkipWithError(g.ok ? "the bare first frame failed" : "the game's first frame failed");
+      break;
+    }
+    gameSeconds += g.seconds;
+    bareSeconds += b.seconds;
+    gameMb = std::max(gameMb, g.maxRssMb);
+    bareMb = std::max(bareMb, b.maxRssMb);
+  }
+  std::filesystem::remove_all(dataDir);
+  double n = static_cast<double>(state.iterations());
+  state.counters["game_ms"] = 1e3 * gameSeconds / n;
+  state.counters["bare_ms"] = 1e3 * bareSeconds / n;
+  state.counters["ratio"] = bareSeconds > 0 ? gameSeconds / bareSeconds : 0.0;
+  state.counters["game_MB"] = gameMb;
+  state.counters["bare_MB"] = bareMb;
+}
+BENCHMARK(BM_FirstFrameVsBare)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(8);
+
 // The game's frame at a quality level and the bare one in turns, so that a busy
 // machine slows both alike: the ratio is the figure to read.
 void BM_FrameVsBareGl(benchmark::State& state) {
@@ -477,11 +593,11 @@ int WriteBarePreview(const char* path) {
 
 int main(int argc, char** argv) {
   if (!std::getenv("SDL_VIDEODRIVER")) setenv("SDL_VIDEODRIVER", "offscreen", 0);
-  for (int i = 1; i + 1 < argc; ++i)
-    if (std::strcmp(argv[i], "--preview") == 0)
-      return WritePreview(argv[i + 1]);
-    else if (std::strcmp(argv[i], "--preview-bare") == 0)
-      return WriteBarePreview(argv[i + 1]);
+  if (argc == 2 && std::strcmp(argv[1], "--bare-first-frame") == 0) return BareFirstFrameAndExit();
+  for (int i = 1; i + 1 < argc; ++i) {
+    if (std::strcmp(argv[i], "--preview") == 0) return WritePreview(argv[i + 1]);
+    if (std::strcmp(argv[i], "--preview-bare") == 0) return WriteBarePreview(argv[i + 1]);
+  }
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();

@@ -366,7 +366,8 @@ struct GlBackend::Impl {
   float shadowTexelWorld = 0.01f;
 
   explicit Impl(Window& w) : window(w) {
-    BuildLit();
+    // The lit shader waits for the quality level, which comes right after: building it
+    // for the defaults first would compile it twice on the way to the first frame.
     depth.Build(kDepthVertex, kDepthFragment);
     stream = std::make_unique<GlMesh>(alive);
     // A shader that fails here is a build fault, not a player's problem: say it loudly.
@@ -563,6 +564,7 @@ struct GlBackend::Impl {
   }
 
   void Draw(const Scene& scene, const View& view, Renderer::Stats& stats) {
+    BuildLit();  // nothing to do once built for the quality level
     GLuint finalFbo = 0;
     GlTarget* target = nullptr;
     if (view.target) {
