@@ -36,9 +36,14 @@ struct ClientSession {
   uint32_t refusals = 0;    // within the current abuse window
   double abuseWindowStart = 0;
   net::PropertyTable props;  // kept across rooms, may be set before joining
+  size_t propsBytes = 3;     // their encoded size (an empty table's to begin with)
   Room* room = nullptr;
   uint32_t actor = 0;
   std::map<uint32_t, PendingState> pendingStates;  // by view id
+  // Bytes handed to ENet for this client and perhaps not yet sent: an upper bound,
+  // brought down to the true figure whenever it crosses the limit.
+  size_t queuedBytes = 0;
+  double overQueueSince = -1;  // since when the true figure is over the limit; -1: it is not
 };
 
 }  // namespace dd::server

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/net/protocol/MessageCodec.h"
 #include "server/ClientSession.h"
 
 namespace dd::server {
@@ -16,6 +17,47 @@ Room::Room(std::string name, std::string gameVersion, const net::Message::Create
       lobbyKeys_(request.lobbyKeys) {
   // A create request may carry Nil values meaning "unset"; they are not properties.
   std::erase_if(props_, [](const auto& kv) { return kv.second.isNil(); });
+  propsBytes_ = net::MessageCodec::Encode(net::Message{net::Message::SetRoomProps{props_}}).size();
+  auto empty = Snapshot(0, true);
+  empty.props.clear();
+  empty.players.clear();
+  fixedBytes_ = net::MessageCodec::Encode(net::Message{std::move(empty)}).size() + kRecordSlack;
+}
+
+bool Room::IsLobbyKey(const std::string& key) const {
+  return std::find(lobbyKeys_.begin(), lobbyKeys_.end(), key) != lobbyKeys_.end();
+}
+
+void Room::SetProps(net::PropertyTable props, size_t bytes) {
+  props_ = std::move(props);
+  propsBytes_ = bytes;
+}
+
+net::Message::ObjectRecord* Room::FindObject(uint32_t viewId) {
+  const auto it = objects_.find(viewId);
+  return it == objects_.end() ? nullptr : &it->second;
+}
+
+void Room::AddObject(const net::Message::ObjectRecord& object, size_t bytes) {
+  RemoveObject(object.viewId);
+  objects_[object.viewId] = object;
+  objectBytes_[object.viewId] = bytes;
+  objectBytesTotal_ += bytes;
+}
+
+void Room::RemoveObject(uint32_t viewId) {
+  const auto it = objectBytes_.find(viewId);
+  if (it == objectBytes_.end()) return;
+  objectBytesTotal_ -= it->second;
+  objectBytes_.erase(it);
+  objects_.erase(viewId);
+}
+
+size_t Room::JoinBytes() const {
+  size_t bytes = fixedBytes_ + propsBytes_ + objectBytesTotal_ + ObjectBytes(0) * objects_.size();
+  for (const auto& m : members_) bytes += MemberBytes(m.session->propsBytes);
+  const size_t freeSeats = members_.size() < maxPlayers_ ? maxPlayers_ - members_.size() : 0;
+  return bytes + freeSeats * kSeatReserve;
 }
 
 bool Room::MatchesRandom(const std::string& gameVersion, const net::PropertyTable& filter, uint8_t maxPlayers) const {
@@ -23,7 +65,7 @@ bool Room::MatchesRandom(const std::string& gameVersion, const net::PropertyTabl
   if (maxPlayers != 0 && maxPlayers != maxPlayers_) return false;
   for (const auto& [key, value] : filter) {
     // Only lobby-visible properties take part in matching.
-    if (std::find(lobbyKeys_.begin(), lobbyKeys_.end(), key) == lobbyKeys_.end()) return false;
+    if (!IsLobbyKey(key)) return false;
     const auto it = props_.find(key);
     if (it == props_.end() || !(it->second == value)) return false;
   }

@@ -32,8 +32,27 @@ class Room {
   bool visible() const { return visible_; }
   uint8_t maxPlayers() const { return maxPlayers_; }
   const net::PropertyTable& props() const { return props_; }
-  net::PropertyTable& props() { return props_; }
-  std::map<uint32_t, net::Message::ObjectRecord>& objects() { return objects_; }
+  size_t propsBytes() const { return propsBytes_; }
+  bool IsLobbyKey(const std::string& key) const;
+  // Replaces the properties; bytes is their encoded size, kept for JoinBytes.
+  void SetProps(net::PropertyTable props, size_t bytes);
+
+  const std::map<uint32_t, net::Message::ObjectRecord>& objects() const { return objects_; }
+  net::Message::ObjectRecord* FindObject(uint32_t viewId);
+  void AddObject(const net::Message::ObjectRecord& object, size_t bytes);
+  void RemoveObject(uint32_t viewId);
+
+  // An upper bound of the encoded size of the join message (Snapshot), from the sizes
+  // of the room's properties, its members' properties and its objects, with a seat's
+  // worth of player properties kept free for each place not yet taken, so that the
+  // room's own data can never lock out an ordinary joiner.
+  size_t JoinBytes() const;
+  // What JoinBytes grows by when a member of these properties takes a free seat.
+  static size_t JoinerBytes(size_t propsBytes) {
+    return MemberBytes(propsBytes) > kSeatReserve ? MemberBytes(propsBytes) - kSeatReserve : 0;
+  }
+  static size_t MemberBytes(size_t propsBytes) { return propsBytes + kRecordSlack; }
+  static size_t ObjectBytes(size_t recordBytes) { return recordBytes + kRecordSlack; }
 
   void SetFlags(bool open, bool visible) {
     open_ = open;
@@ -52,6 +71,11 @@ class Room {
   net::Message::RoomJoined Snapshot(uint32_t forActor, bool created) const;
 
  private:
+  // Room-wide numbers (actors, owners) are packed as small as they fit, so a record
+  // may grow by a few bytes after its size was taken.
+  static constexpr size_t kRecordSlack = 16;
+  static constexpr size_t kSeatReserve = 512;
+
   std::string name_;
   std::string gameVersion_;
   uint8_t maxPlayers_;
@@ -63,6 +87,10 @@ class Room {
   uint32_t nextActor_ = 1;
   uint32_t master_ = 0;
   std::map<uint32_t, net::Message::ObjectRecord> objects_;
+  std::map<uint32_t, size_t> objectBytes_;
+  size_t propsBytes_ = 0;
+  size_t objectBytesTotal_ = 0;
+  size_t fixedBytes_ = 0;  // the join message with nothing in it
 };
 
 }  // namespace dd::server

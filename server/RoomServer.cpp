@@ -6,7 +6,10 @@
 #include <cstdio>
 #include <vector>
 
+#include "platform/net/protocol/EnetDatagram.h"
+#include "platform/net/protocol/EnetHostOwner.h"
 #include "server/ClientSession.h"
+#include "server/ConnectGate.h"
 #include "server/Room.h"
 #include "server/RoomNames.h"
 
@@ -23,9 +26,23 @@ constexpr size_t kMaxVersionBytes = 128;  // game version with its asset digest
 constexpr size_t kMaxLobbyKeys = 16;
 constexpr uint32_t kMaxSendRate = 120;
 constexpr double kAbuseWindowSeconds = 10;
+// How long a client may stay over its queue bound before it is dropped.
+constexpr double kQueueGraceSeconds = 1.0;
+// Refused and rejected peers get this long to take their notice before the slot is reused.
+constexpr uint32_t kNoticeTimeoutMs = 1000;
 
 size_t EncodedSize(const net::PropertyTable& table) {
   return net::MessageCodec::Encode(Message{Message::SetRoomProps{table}}).size();
+}
+
+// What ENet still holds to send to a peer: queued, and sent but not yet acknowledged.
+size_t PeerQueuedBytes(const ENetPeer* peer) {
+  size_t bytes = 0;
+  for (const ENetList* list : {&peer->outgoingCommands, &peer->sentReliableCommands, &peer->sentUnreliableCommands}) {
+    for (auto* node = list->sentinel.next; node != &list->sentinel; node = node->next)
+      bytes += reinterpret_cast<const ENetOutgoingCommand*>(node)->fragmentLength;
+  }
+  return bytes;
 }
 
 bool KeysFit(const net::PropertyTable& table) {
@@ -58,6 +75,9 @@ RoomServer::RoomServer(ServerOptions options, Output output)
   limits_.maxBytes = options_.maxMessageBytes;
   limits_.maxBin = options_.maxMessageBytes;
   limits_.maxString = options_.maxMessageBytes;
+  clientLimits_ = net::MessageCodec::ForServerLimit(options_.maxMessageBytes);
+  options_.maxClients = std::clamp<uint32_t>(options_.maxClients, 1, ServerOptions::kMaxClients);
+  maxObjects_ = std::min(options_.maxObjects, clientLimits_.maxArray);
 }
 
 RoomServer::~RoomServer() {
@@ -81,7 +101,7 @@ bool RoomServer::Start(std::string& error) {
     error = "cannot initialise ENet";
     return false;
   }
-  host_ = enet_host_create(&address, options_.maxClients, net::kChannelCount, 0, 0);
+  host_ = enet_host_create(&address, options_.maxClients + ServerOptions::kFullNoticeSlots, net::kChannelCount, 0, 0);
   if (!host_) {
     enet_deinitialize();
     error = "cannot listen on " + options_.host + ":" + std::to_string(options_.port);
@@ -91,6 +111,12 @@ bool RoomServer::Start(std::string& error) {
   // anything far beyond it before it is ever assembled.
   host_->maximumPacketSize = size_t{options_.maxMessageBytes} * 2 + 4096;
   host_->maximumWaitingData = size_t{options_.maxMessageBytes} * 4 + 65536;
+  ConnectGate::Limits gate;
+  gate.halfOpenPerIp = options_.maxHalfOpenPerIp;
+  gate.halfOpenSeconds = options_.handshakeTimeoutMs / 1000.0;
+  gate_ = std::make_unique<ConnectGate>(host_, gate);
+  net::AttachHostOwner(host_, this);
+  host_->intercept = &RoomServer::InterceptDatagram;
   ENetAddress bound{};
   enet_socket_get_address(host_->socket, &bound);
   port_ = bound.port;
@@ -119,11 +145,13 @@ void RoomServer::Step(uint32_t waitMs) {
       case ENET_EVENT_TYPE_NONE:
         break;
     }
+    DropTooSlow();
     got = enet_host_check_events(host_, &event);
   }
   const double now = Now();
   FlushStates(now);
   Housekeeping(now);
+  DropTooSlow();
   enet_host_flush(host_);
 }
 
@@ -137,13 +165,32 @@ RoomServer::Counters RoomServer::counters() const {
   Counters c = counters_;
   c.rooms = rooms_.size();
   c.clients = sessions_.size();
+  if (gate_) {
+    c.halfOpen = gate_->halfOpen();
+    c.connectsRefused = gate_->refused();
+  }
+  for (const auto& [peer, session] : sessions_) c.queuedBytes += PeerQueuedBytes(peer);
   return c;
 }
 
 // ---------------------------------------------------------------- connection events
 
+int RoomServer::InterceptDatagram(ENetHost* host, ENetEvent*) {
+  const auto scan = net::EnetDatagram::Scan(std::span<const uint8_t>(host->receivedData, host->receivedDataLength));
+  if (!scan.connect) return 0;
+  auto* self = net::HostOwner<RoomServer>(host);
+  return self->gate_->Admit(host->receivedAddress, self->Now()) ? 0 : 1;  // 1: dropped unseen
+}
+
 void RoomServer::OnConnect(ENetPeer* peer) {
   const double now = Now();
+  if (sessions_.size() >= options_.maxClients) {
+    // A spare slot: say so, rather than leave the client waiting on silence.
+    ++counters_.turnedAway;
+    enet_peer_timeout(peer, 0, kNoticeTimeoutMs, kNoticeTimeoutMs);
+    enet_peer_disconnect(peer, uint32_t(net::DisconnectReason::ServerFull));
+    return;
+  }
   enet_peer_timeout(peer, 0, options_.peerTimeoutMs, options_.peerTimeoutMs);
   enet_peer_ping_interval(peer, std::min<uint32_t>(500, options_.peerTimeoutMs / 4));
   sessions_[peer] = std::make_unique<ClientSession>(peer, now, options_.rate, options_.burst);
@@ -155,6 +202,7 @@ void RoomServer::OnDisconnect(ENetPeer* peer, uint32_t data) {
   ClientSession& s = *it->second;
   if (s.room) LeaveRoom(s, data != uint32_t(net::DisconnectReason::ClientQuit));
   pendingRelay_.erase(&s);
+  tooSlow_.erase(&s);
   sessions_.erase(it);
   if (sessions_.empty()) idleSince_ = Now();
 }
@@ -263,7 +311,8 @@ void RoomServer::HandleHello(ClientSession& s, const Message::Hello& m) {
 void RoomServer::HandleJoinRandom(ClientSession& s, const Message::JoinRandom& m) {
   if (s.room) return Refuse(s, MessageType::JoinRandom, RefuseCode::AlreadyInRoom, "leave the room first");
   for (auto& [name, room] : rooms_) {
-    if (room->MatchesRandom(s.gameVersion, m.filter, m.maxPlayers)) return EnterRoom(s, *room, false);
+    if (room->MatchesRandom(s.gameVersion, m.filter, m.maxPlayers) && JoinFits(*room, Room::JoinerBytes(s.propsBytes)))
+      return EnterRoom(s, *room, false);
   }
   Refuse(s, MessageType::JoinRandom, RefuseCode::NoMatch, "no open room matches");
 }
@@ -274,9 +323,12 @@ void RoomServer::HandleCreateRoom(ClientSession& s, Message::CreateRoom& m) {
   if (rooms_.size() >= options_.maxRooms) return Refuse(s, type, RefuseCode::TooManyRooms, "the server is full");
   if (m.maxPlayers == 0 || m.maxPlayers > options_.maxPlayers)
     return Refuse(s, type, RefuseCode::BadRequest, "room size must be 1.." + std::to_string(options_.maxPlayers));
-  if (!KeysFit(m.props) || EncodedSize(m.props) > options_.maxPropertyBytes)
+  size_t propsBytes = 0;
+  if (!PropsFit(m.props, propsBytes))
     return Refuse(s, type, RefuseCode::PropertiesTooLarge, "room properties are too large");
-  if (m.lobbyKeys.size() > kMaxLobbyKeys) return Refuse(s, type, RefuseCode::BadRequest, "too many lobby keys");
+  if (m.lobbyKeys.size() > kMaxLobbyKeys ||
+      std::any_of(m.lobbyKeys.begin(), m.lobbyKeys.end(), [](const auto& k) { return k.size() > kMaxNameBytes; }))
+    return Refuse(s, type, RefuseCode::BadRequest, "too many or too long lobby keys");
   std::string name = m.name;
   if (name.empty()) {
     for (int attempt = 0; attempt < 4 && (name.empty() || rooms_.count(name)); ++attempt)
@@ -288,6 +340,8 @@ void RoomServer::HandleCreateRoom(ClientSession& s, Message::CreateRoom& m) {
     return Refuse(s, type, RefuseCode::RoomExists, "a room of that name exists");
   }
   auto room = std::make_unique<Room>(name, s.gameVersion, m);
+  if (!JoinFits(*room, Room::JoinerBytes(s.propsBytes)))
+    return Refuse(s, type, RefuseCode::TooLarge, "a room of this size and these properties outgrows one join message");
   Room& ref = *room;
   rooms_.emplace(name, std::move(room));
   EnterRoom(s, ref, true);
@@ -303,6 +357,8 @@ void RoomServer::HandleJoinRoom(ClientSession& s, const Message::JoinRoom& m) {
     return Refuse(s, type, RefuseCode::VersionMismatch, "the room plays another game version");
   if (!room.open()) return Refuse(s, type, RefuseCode::RoomClosed, "the room is closed");
   if (room.full()) return Refuse(s, type, RefuseCode::RoomFull, "the room is full");
+  if (!JoinFits(room, Room::JoinerBytes(s.propsBytes)))
+    return Refuse(s, type, RefuseCode::TooLarge, "the room holds more than one join message can carry");
   EnterRoom(s, room, false);
 }
 
@@ -310,6 +366,16 @@ void RoomServer::HandleLeaveRoom(ClientSession& s) {
   if (!s.room) return Refuse(s, MessageType::LeaveRoom, RefuseCode::NotInRoom, "not in a room");
   LeaveRoom(s, false);
   Send(s, Message{Message::LeftRoom{}});
+}
+
+bool RoomServer::PropsFit(const net::PropertyTable& table, size_t& bytes) const {
+  if (table.size() > clientLimits_.maxMap || !KeysFit(table)) return false;
+  bytes = EncodedSize(table);
+  return bytes <= options_.maxPropertyBytes;
+}
+
+bool RoomServer::JoinFits(const Room& room, size_t extraBytes) const {
+  return room.JoinBytes() + extraBytes <= options_.maxMessageBytes;
 }
 
 void RoomServer::EnterRoom(ClientSession& s, Room& room, bool created) {
@@ -333,14 +399,12 @@ void RoomServer::LeaveRoom(ClientSession& s, bool vanished) {
   // Everything the leaver sent was relayed before this point, so its last
   // reliable messages reach the others ahead of the news that it left.
   Broadcast(room, Message{Message::PlayerLeft{actor, vanished}});
-  auto& objects = room.objects();
-  for (auto it = objects.begin(); it != objects.end();) {
-    if (it->second.owner == actor) {
-      Broadcast(room, Message{Message::Destroyed{it->first}});
-      it = objects.erase(it);
-    } else {
-      ++it;
-    }
+  std::vector<uint32_t> owned;
+  for (const auto& [id, object] : room.objects())
+    if (object.owner == actor) owned.push_back(id);
+  for (uint32_t id : owned) {
+    Broadcast(room, Message{Message::Destroyed{id}});
+    room.RemoveObject(id);
   }
   if (masterChanged) Broadcast(room, Message{Message::MasterChanged{room.master()}});
 }
@@ -350,21 +414,37 @@ void RoomServer::LeaveRoom(ClientSession& s, bool vanished) {
 void RoomServer::HandleSetRoomProps(ClientSession& s, const Message::SetRoomProps& m) {
   const auto type = MessageType::SetRoomProps;
   if (!s.room) return Refuse(s, type, RefuseCode::NotInRoom, "not in a room");
-  net::PropertyTable merged = s.room->props();
+  Room& room = *s.room;
+  // What the lobby shows and matches on is the master's to say, like the room's flags.
+  if (room.master() != s.actor &&
+      std::any_of(m.props.begin(), m.props.end(), [&](const auto& kv) { return room.IsLobbyKey(kv.first); }))
+    return Refuse(s, type, RefuseCode::NotMaster, "only the master may change what the lobby sees");
+  net::PropertyTable merged = room.props();
   net::MergeProperties(merged, m.props);
-  if (!KeysFit(m.props) || EncodedSize(merged) > options_.maxPropertyBytes)
-    return Refuse(s, type, RefuseCode::PropertiesTooLarge, "room properties would be too large");
-  s.room->props() = std::move(merged);
+  size_t bytes = 0;
+  if (!KeysFit(m.props) || !PropsFit(merged, bytes))
+    return Refuse(s, type, RefuseCode::PropertiesTooLarge,
+                  "room properties would be too large (at most " + std::to_string(clientLimits_.maxMap) + " keys, " +
+                      std::to_string(options_.maxPropertyBytes) + " bytes)");
+  if (bytes > room.propsBytes() && !JoinFits(room, bytes - room.propsBytes()))
+    return Refuse(s, type, RefuseCode::TooLarge, "the room would hold more than one join message can carry");
+  room.SetProps(std::move(merged), bytes);
   Broadcast(*s.room, Message{Message::RoomPropsChanged{m.props, s.room->open(), s.room->visible()}});
 }
 
 void RoomServer::HandleSetPlayerProps(ClientSession& s, const Message::SetPlayerProps& m) {
+  const auto type = MessageType::SetPlayerProps;
   net::PropertyTable merged = s.props;
   net::MergeProperties(merged, m.props);
-  if (!KeysFit(m.props) || EncodedSize(merged) > options_.maxPropertyBytes)
-    return Refuse(s, MessageType::SetPlayerProps, RefuseCode::PropertiesTooLarge,
-                  "player properties would be too large");
+  size_t bytes = 0;
+  if (!KeysFit(m.props) || !PropsFit(merged, bytes))
+    return Refuse(s, type, RefuseCode::PropertiesTooLarge,
+                  "player properties would be too large (at most " + std::to_string(clientLimits_.maxMap) + " keys, " +
+                      std::to_string(options_.maxPropertyBytes) + " bytes)");
+  if (s.room && bytes > s.propsBytes && !JoinFits(*s.room, bytes - s.propsBytes))
+    return Refuse(s, type, RefuseCode::TooLarge, "the room would hold more than one join message can carry");
   s.props = std::move(merged);
+  s.propsBytes = bytes;
   if (s.room) Broadcast(*s.room, Message{Message::PlayerPropsChanged{s.actor, m.props}});
 }
 
@@ -393,52 +473,55 @@ void RoomServer::HandleCall(ClientSession& s, Message::Call& m) {
 void RoomServer::HandleInstantiate(ClientSession& s, Message::Instantiate& m) {
   const auto type = MessageType::Instantiate;
   if (!s.room) return Refuse(s, type, RefuseCode::NotInRoom, "not in a room");
+  Room& room = *s.room;
   auto& object = m.object;
-  auto& objects = s.room->objects();
   // Each actor allocates view ids in its own range, so ids never collide.
-  if ((object.viewId >> 16) != s.actor || (object.viewId & 0xffff) == 0 || objects.count(object.viewId))
+  if ((object.viewId >> 16) != s.actor || (object.viewId & 0xffff) == 0 || room.objects().count(object.viewId))
     return Refuse(s, type, RefuseCode::BadView, "view id is taken or not in your range");
   if (object.templateName.empty() || object.templateName.size() > kMaxNameBytes)
     return Refuse(s, type, RefuseCode::BadRequest, "bad template name");
-  if (objects.size() >= options_.maxObjects) return Refuse(s, type, RefuseCode::TooManyObjects, "too many objects");
+  if (room.objects().size() >= maxObjects_) return Refuse(s, type, RefuseCode::TooManyObjects, "too many objects");
   object.owner = s.actor;
   object.creator = s.actor;
-  objects[object.viewId] = object;
-  Broadcast(*s.room, Message{Message::Instantiated{std::move(object)}});
+  const Message created{Message::Instantiated{std::move(object)}};
+  const auto bytes = net::MessageCodec::Encode(created);
+  // Every object travels again in the join message of each later joiner, all in one.
+  if (!JoinFits(room, Room::ObjectBytes(bytes.size())))
+    return Refuse(s, type, RefuseCode::TooLarge, "the room's objects would outgrow one join message");
+  const auto& record = created.as<Message::Instantiated>()->object;
+  room.AddObject(record, bytes.size());
+  Broadcast(room, created);
 }
 
 void RoomServer::HandleDestroy(ClientSession& s, const Message::Destroy& m) {
   const auto type = MessageType::Destroy;
   if (!s.room) return Refuse(s, type, RefuseCode::NotInRoom, "not in a room");
-  auto& objects = s.room->objects();
-  const auto it = objects.find(m.viewId);
-  if (it == objects.end()) return Refuse(s, type, RefuseCode::BadView, "no such object");
-  if (it->second.owner != s.actor && s.room->master() != s.actor)
+  const auto* object = s.room->FindObject(m.viewId);
+  if (!object) return Refuse(s, type, RefuseCode::BadView, "no such object");
+  if (object->owner != s.actor && s.room->master() != s.actor)
     return Refuse(s, type, RefuseCode::NotOwner, "only the owner or the master may destroy it");
-  objects.erase(it);
+  s.room->RemoveObject(m.viewId);
   Broadcast(*s.room, Message{Message::Destroyed{m.viewId}});
 }
 
 void RoomServer::HandleRequestOwnership(ClientSession& s, const Message::RequestOwnership& m) {
   const auto type = MessageType::RequestOwnership;
   if (!s.room) return Refuse(s, type, RefuseCode::NotInRoom, "not in a room");
-  auto& objects = s.room->objects();
-  const auto it = objects.find(m.viewId);
-  if (it == objects.end()) return Refuse(s, type, RefuseCode::BadView, "no such object");
-  SetOwner(*s.room, it->second, s.actor);  // takeover: granted at once
+  auto* object = s.room->FindObject(m.viewId);
+  if (!object) return Refuse(s, type, RefuseCode::BadView, "no such object");
+  SetOwner(*s.room, *object, s.actor);  // takeover: granted at once
 }
 
 void RoomServer::HandleTransferOwnership(ClientSession& s, const Message::TransferOwnership& m) {
   const auto type = MessageType::TransferOwnership;
   if (!s.room) return Refuse(s, type, RefuseCode::NotInRoom, "not in a room");
-  auto& objects = s.room->objects();
-  const auto it = objects.find(m.viewId);
-  if (it == objects.end()) return Refuse(s, type, RefuseCode::BadView, "no such object");
-  if (it->second.owner != s.actor) return Refuse(s, type, RefuseCode::NotOwner, "only the owner may hand it on");
+  auto* object = s.room->FindObject(m.viewId);
+  if (!object) return Refuse(s, type, RefuseCode::BadView, "no such object");
+  if (object->owner != s.actor) return Refuse(s, type, RefuseCode::NotOwner, "only the owner may hand it on");
   const auto& members = s.room->members();
   if (std::none_of(members.begin(), members.end(), [&](const Room::Member& mem) { return mem.actor == m.actor; }))
     return Refuse(s, type, RefuseCode::BadRequest, "no such player in the room");
-  SetOwner(*s.room, it->second, m.actor);
+  SetOwner(*s.room, *object, m.actor);
 }
 
 void RoomServer::SetOwner(Room& room, Message::ObjectRecord& object, uint32_t owner) {
@@ -450,11 +533,10 @@ void RoomServer::SetOwner(Room& room, Message::ObjectRecord& object, uint32_t ow
 
 void RoomServer::HandleStateUpdate(ClientSession& s, Message::StateUpdate& m) {
   if (!s.room) return;  // a stream racing a leave; nothing to refuse
-  auto& objects = s.room->objects();
   const double now = Now();
   for (auto& item : m.items) {
-    const auto it = objects.find(item.viewId);
-    if (it == objects.end() || it->second.owner != s.actor) continue;  // only the owner streams
+    const auto* object = s.room->FindObject(item.viewId);
+    if (!object || object->owner != s.actor) continue;  // only the owner streams
     for (const auto& member : s.room->members()) {
       if (member.session == &s) continue;
       member.session->pendingStates[item.viewId] = {s.actor, item.bytes};
@@ -477,15 +559,24 @@ void RoomServer::FlushStatesOf(ClientSession& s, double now) {
     return;
   }
   if (!s.relayBucket.Take(now)) return;  // this client asked for a slower stream
-  std::map<uint32_t, Message::StateRelay> bySender;
+  // Updates of several objects share a relay, but never past one message: each
+  // arrived within the limit alone, and the receiver takes nothing larger.
+  std::vector<Message::StateRelay> relays;
+  std::map<uint32_t, std::pair<size_t, size_t>> open;  // sender -> relay index, bytes so far
+  constexpr size_t kItemOverhead = 16;
   for (auto& [viewId, pending] : s.pendingStates) {
-    auto& relay = bySender[pending.sender];
-    relay.sender = pending.sender;
-    relay.items.push_back({viewId, std::move(pending.bytes)});
+    const size_t itemBytes = pending.bytes.size() + kItemOverhead;
+    auto it = open.find(pending.sender);
+    if (it == open.end() || it->second.second + itemBytes > options_.maxMessageBytes) {
+      relays.push_back(Message::StateRelay{pending.sender, {}});
+      it = open.insert_or_assign(pending.sender, std::pair<size_t, size_t>{relays.size() - 1, kItemOverhead}).first;
+    }
+    relays[it->second.first].items.push_back({viewId, std::move(pending.bytes)});
+    it->second.second += itemBytes;
   }
   s.pendingStates.clear();
   pendingRelay_.erase(&s);
-  for (auto& [sender, relay] : bySender) {
+  for (auto& relay : relays) {
     const auto bytes = net::MessageCodec::Encode(Message{std::move(relay)});
     SendPacket(s, enet_packet_create(bytes.data(), bytes.size(), 0), net::kStateChannel);
   }
@@ -500,12 +591,18 @@ void RoomServer::Refuse(ClientSession& s, MessageType request, RefuseCode code, 
   if (s.refusals > options_.abuseRefusals) Drop(s, net::DisconnectReason::Abuse);
 }
 
-void RoomServer::Drop(ClientSession& s, net::DisconnectReason reason) {
-  if (s.dropping) return;
-  ++counters_.dropped;
+void RoomServer::Drop(ClientSession& s, net::DisconnectReason reason, bool discardQueue) {
+  if (s.dropping && !discardQueue) return;
+  if (!s.dropping) ++counters_.dropped;
   s.dropping = true;
   if (s.room) LeaveRoom(s, true);
-  enet_peer_disconnect_later(s.peer, uint32_t(reason));
+  enet_peer_timeout(s.peer, 0, kNoticeTimeoutMs, kNoticeTimeoutMs);
+  if (discardQueue) {
+    enet_peer_disconnect(s.peer, uint32_t(reason));  // empties ENet's queues for it first
+    s.queuedBytes = 0;
+  } else {
+    enet_peer_disconnect_later(s.peer, uint32_t(reason));
+  }
 }
 
 void RoomServer::Send(ClientSession& s, const Message& message) {
@@ -515,10 +612,42 @@ void RoomServer::Send(ClientSession& s, const Message& message) {
 
 void RoomServer::SendPacket(ClientSession& s, ENetPacket* packet, uint8_t channel) {
   if (!packet) return;
+  const size_t bytes = packet->dataLength;
   if (enet_peer_send(s.peer, channel, packet) == 0) {
     ++counters_.messagesOut;
+    NoteQueued(s, bytes);
   } else if (packet->referenceCount == 0) {
     enet_packet_destroy(packet);
+  }
+}
+
+void RoomServer::NoteQueued(ClientSession& s, size_t bytes) {
+  s.queuedBytes += bytes;
+  if (s.queuedBytes > options_.maxQueueBytes) CheckQueue(s, Now());
+}
+
+void RoomServer::CheckQueue(ClientSession& s, double now) {
+  // A goodbye sent "later" still waits behind the queue, so that one is looked at too.
+  if (s.peer->state != ENET_PEER_STATE_CONNECTED && s.peer->state != ENET_PEER_STATE_DISCONNECT_LATER) return;
+  s.queuedBytes = PeerQueuedBytes(s.peer);
+  if (s.queuedBytes <= options_.maxQueueBytes) {
+    s.overQueueSince = -1;
+    return;
+  }
+  if (s.overQueueSince < 0) s.overQueueSince = now;
+  // A burst may pass the bound for a moment; staying over it, or going far past it,
+  // means the client cannot take what its room sends, and it would hold the memory.
+  // The drop waits for the end of the message being handled: it changes rooms that
+  // the handler may still be working on.
+  if (s.queuedBytes > size_t{options_.maxQueueBytes} * 2 || now - s.overQueueSince > kQueueGraceSeconds)
+    tooSlow_.insert(&s);
+}
+
+void RoomServer::DropTooSlow() {
+  while (!tooSlow_.empty()) {
+    ClientSession* s = *tooSlow_.begin();
+    tooSlow_.erase(tooSlow_.begin());
+    Drop(*s, net::DisconnectReason::TooSlow, true);
   }
 }
 
@@ -526,11 +655,17 @@ void RoomServer::Broadcast(Room& room, const Message& message, const ClientSessi
   const auto bytes = net::MessageCodec::Encode(message);
   ENetPacket* packet = enet_packet_create(bytes.data(), bytes.size(), ENET_PACKET_FLAG_RELIABLE);
   if (!packet) return;
+  // Noting the queue may drop a member and so change the room: send first, note after.
+  std::vector<ClientSession*> sentTo;
   for (const auto& member : room.members()) {
     if (member.session == except) continue;
-    if (enet_peer_send(member.session->peer, net::kReliableChannel, packet) == 0) ++counters_.messagesOut;
+    if (enet_peer_send(member.session->peer, net::kReliableChannel, packet) == 0) {
+      ++counters_.messagesOut;
+      sentTo.push_back(member.session);
+    }
   }
   if (packet->referenceCount == 0) enet_packet_destroy(packet);  // nobody took it
+  for (ClientSession* s : sentTo) NoteQueued(*s, bytes.size());
 }
 
 // ---------------------------------------------------------------- periodic work
@@ -538,8 +673,10 @@ void RoomServer::Broadcast(Room& room, const Message& message, const ClientSessi
 void RoomServer::Housekeeping(double now) {
   if (now - lastHousekeeping_ < 0.1) return;
   lastHousekeeping_ = now;
+  gate_->Recount(now);
   for (auto& [peer, session] : sessions_) {
     ClientSession& s = *session;
+    if (s.queuedBytes > options_.maxQueueBytes / 2) CheckQueue(s, now);
     if (!s.welcomed && !s.dropping && now - s.connectedAt > options_.handshakeTimeoutMs / 1000.0) {
       s.dropping = true;
       enet_peer_disconnect_later(peer, uint32_t(net::DisconnectReason::HandshakeTimeout));

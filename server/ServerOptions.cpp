@@ -54,7 +54,7 @@ std::optional<ServerOptions> ServerOptions::Parse(const std::vector<std::string>
          o.region = v;
          return IsRegionName(v);
        }},
-      {"--max-clients", [&](const std::string& v) { return ParseNumber<uint32_t>(v, o.maxClients, 1, 4095); }},
+      {"--max-clients", [&](const std::string& v) { return ParseNumber<uint32_t>(v, o.maxClients, 1, kMaxClients); }},
       {"--stats", [&](const std::string& v) { return ParseSeconds(v, o.statsSeconds); }},
       {"--idle-exit", [&](const std::string& v) { return ParseSeconds(v, o.idleExitSeconds); }},
       {"--max-message-bytes",
@@ -65,11 +65,20 @@ std::optional<ServerOptions> ServerOptions::Parse(const std::vector<std::string>
       {"--max-players", [&](const std::string& v) { return ParseNumber<uint32_t>(v, o.maxPlayers, 1, 255); }},
       {"--max-property-bytes",
        [&](const std::string& v) { return ParseNumber<uint32_t>(v, o.maxPropertyBytes, 16, 1u << 20); }},
-      {"--max-objects", [&](const std::string& v) { return ParseNumber<uint32_t>(v, o.maxObjects, 1, 65535); }},
+      {"--max-objects", [&](const std::string& v) { return ParseNumber<uint32_t>(v, o.maxObjects, 1, 4096); }},
+      {"--max-queue-bytes",
+       [&](const std::string& v) { return ParseNumber<uint32_t>(v, o.maxQueueBytes, 64u << 10, 1u << 30); }},
+      {"--max-half-open-per-ip",
+       [&](const std::string& v) { return ParseNumber<uint32_t>(v, o.maxHalfOpenPerIp, 1, kMaxClients); }},
       {"--peer-timeout-ms",
        [&](const std::string& v) { return ParseNumber<uint32_t>(v, o.peerTimeoutMs, 100, 600000); }},
   };
   for (size_t i = 0; i < args.size(); ++i) {
+    if (args[i] == "--help" || args[i] == "-h") {
+      ServerOptions help;
+      help.help = true;
+      return help;
+    }
     const auto it = flags.find(args[i]);
     if (it == flags.end()) {
       error = "unknown option " + args[i];
@@ -101,7 +110,8 @@ std::string ServerOptions::Usage() {
          "         [--stats SECONDS] [--idle-exit SECONDS]\n"
          "         [--max-message-bytes N] [--rate MSGS_PER_S] [--burst N] [--max-rooms N]\n"
          "         [--max-players N] [--max-property-bytes N] [--max-objects N]\n"
-         "         [--peer-timeout-ms N]\n"
+         "         [--peer-timeout-ms N] [--max-queue-bytes N] [--max-half-open-per-ip N]\n"
+         "       discduel-server --help\n"
          "  PORT 0 picks a free port; the bound port is printed as {\"event\":\"listening\",\"port\":N}\n";
 }
 

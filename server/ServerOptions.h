@@ -14,7 +14,11 @@ struct ServerOptions {
   std::string host = "127.0.0.1";
   uint16_t port = 0;  // 0: the system picks one, printed once bound
   std::string region;
-  uint32_t maxClients = 4095;  // ENet's own ceiling
+  // ENet's ceiling is 4,095 peers; the slots above maxClients are kept for telling
+  // late comers that the server is full, which a peerless host cannot even answer.
+  static constexpr uint32_t kFullNoticeSlots = 32;
+  static constexpr uint32_t kMaxClients = 4095 - kFullNoticeSlots;
+  uint32_t maxClients = kMaxClients;
   double statsSeconds = 0;     // 0: no stats lines
   double idleExitSeconds = 0;  // 0: never exit for lack of clients
   uint32_t maxMessageBytes = 1024 * 1024;
@@ -23,10 +27,15 @@ struct ServerOptions {
   uint32_t maxRooms = 10000;
   uint32_t maxPlayers = 16;               // per room
   uint32_t maxPropertyBytes = 16 * 1024;  // encoded size of one room's or one player's table
-  uint32_t maxObjects = 64;               // networked objects per room
+  uint32_t maxObjects = 64;               // networked objects per room, at most a client's array limit
   uint32_t peerTimeoutMs = 5000;          // a silent client counts as gone after this
   uint32_t handshakeTimeoutMs = 5000;
   uint32_t abuseRefusals = 600;  // refusals within 10 s that get a client dropped
+  // Bytes waiting to go out to one client: a client that stays over this for a second,
+  // or reaches twice it, is dropped rather than growing the server without end.
+  uint32_t maxQueueBytes = 8u << 20;
+  uint32_t maxHalfOpenPerIp = 128;  // handshakes in flight from one address
+  bool help = false;                // --help: print the usage and do nothing else
 
   // Parses argv[1..]; on a bad command line returns nothing and sets error.
   static std::optional<ServerOptions> Parse(const std::vector<std::string>& args, std::string& error);

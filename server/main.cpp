@@ -28,6 +28,10 @@ int main(int argc, char** argv) {
     std::cerr << "discduel-server: " << error << "\n" << dd::server::ServerOptions::Usage();
     return 2;
   }
+  if (options->help) {
+    std::cout << dd::server::ServerOptions::Usage();
+    return 0;
+  }
   sigset_t signals;
   sigemptyset(&signals);
   sigaddset(&signals, SIGINT);

@@ -27,6 +27,11 @@ std::optional<LoadOptions> LoadOptions::Parse(const std::vector<std::string>& ar
   bool server = false;
   for (size_t i = 0; i < args.size(); ++i) {
     const std::string& flag = args[i];
+    if (flag == "--help" || flag == "-h") {
+      LoadOptions help;
+      help.help = true;
+      return help;
+    }
     if (i + 1 >= args.size()) {
       error = flag + " needs a value";
       return std::nullopt;
@@ -53,7 +58,10 @@ std::optional<LoadOptions> LoadOptions::Parse(const std::vector<std::string>& ar
       ok = Number(v, o.callEvery, 0.05, 60.0);
     else if (flag == "--threads")
       ok = Number<uint32_t>(v, o.threads, 1, 64);
-    else if (flag == "--server-pid")
+    else if (flag == "--slow-receiver") {
+      o.slowReceiver = true;
+      ok = Number(v, o.slowCallsPerSecond, 1.0, 120.0);
+    } else if (flag == "--server-pid")
       ok = Number(v, o.serverPid, 1, 1 << 30);
     else {
       error = "unknown option " + flag;
@@ -73,7 +81,9 @@ std::optional<LoadOptions> LoadOptions::Parse(const std::vector<std::string>& ar
 
 std::string LoadOptions::Usage() {
   return "usage: discduel-loadtest --server HOST:PORT [--rooms N<=2000] [--rate HZ<=120] [--seconds S]\n"
-         "         [--call-every S] [--threads N] [--server-pid PID]\n";
+         "         [--call-every S] [--threads N] [--server-pid PID]\n"
+         "         [--slow-receiver CALLS_PER_S]  (1 MB calls to a client that reads every 300 ms)\n"
+         "       discduel-loadtest --help\n";
 }
 
 }  // namespace dd::loadtest

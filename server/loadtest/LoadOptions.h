@@ -12,13 +12,16 @@ namespace dd::loadtest {
 struct LoadOptions {
   std::string host = "127.0.0.1";
   uint16_t port = 0;
-  uint32_t rooms = 100;    // two players each
-  uint32_t rate = 20;      // state updates a second, each way
-  double seconds = 5;      // measured span, after every room is full
-  double callEvery = 1.0;  // seconds between one client's calls by name
-  uint32_t threads = 0;    // 0: from the machine's cores
-  int serverPid = 0;       // read that process's resident memory, when given
+  uint32_t rooms = 100;            // two players each
+  uint32_t rate = 20;              // state updates a second, each way
+  double seconds = 5;              // measured span, after every room is full
+  double callEvery = 1.0;          // seconds between one client's calls by name
+  uint32_t threads = 0;            // 0: from the machine's cores
+  int serverPid = 0;               // read that process's resident memory, when given
+  bool slowReceiver = false;       // add a pair whose receiver cannot keep up
+  double slowCallsPerSecond = 55;  // 1 MB calls to that receiver
   std::string version = "loadtest";
+  bool help = false;  // --help: print the usage and do nothing else
 
   static constexpr uint32_t kMaxRooms = 2000;  // 4,000 clients: under ENet's 4,095 peers
   static constexpr uint32_t kMaxRate = 120;

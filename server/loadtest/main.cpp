@@ -11,6 +11,7 @@
 
 #include "server/loadtest/LoadOptions.h"
 #include "server/loadtest/LoadWorker.h"
+#include "server/loadtest/SlowReceiver.h"
 
 namespace {
 
@@ -46,6 +47,10 @@ int main(int argc, char** argv) {
     std::cerr << "discduel-loadtest: " << error << "\n" << LoadOptions::Usage();
     return 2;
   }
+  if (parsed->help) {
+    std::cout << LoadOptions::Usage();
+    return 0;
+  }
   const LoadOptions& o = *parsed;
   const uint32_t cores = std::max(2u, std::thread::hardware_concurrency());
   const uint32_t threads = std::min(o.rooms, o.threads ? o.threads : std::max(1u, cores - 2));
@@ -66,19 +71,30 @@ int main(int argc, char** argv) {
   const double setupTook = std::chrono::duration<double>(std::chrono::steady_clock::now() - setupStart).count();
   std::cerr << "rooms set up in " << setupTook << " s; measuring for " << o.seconds << " s\n";
 
+  dd::loadtest::SlowReceiver slow(o);
+  std::thread slowThread;
+  if (o.slowReceiver) slowThread = std::thread([&] { slow.Run(phase.sending, phase.stop); });
+
   phase.sending = true;
-  Sleep(o.seconds);
+  long peakKb = -1;
+  for (double t = 0; t < o.seconds; t += 0.1) {
+    Sleep(0.1);
+    peakKb = std::max(peakKb, ResidentKb(o.serverPid));
+  }
   const long loadKb = ResidentKb(o.serverPid);
   phase.sending = false;
   Sleep(2.0);  // whatever is in flight arrives
   phase.stop = true;
   for (auto& t : running) t.join();
+  if (slowThread.joinable()) slowThread.join();
 
   LoadStats total;
   for (auto& w : workers) total.Merge(std::move(w->stats()));
   const uint64_t callsLost = total.callsSent > total.callsReceived ? total.callsSent - total.callsReceived : 0;
   const uint64_t statesLost = total.statesSent > total.statesReceived ? total.statesSent - total.statesReceived : 0;
 
+  if (o.slowReceiver)
+    std::cerr << "slow receiver: " << (slow.receiverDropped() ? "dropped: " + slow.dropReason() : "kept") << "\n";
   for (const auto& [stage, n] : total.failedAt) std::cerr << n << " clients stuck " << stage << "\n";
   std::ostringstream json;
   json << "{\"event\":\"loadtest\",\"rooms\":" << o.rooms << ",\"rate\":" << o.rate << ",\"seconds\":" << o.seconds
@@ -97,7 +113,10 @@ int main(int argc, char** argv) {
   if (idleKb >= 0 && loadKb >= 0)
     json << ",\"server_rss_kb\":{\"idle\":" << idleKb << ",\"load\":" << loadKb << ",\"per_client\":"
          << (total.clientsHeld ? static_cast<double>(loadKb - idleKb) / static_cast<double>(total.clientsHeld) : 0)
-         << "}";
+         << ",\"peak\":" << peakKb << "}";
+  if (o.slowReceiver)
+    json << ",\"slow_receiver\":{\"mb_sent\":" << slow.bytesSent() / 1e6
+         << ",\"dropped\":" << (slow.receiverDropped() ? "true" : "false") << "}";
   json << "}";
   std::cout << json.str() << std::endl;
 

@@ -23,8 +23,9 @@ bool ValidServerAddress(const std::string& text) {
 
 std::string CommandLine::Usage() {
   return "usage: discduel [--headless] [--frames N] [--data-dir DIR] [--seed N] [--screenshot FILE.png]\n"
-         "                [--server HOST:PORT] [--demo-table]\n"
-         "                [--play bot|bot-vs-bot [--layout N] [--rounds R] [--checkers K] [--speed max]]\n"
+         "                [--window WxH] [--server HOST:PORT] [--demo-table]\n"
+         "                [--play bot|bot-vs-bot [--layout N] [--rounds R] [--checkers K] [--speed max]\n"
+         "                 [--opponent bot|naive]]\n"
          "       discduel --headless --demo-shot [--layout N] [--seed N]\n"
          "       discduel --headless --find-opponent [--server HOST:PORT]\n"
          "       discduel --gallery DIR\n"
@@ -48,6 +49,7 @@ std::optional<std::string> CommandLine::Parse(int argc, const char* const* argv,
     i = 2;
   }
   std::vector<std::string> positional;
+  bool opponentGiven = false;
   for (; i < args.size(); ++i) {
     const std::string& a = args[i];
     if (a == "--headless") {
@@ -78,6 +80,11 @@ std::optional<std::string> CommandLine::Parse(int argc, const char* const* argv,
       auto v = value();
       if (!v || *v != "max") return "--speed takes max";
       out.maxSpeed = true;
+    } else if (a == "--opponent") {
+      auto v = value();
+      if (!v || (*v != "bot" && *v != "naive")) return "--opponent needs bot or naive";
+      out.naiveOpponent = *v == "naive";
+      opponentGiven = true;
     } else if (a == "--layout" || a == "--rounds" || a == "--checkers") {
       auto v = value();
       int n = 0;
@@ -103,6 +110,13 @@ std::optional<std::string> CommandLine::Parse(int argc, const char* const* argv,
       auto v = value();
       if (!v || v->empty()) return "--data-dir needs a folder";
       out.dataDir = *v;
+    } else if (a == "--window") {
+      auto v = value();
+      auto size = v ? WindowSize::Parse(*v) : std::nullopt;
+      if (!size)
+        return "--window needs WIDTHxHEIGHT in pixels, each from " + std::to_string(WindowSize::MIN) + " to " +
+               std::to_string(WindowSize::MAX) + " (e.g. 720x1280)";
+      out.window = size;
     } else if (a == "--screenshot") {
       auto v = value();
       if (!v || v->empty()) return "--screenshot needs a file name";
@@ -119,10 +133,13 @@ std::optional<std::string> CommandLine::Parse(int argc, const char* const* argv,
   if (out.command == Command::DataImport && out.file.empty()) return "data import needs a FILE";
   if (out.migrate && out.command != Command::DataImport) return "--migrate belongs to data import";
   if (out.screenshot && !out.frames) return "--screenshot needs --frames N (the last frame is saved)";
+  if (out.window && (out.headless || out.command != Command::Play))
+    return "--window belongs to the game's window (not with --headless or a command)";
   if (out.command == Command::DemoShot && !out.headless) return "--demo-shot runs with --headless";
   if (out.command == Command::FindOpponent && !out.headless) return "--find-opponent runs with --headless";
   if (out.play == PlayMode::BotVsBot && !out.headless) return "--play bot-vs-bot runs with --headless";
   if (out.maxSpeed && out.play != PlayMode::BotVsBot) return "--speed max belongs to --play bot-vs-bot";
+  if (opponentGiven && out.play != PlayMode::BotVsBot) return "--opponent belongs to --play bot-vs-bot";
   bool matchOptions = out.rounds || out.checkers;
   if (matchOptions && out.play == PlayMode::Menus) return "--rounds and --checkers belong to --play";
   if (out.layout && out.play == PlayMode::Menus && out.command != Command::DemoShot)

@@ -3,6 +3,8 @@
 #include <optional>
 #include <string>
 
+#include "app/WindowSize.h"
+
 namespace dd {
 
 // Everything the one program `discduel` accepts, parsed in one place.
@@ -17,12 +19,14 @@ struct CommandLine {
   std::optional<std::string> dataDir;
   std::optional<uint64_t> seed;
   std::optional<std::string> screenshot;  // PNG of the last frame, windowed runs only
+  std::optional<WindowSize> window;       // --window WxH: exactly this, not remembered
   std::string file;                  // data export target ("" = stdout) / import source
   PlayMode play = PlayMode::Menus;
   std::optional<int> layout;         // --layout N: the table layout (match type)
   std::optional<int> rounds;         // --rounds R: round wins that take the match
   std::optional<int> checkers;       // --checkers K: checkers per side
   bool maxSpeed = false;             // --speed max: fixed simulated frames, no wall clock
+  bool naiveOpponent = false;        // --opponent naive: side 1 of bot-vs-bot plays naively
   bool demoTable = false;            // lay out both sides' checkers on the idle table
   std::optional<std::string> server;  // --server HOST:PORT: the room service to use
   bool migrate = false;              // data import: accept another data version

@@ -6,6 +6,7 @@
 
 #include "app/DataHome.h"
 #include "platform/engine/Log.h"
+#include "platform/storage/SqlitePreferences.h"
 #include "progression/GameData.h"
 #include "shell/GameResources.h"
 
@@ -33,16 +34,33 @@ bool ReadFile(const std::string& file, std::string& out, std::string& error) {
 }  // namespace
 
 int ExportGameData(const std::string& dataDir, const std::string& file, const Log& log) {
-  // Reading needs no lock: exporting while a game runs shows what it last saved.
-  auto prefs = DataHome::OpenForReading(dataDir, log);
-  if (!prefs || !prefs->HasKey(GameResources::DATA_KEY)) {
+  // Exporting takes no lock and writes nothing, so it may run beside a game: it shows
+  // what that game last saved and never touches the folder, broken or not.
+  using Status = SqlitePreferences::Snapshot::Status;
+  SqlitePreferences::Snapshot saved = SqlitePreferences::Read(dataDir);
+  switch (saved.status) {
+    case Status::Missing:
+      log.Error("No saved game data in " + dataDir);
+      return 1;
+    case Status::Broken:
+      log.Error(saved.path + " is broken (" + saved.reason +
+                "); nothing was exported. The game moves it aside at its next start");
+      return 1;
+    case Status::Unavailable:
+      log.Error("Cannot read " + saved.path + " (" + saved.reason + "); nothing was exported");
+      return 1;
+    case Status::Read:
+      break;
+  }
+  auto stored = saved.values.find(GameResources::DATA_KEY);
+  if (stored == saved.values.end()) {
     log.Error("No saved game data in " + dataDir);
     return 1;
   }
   GameData::LoadReport report;
-  GameData data = GameData::Load(prefs->GetString(GameResources::DATA_KEY), &report);
+  GameData data = GameData::Load(PrefValueText(stored->second), &report);
   if (report.unreadable()) {
-    log.Error("The saved game data in " + dataDir + " is unreadable");
+    log.Error("The saved game data in " + saved.path + " is unreadable (" + report.problems.front() + ")");
     return 1;
   }
   std::string json = data.Save();
@@ -88,7 +106,7 @@ int ImportGameData(const std::string& dataDir, const std::string& file, bool mig
     log.Error(error + "; quit it first. Nothing was changed");
     return 1;
   }
-  if (!home->lock) {
+  if (!home->saves) {
     log.Error("The data folder " + dataDir + " cannot be written; nothing was changed");
     return 1;
   }

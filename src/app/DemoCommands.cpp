@@ -32,6 +32,7 @@ int RunBotVsBotCommand(const CommandLine& options) {
   match.checkers = options.checkers.value_or(match.checkers);
   match.seed = options.seed.value_or(match.seed);
   match.maxSpeed = options.maxSpeed;
+  if (options.naiveOpponent) match.opponent = BotMatchHarness::Opponent::Naive;
   return RunBotVsBot(match, std::cout, std::cerr);
 }
 

@@ -6,6 +6,8 @@
 #include <set>
 #include <sstream>
 
+#include "platform/storage/JsonReader.h"
+
 namespace dd {
 namespace {
 
@@ -117,7 +119,7 @@ class Reader {
 LocalizationTable LocalizationTable::Parse(const std::string& jsonText, const std::string& sourceName) {
   LocalizationTable table;
   Reader reader(table, sourceName);
-  Json root = Json::parse(jsonText, nullptr, /*allow_exceptions=*/false);
+  Json root = JsonReader::ParseOrdered(jsonText);
   if (root.is_discarded()) {
     reader.Error("not valid JSON");
     return table;

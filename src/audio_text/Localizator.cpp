@@ -66,11 +66,14 @@ void Localizator::Init() {
     if (store.HasKey(LANGUAGE_KEY))
       engine().log().Warning("Stored language is not offered; choosing the language again");
     language_ = defaultLanguage;
-    SystemLanguage system = engine().application().systemLanguage();
-    if (system != SystemLanguage::Unknown) {
+    // The user's languages in their order: the first one the game offers wins.
+    for (SystemLanguage system : engine().application().systemLanguages()) {
       auto match = std::find_if(languages.begin(), languages.end(),
                                 [system](const Language& l) { return l.language == system; });
-      if (match != languages.end()) language_ = match->id;
+      if (match != languages.end()) {
+        language_ = match->id;
+        break;
+      }
     }
     store.SetInt(LANGUAGE_KEY, language_);
     store.Flush();

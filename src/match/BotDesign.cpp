@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/engine/Log.h"
+#include "platform/storage/JsonReader.h"
 
 namespace dd {
 
@@ -94,7 +95,7 @@ class Reader {
 
 BotDesign BotDesign::Parse(const std::string& jsonText, const std::string& fileName, const Log& log) {
   BotDesign d;
-  const Json root = Json::parse(jsonText, nullptr, false);
+  const Json root = JsonReader::Parse(jsonText);
   if (!root.is_object()) {
     log.Warning(fileName + ": not a JSON object, the built-in bot is used");
     return d;

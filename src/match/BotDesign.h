@@ -16,9 +16,16 @@ class BotDesign {
  public:
   std::string title = "Bot";
   Range::Float calculateDelay{0.6f, 1.4f};
-  // Path lengths on the table run from about 1 to 14; the power stays within 0..1.
-  AnimationCurve distanceToForce = AnimationCurve::Linear(0.0f, 0.15f, 12.0f, 1.0f);
-  BotController::Accuracy accuracy{{-2.0f, 2.0f}, {1, 2}, {0.9f, 1.1f}};
+  // Path lengths on the table run from about 1 to 14. A knock-out from across the
+  // table needs the full strength: the curve passes 1 early and stays above it by more
+  // than the power error, so a long shot is never left short (the driver cuts the
+  // strength to 1). Short paths, to discs near the edge, get less, so the struck disc
+  // stays on the table.
+  AnimationCurve distanceToForce =
+      AnimationCurve({{0.0f, 0.5f, 0.0f, 0.0f}, {6.0f, 1.2f, 0.0f, 0.0f}, {12.0f, 1.2f, 0.0f, 0.0f}});
+  // A knock-out turns on a fraction of a degree at table length: half a degree off
+  // already hands most rounds to the opponent.
+  BotController::Accuracy accuracy{{-0.2f, 0.2f}, {1, 2}, {0.9f, 1.1f}};
 
   // Reads the bot file. Missing or wrong-kind fields and values that cannot work are
   // reported as "<file>: <field>: ..." and keep their defaults.

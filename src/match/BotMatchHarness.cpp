@@ -19,6 +19,7 @@
 #include "match/BotController.h"
 #include "match/BotDesign.h"
 #include "match/MatchObserver.h"
+#include "match/NaiveController.h"
 #include "match/Player.h"
 #include "match/SingleMatchController.h"
 #include "match/Timer.h"
@@ -32,8 +33,8 @@
 #include "table/CheckerTemplate.h"
 #include "table/Dice.h"
 #include "table/ElementsController.h"
-#include "table/Playground.h"
 #include "table/LayoutLoader.h"
+#include "table/Playground.h"
 #include "table/PlaygroundBuilder.h"
 #include "table/PlaygroundScheme.h"
 
@@ -144,20 +145,11 @@ class Story : public MatchObserver {
   std::ostream& out_;
 };
 
-// Shots and time-outs are seen at the side: the wrapper passes everything on to the
-// bot's own handlers and notes what the driver accepted.
+// Time-outs are seen at the side: the wrapper passes them on to the bot's own handler.
+// Shots are noted as the driver struck them, not as the side asked.
 void Listen(Player& player, Story& story) {
-  auto turnStart = player.onTurnStart;
   auto turnFinish = player.onTurnFinish;
   const int side = player.id;
-  player.onTurnStart = [turnStart, &story, side](Player::ShotCallback shoot, float limit) {
-    Player::ShotCallback noted = [shoot, &story, side](int checker, Vector3 v) {
-      const bool taken = shoot(checker, v);
-      if (taken) story.Shot(side, checker, v);
-      return taken;
-    };
-    if (turnStart) turnStart(noted, limit);
-  };
   player.onTurnFinish = [turnFinish, &story, side] {
     story.TimeOut(side);
     if (turnFinish) turnFinish();
@@ -311,17 +303,24 @@ int BotMatchHarness::Run(const Options& options, std::ostream& out, std::ostream
   config.rounds = options.rounds;
   config.timeLimit = options.timeLimit;
 
-  SingleMatchController& driver = LocalDriver::Build(engine);
+  SingleMatchController& driver = LocalDriver::Build(engine, data.checker.skins);
 
   Story story(engine, out);
   SingleMatchController::Players players;
   float longestThought = 0.0f;
   for (int side = 0; side < Match::sides; ++side) {
     players.push_back(std::make_shared<Player>(side, side));
-    auto& bot = engine.CreateGameObject("Bot " + std::to_string(side)).AddComponent<BotController>();
-    data.bot.Apply(bot);  // the run's own assets folder, as for every other file
-    longestThought = std::max(longestThought, std::max(bot.calculateDelay.min, bot.calculateDelay.max));
-    bot.Init(players.back());
+    GameObject& object = engine.CreateGameObject("Side " + std::to_string(side));
+    if (side == 1 && options.opponent == Opponent::Naive) {
+      auto& naive = object.AddComponent<NaiveController>();
+      longestThought = std::max(longestThought, naive.thinkDelay);
+      naive.Init(players.back());
+    } else {
+      auto& bot = object.AddComponent<BotController>();
+      data.bot.Apply(bot);  // the run's own assets folder, as for every other file
+      longestThought = std::max(longestThought, std::max(bot.calculateDelay.min, bot.calculateDelay.max));
+      bot.Init(players.back());
+    }
     Listen(*players.back(), story);
   }
   if (!(options.timeLimit > longestThought)) {
@@ -330,6 +329,7 @@ int BotMatchHarness::Run(const Options& options, std::ostream& out, std::ostream
     return kBadInput;
   }
   driver.onCheckerRemoved.Subscribe([&story](Checker& c) { story.Removed(c); });
+  driver.onShotTaken.Subscribe([&story](int side, int checker, Vector3 v) { story.Shot(side, checker, v); });
   driver.onTurnCompleted.Subscribe([&story] { story.inTurn = false; });
 
   driver.Init(config, &table, [&story](MatchController::State s, const Match& m) { story.End(s, m); }, players,

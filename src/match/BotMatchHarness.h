@@ -22,7 +22,11 @@ class Playground;
 // messages go to `errors`. The same options and seed give byte-identical lines.
 class BotMatchHarness {
  public:
+  // Who plays side 1 against the bot on side 0.
+  enum class Opponent { Bot, Naive };
+
   struct Options {
+    Opponent opponent = Opponent::Bot;
     int layout = 0;
     int rounds = 3;    // round wins that decide the match
     int checkers = 8;  // per side

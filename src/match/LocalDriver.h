@@ -1,4 +1,7 @@
 #pragma once
+#include <vector>
+
+#include "platform/math/Color.h"
 
 namespace dd {
 
@@ -11,9 +14,12 @@ class SingleMatchController;
 struct LocalDriver {
   static constexpr const char* DIE_TEMPLATE = "Die";
 
-  static SingleMatchController& Build(Engine& engine);
-  // Only the die template, for drivers put together by hand (tests).
-  static void RegisterDie(Engine& engine);
+  // `skinColors`: the checkers' colours by skin index, so that each side's die wears
+  // its side's colour; empty: the checkers' built-in palette.
+  static SingleMatchController& Build(Engine& engine, const std::vector<Color>& skinColors = {});
+  // Only the die template, for drivers put together by hand (tests). A template already
+  // registered is kept.
+  static void RegisterDie(Engine& engine, const std::vector<Color>& skinColors = {});
 };
 
 }  // namespace dd

@@ -84,6 +84,7 @@ bool MatchController::TakeShot(int serial, int side, int checkerId, Vector3 shot
   if (length > 1.0) shot = shot * static_cast<float>(1.0 / length);
   CloseTurn();
   OnShot(side, checkerId, shot);
+  onShotTaken.Invoke(side, checkerId, shot);
   return true;
 }
 

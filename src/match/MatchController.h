@@ -50,6 +50,9 @@ class MatchController : public Component {
 
   Event<Checker&> onCheckerRemoved;  // every checker the driver takes off the table
   Event<> onTurnCompleted;           // a turn settled and the driver decided what follows
+  // Every shot the gate let through, as it was struck: (side, checker id, shot with its
+  // strength cut to 1).
+  Event<int, int, Vector3> onShotTaken;
   Ref<UIGameScreen> gameScreen;      // the in-match screen, wired by the scene
 
   // The current match; none before a driver starts one.

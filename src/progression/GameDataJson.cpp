@@ -7,6 +7,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/storage/JsonReader.h"
 #include "progression/GameData.h"
 
 namespace dd {
@@ -285,11 +286,12 @@ std::string GameData::Save() const {
 GameData GameData::Load(const std::string& data, LoadReport* report) {
   if (report) *report = LoadReport{};
   GameData g;
-  Json root = Json::parse(data, nullptr, /*allow_exceptions=*/false);
+  std::string why;
+  Json root = JsonReader::ParseOrdered(data, &why);
   if (root.is_discarded() || !root.is_object()) {
     if (report) {
       report->status = LoadReport::Status::Unreadable;
-      report->problems.push_back(root.is_discarded() ? "the text is not JSON" : "the root is not a JSON object");
+      report->problems.push_back(root.is_discarded() ? why : "the root is not a JSON object");
     }
     return g;
   }

@@ -7,15 +7,17 @@
 #include "match/BotController.h"
 #include "match/BotMatchHarness.h"
 #include "match/ManualController.h"
+#include "match/MatchScoreboard.h"
 #include "match/Player.h"
 #include "match/SingleMatchController.h"
 #include "platform/engine/Engine.h"
 #include "platform/input/Input.h"
 #include "shell/GameController.h"
 #include "shell/GameSettings.h"
-#include "table/Playground.h"
+#include "table/DynamicCamera.h"
 #include "table/ElementsController.h"
 #include "table/MenuAnimation.h"
+#include "table/Playground.h"
 #include "ui/UIGameScreen.h"
 #include "ui/UIInputSurface.h"
 #include "ui/UIMessageView.h"
@@ -36,6 +38,8 @@ void BotMatchMode::Start() {
     });
   // Resume brings the game screen back as it was (timer and message kept).
   if (driver && gameScreen) driver->onResumed.Subscribe([this] { gameScreen->Show(); });
+  // A menu the driver closed itself (its match ended under it) leaves the same way.
+  if (driver && gameScreen) driver->onMenuClosed.Subscribe([this] { gameScreen->Show(); });
   if (driver && pauseScreen)
     driver->onPauseMenu.Subscribe([this](bool restartable) {
       ShowSoundTabs();
@@ -90,8 +94,18 @@ void BotMatchMode::StartMatch() {
     return;
   }
   if (menuAnimation) menuAnimation->Stop();
+  // The dice roll in the person's own view: a turn or a backed-off camera left by the
+  // previous match goes back, rather than lingering until the first round starts.
+  if (DynamicCamera* camera = DynamicCamera::Find(engine())) {
+    camera->SetRotation(hub->playground->GetDefaultRotation(0));
+    camera->ResetArea();
+  }
   ClearSides();
   players_ = {std::make_shared<Player>(0, hub->data().player.skin), std::make_shared<Player>(1, 1)};
+  if (gameScreen && !skinColors.empty()) {
+    auto wears = [this](int skin) { return skinColors[skin >= 0 && size_t(skin) < skinColors.size() ? skin : 0]; };
+    gameScreen->scoreView.SetSideColors(wears(players_[0]->skin), wears(players_[1]->skin));
+  }
 
   GameObject* humanObject = engine().Instantiate(ManualController::TEMPLATE_NAME);
   human_ = humanObject ? humanObject->GetComponent<ManualController>() : nullptr;
@@ -108,11 +122,12 @@ void BotMatchMode::StartMatch() {
   config.rounds = choice.rounds;
   config.timeLimit = choice.timeLimit;
   if (gameScreen) gameScreen->Show(false);
+  if (scoreboard) scoreboard->Begin(config.rounds);
   driver->Init(config, hub->playground,
                [this](MatchController::State state, const Match& match) {
                  OnMatchComplete(static_cast<int>(state), match.GetWinner());
                },
-               players_, nullptr, -1, true);
+               players_, scoreboard, -1, true);
 }
 
 void BotMatchMode::OnMatchComplete(int state, int winner) {
@@ -126,12 +141,16 @@ void BotMatchMode::OnMatchComplete(int state, int winner) {
     engine().application().Quit();
     return;
   }
-  if (SoundManager* sound = SoundManager::Find(engine())) sound->PlaySound(SoundManager::Sound::Victory);
+  // The fanfare is for the person's win only.
+  if (SoundManager* sound = SoundManager::Find(engine()); sound && winner == 0)
+    sound->PlaySound(SoundManager::Sound::Victory);
   std::string text = Localizator::GetTextByTag(engine(), winner == 0 ? "Victory" : "Loss");
-  if (resultScreen)
+  if (resultScreen) {
     resultScreen->Show(text, [this] { Invoke("StartMatch", 0.0f); });
-  else
+    if (scoreboard) resultScreen->ShowScore(scoreboard->MatchScoreText());
+  } else {
     Invoke("StartMatch", 2.0f);
+  }
 }
 
 }  // namespace dd

@@ -4,6 +4,7 @@
 
 #include "platform/engine/Component.h"
 #include "platform/engine/Ref.h"
+#include "platform/math/Color.h"
 
 namespace dd {
 
@@ -13,6 +14,7 @@ class ElementsController;
 class GameController;
 class Input;
 class ManualController;
+class MatchScoreboard;
 class MenuAnimation;
 class Player;
 class SingleMatchController;
@@ -41,6 +43,8 @@ class BotMatchMode : public Component {
   UIGameScreen* gameScreen = nullptr;
   UIPauseScreen* pauseScreen = nullptr;
   UIResultScreen* resultScreen = nullptr;
+  MatchScoreboard* scoreboard = nullptr;  // the driver's observer: the score on the screens
+  std::vector<Color> skinColors;  // the checkers' colours by skin, for the dice
 
   BotMatchMode();
   void StartMatch();

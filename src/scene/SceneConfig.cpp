@@ -6,6 +6,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/engine/Log.h"
+#include "platform/storage/JsonReader.h"
 #include "shell/AssetPaths.h"
 
 namespace dd {
@@ -33,7 +34,7 @@ void Read(const nlohmann::json& root, const char* key, T& out, const std::string
 
 SceneConfig SceneConfig::Load(const std::string& jsonText, const std::string& fileName, const Log& log) {
   SceneConfig config;
-  nlohmann::json root = nlohmann::json::parse(jsonText, nullptr, false);
+  nlohmann::json root = JsonReader::Parse(jsonText);
   if (!root.is_object()) {
     log.Warning(fileName + ": not a JSON object, using defaults");
     return config;

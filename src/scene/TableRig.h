@@ -1,4 +1,7 @@
 #pragma once
+#include <vector>
+
+#include "platform/math/Color.h"
 
 namespace dd {
 
@@ -19,6 +22,7 @@ struct TableRig {
   DynamicCamera* dynamicCamera = nullptr;
   MenuAnimation* menuAnimation = nullptr;
   ElementsController* router = nullptr;
+  std::vector<Color> skinColors;  // the checkers' colours, by skin index
 
   static TableRig Build(Engine& engine, const GameSettings& settings);
 };

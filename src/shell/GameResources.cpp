@@ -1,5 +1,7 @@
 #include "shell/GameResources.h"
 
+#include <optional>
+
 #include "platform/engine/Engine.h"
 #include "platform/storage/PreferencesStore.h"
 #include "progression/DataStorage.h"
@@ -44,7 +46,10 @@ bool GameResources::hasSavedData() const {
 bool GameResources::Load() {
   PreferencesStore* store = prefs();
   if (!store || !store->HasKey(DATA_KEY)) return false;
-  std::string text = store->GetString(DATA_KEY);
+  // Read whatever kind the key holds: a record stored as a number is still the text
+  // that must be kept if it cannot be read.
+  std::optional<PrefValue> stored = store->GetValue(DATA_KEY);
+  std::string text = stored ? PrefValueText(*stored) : std::string();
   GameData::LoadReport report;
   GameData loaded = GameData::Load(text, &report);
   if (report.unreadable()) {

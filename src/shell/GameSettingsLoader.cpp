@@ -9,6 +9,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/engine/Log.h"
+#include "platform/storage/JsonReader.h"
 
 namespace dd {
 
@@ -355,7 +356,7 @@ void Check(const Reader& r, GameSettings& settings) {
 GameSettings GameSettingsLoader::Parse(const std::string& jsonText, const std::string& fileName,
                                        const Log& log) {
   GameSettings settings;
-  json root = json::parse(jsonText, nullptr, /*allow_exceptions=*/false);
+  json root = JsonReader::Parse(jsonText);
   if (root.is_discarded()) {
     log.Error(fileName + ": not valid JSON, using empty settings");
     return settings;

@@ -1,5 +1,6 @@
 #include "shell/Range.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "platform/engine/Random.h"
@@ -11,7 +12,12 @@ float Range::Float::length() const { return std::fabs(max - min); }
 
 float Range::Float::random(Random& random) const { return random.Range(min, max); }
 
-float Range::Float::Lerp(float t) const { return min + (max - min) * Mathf::Clamp01(t); }
+float Range::Float::Lerp(float t) const {
+  // The product rounds, so at t = 1 the sum can pass max by a float step; the result
+  // stays between the bounds, which are both reached exactly.
+  const float value = min + (max - min) * Mathf::Clamp01(t);
+  return std::clamp(value, std::min(min, max), std::max(min, max));
+}
 
 float Range::Float::Clamp(float value) const {
   if (value < min) return min;

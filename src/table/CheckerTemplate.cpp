@@ -16,6 +16,7 @@
 #include "platform/render/MeshBuilder.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/TrailRenderer.h"
+#include "platform/storage/JsonReader.h"
 #include "table/Checker.h"
 #include "table/ExplosionAnimation.h"
 #include "table/SkinManager.h"
@@ -108,7 +109,7 @@ std::vector<Color> CheckerTemplate::DefaultSkinColors() {
 CheckerTemplate::Design CheckerTemplate::Parse(const std::string& jsonText, const std::string& fileName,
                                                const Log& log) {
   Design d;
-  Json root = Json::parse(jsonText, nullptr, false);
+  Json root = JsonReader::Parse(jsonText);
   if (!root.is_object()) {
     log.Warning(fileName + ": not a JSON object, the built-in checker is used");
     return d;

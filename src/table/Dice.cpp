@@ -1,5 +1,8 @@
 #include "table/Dice.h"
 
+#include <algorithm>
+#include <string>
+
 #include "platform/engine/Collision.h"
 #include "platform/engine/Engine.h"
 #include "platform/physics/ForceMode.h"
@@ -12,15 +15,24 @@ namespace dd {
 // ---- Dice -------------------------------------------------------------------------
 
 void Dice::View::Init(int type) const {
-  if (!meshFilter || type < 0 || type >= static_cast<int>(meshes.size())) return;
+  if (!meshFilter || meshes.empty()) return;
+  // A look the die does not have shows the first, as an unknown skin does on a checker.
+  if (type < 0 || type >= static_cast<int>(meshes.size())) type = 0;
   meshFilter->SetMesh(meshes[static_cast<size_t>(type)]);
 }
 
 Dice* Dice::Instantiate(Engine& engine, const Template& prefab, Vector3 position, Quaternion rotation) {
   GameObject* object = SceneResources::Pop(engine, prefab, position, rotation);
   if (!object) return nullptr;
+  Dice* dice = object->GetComponent<Dice>();
+  // A template without a die goes straight back, so that refusing it leaks nothing.
+  if (!dice) {
+    object->SetActive(false);
+    SceneResources::Push(engine, *object);
+    return nullptr;
+  }
   object->SetActive(true);
-  return object->GetComponent<Dice>();
+  return dice;
 }
 
 void Dice::Remove() {
@@ -71,10 +83,12 @@ void Dice::OnCollisionEnter(const Collision&) {
 
 DiceController::DiceController() { RegisterMethod("Complete", [this] { Complete(); }); }
 
-void DiceController::Init(int count, std::function<void(const std::vector<int>&)> callback) {
+bool DiceController::Init(int count, std::function<void(const std::vector<int>&)> callback) {
+  // A result still waiting out the delay belongs to the throw before this one.
+  CancelInvoke("Complete");
   callback_ = std::move(callback);
   results_.assign(static_cast<size_t>(std::max(0, count)), 0);
-  TossDices(count);
+  return TossDices(count);
 }
 
 void DiceController::RemoveDices() {
@@ -83,14 +97,17 @@ void DiceController::RemoveDices() {
   dices_.clear();
 }
 
-void DiceController::TossDices(int count) {
-  if (!dicePrefab || count > static_cast<int>(points.size())) {
-    engine().log().Error("DiceController: no die template or fewer drop points than dice");
-    return;
+bool DiceController::TossDices(int count) {
+  CancelInvoke("Complete");
+  RemoveDices();
+  activeDices_ = 0;
+  if (!dicePrefab || count < 1 || count > static_cast<int>(points.size())) {
+    engine().log().Error(
+        "DiceController: cannot throw " + std::to_string(count) + " dice with " +
+        (dicePrefab ? std::to_string(points.size()) + " drop points" : std::string("no die template")));
+    return false;
   }
   ++throws_;
-  activeDices_ = count;
-  RemoveDices();
   soundEffect.Play(engine().random());
   Random& random = engine().random();
   for (int j = 0; j < count; ++j) {
@@ -98,23 +115,31 @@ void DiceController::TossDices(int count) {
     Dice* dice = Dice::Instantiate(engine(), *dicePrefab, at, random.rotationUniform());
     if (!dice) {
       engine().log().Error("DiceController: the die template carries no Dice");
-      --activeDices_;
-      continue;
+      RemoveDices();
+      return false;
     }
     dices_.push_back(dice);
+    ++activeDices_;
     Vector3 spin = random.insideUnitSphere() * torque;
-    dice->Init(j, spin, [this, dice](int value) { OnDiceSettled(dice, value); });
+    dice->Init(Look(j), spin, [this, dice](int value) { OnDiceSettled(dice, value); });
   }
+  return true;
+}
+
+int DiceController::Look(int die) const {
+  return die < static_cast<int>(looks.size()) ? looks[static_cast<size_t>(die)] : die;
 }
 
 void DiceController::OnDiceSettled(Dice* dice, int value) {
   for (size_t i = 0; i < dices_.size() && i < results_.size(); ++i)
     if (dices_[i] == dice) results_[i] = value;
   if (--activeDices_ > 0) return;
-  if (IsDiffirent(results_))
+  if (IsDiffirent(results_)) {
     Invoke("Complete", delay);
-  else
-    TossDices(static_cast<int>(results_.size()));
+  } else if (!TossDices(static_cast<int>(results_.size()))) {
+    // Nothing can be thrown again: report the tie rather than keep the match waiting.
+    Complete();
+  }
 }
 
 bool DiceController::IsDiffirent(const std::vector<int>&) const {

@@ -24,7 +24,8 @@ class Dice : public Component {
   struct View {
     MeshRenderer* meshFilter = nullptr;
     std::vector<std::shared_ptr<const Mesh>> meshes;
-    // Shows meshes[type], so that each player's die can look different.
+    // Shows meshes[type], so that each player's die can look different; a type it
+    // has no mesh for shows the first.
     void Init(int type) const;
   };
   // A face's outward direction in local space and what that face means.
@@ -72,19 +73,29 @@ class DiceController : public Component {
   float delay = 1.0f;
   SoundEffect soundEffect;
 
+  // The look each die shows, by die: die j shows its view's mesh looks[j]. Dice past
+  // the end of the list show the mesh of their own index.
+  std::vector<int> looks;
+
   DiceController();
-  void Init(int count, std::function<void(const std::vector<int>&)> callback);
-  void TossDices(int count);
+  // Starts a throw of `count` dice; a result of an earlier throw still waiting out its
+  // delay is dropped. False, with a log line, when the throw is refused (no die
+  // template, fewer drop points than dice): then no result will come.
+  bool Init(int count, std::function<void(const std::vector<int>&)> callback);
+  bool TossDices(int count);
   // True when results has fewer than 2 entries or any entry differs from the first.
   bool IsDiffirent(const std::vector<int>& array) const;
   void Complete();
 
   const std::vector<int>& results() const { return results_; }
   int throws() const { return throws_; }
+  // Dice of the current throw still rolling.
+  int activeDices() const { return activeDices_; }
 
  private:
   void OnDiceSettled(Dice* dice, int value);
   void RemoveDices();
+  int Look(int die) const;
 
   std::vector<Dice*> dices_;
   std::vector<int> results_;

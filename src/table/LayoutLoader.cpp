@@ -9,6 +9,7 @@
 
 #include "platform/engine/Log.h"
 #include "platform/math/Quaternion.h"
+#include "platform/storage/JsonReader.h"
 #include "shell/GameSettings.h"
 
 namespace dd {
@@ -315,7 +316,7 @@ PlaygroundDesign LayoutLoader::Parse(const std::string& jsonText, const std::str
   auto report = [&](const Problems& p) {
     for (const auto& line : p.lines) log.Warning(fileName + ": " + line);
   };
-  Json root = Json::parse(jsonText, nullptr, false);
+  Json root = JsonReader::Parse(jsonText);
   if (!root.is_object()) {
     log.Warning(fileName + ": not a JSON object; only the built-in classic layout is used");
     d.layouts.push_back(PlaygroundDesign::DefaultClassic());

@@ -7,6 +7,7 @@
 
 #include "platform/math/Mathf.h"
 #include "platform/render/Mesh.h"
+#include "platform/storage/JsonReader.h"
 
 namespace dd {
 
@@ -193,7 +194,7 @@ SkinManager SkinManager::FromJson(const std::string& text, const std::string& fi
   auto report = [&](const std::string& line) {
     if (problems) problems->push_back(fileName + ": " + line);
   };
-  json root = json::parse(text, nullptr, false);
+  json root = JsonReader::Parse(text);
   if (root.is_discarded() || !root.is_object() || !root.contains("skins") || !root["skins"].is_array()) {
     report("skins: must be a list of skins; using the built-in skin");
     return Fallback();

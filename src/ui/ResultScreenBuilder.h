@@ -9,6 +9,7 @@ class Engine;
 class Transform;
 class UIController;
 class UIResultScreen;
+struct UiTheme;
 
 // Builds the result screen on its own canvas (under `parent` when given): a dimmed
 // backdrop, the three panels as rounded cards with ribbon headers, star slots, trophies,
@@ -16,9 +17,10 @@ class UIResultScreen;
 // reward icons (stars, coins, boosters) and the news line. Icons fly to three anchors
 // along the top edge, where the player panel's counters sit; re-point
 // `animation.elements[type].target` of both panels at the real counters once they exist.
-// `root` is the navigation controller the screen is shown through.
-UIResultScreen& BuildResultScreen(Engine& engine, Transform* parent = nullptr, UIController* root = nullptr,
-                                  int sortingOrder = 20);
+// `root` is the navigation controller the screen is shown through. It is drawn in
+// `theme`'s look, like every other screen.
+UIResultScreen& BuildResultScreen(Engine& engine, const UiTheme& theme, Transform* parent = nullptr,
+                                  UIController* root = nullptr, int sortingOrder = 20);
 
 // Every state of the result screen with sample inputs for what other parts would
 // supply (grades, tips, prize texts, rank progress), for the designers' gallery. Each

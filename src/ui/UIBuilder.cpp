@@ -72,7 +72,8 @@ RectTransform& UIBuilder::Panel(Transform& parent, const std::string& name, Vect
   // and whatever is added to the container draws above both.
   RectTransform& box = Rect(parent, name, anchor, position, size);
   Transform& p = box.transform();
-  auto layer = [&](const char* layerName, float l, float b, float r, float t, const SpritePtr& sprite, Color c) -> Image& {
+  auto layer = [&](const char* layerName, float l, float b, float r, float t, const SpritePtr& sprite,
+                   Color c) -> Image& {
     auto& img = Stretch(p, layerName, l, b, r, t).gameObject().AddComponent<Image>();
     img.sprite = sprite;
     img.type = Image::Type::Sliced;
@@ -113,7 +114,7 @@ GameObject& UIBuilder::ButtonObject(Transform& parent, const std::string& name, 
   auto& button = box.gameObject().AddComponent<Button>();
   button.targetGraphic = &face;
   button.colors.pressedColor = {0.85f, 0.85f, 0.85f, 1};
-  button.colors.disabledColor = {0.62f, 0.62f, 0.66f, 0.85f};
+  button.colors.disabledColor = theme_.disabledTint;
   button.ApplyState();
   return box.gameObject();
 }
@@ -130,6 +131,7 @@ UITextButton& UIBuilder::TextButton(Transform& parent, const std::string& name, 
                       Text::Anchor::MiddleCenter, true);
   auto& ui = go.AddComponent<UITextButton>();
   ui.label = &label;
+  ui.labelColors = UITextButton::LabelColors{textColor, theme_.disabledText};
   return ui;
 }
 
@@ -142,8 +144,11 @@ UIDynamicLabel UIBuilder::Pill(Transform& parent, const std::string& name, Vecto
                                float height, int fontSize, Color fill, Color textColor, float padding) {
   Image& back = Picture(parent, name, anchor, position, {height * 3, height}, theme_.pill, fill);
   back.raycastTarget = false;
-  Text& text = Label(back.transform(), "Text", {0.5f, 0.5f}, {0, 1}, {640, height}, fontSize, textColor,
+  // The text's box follows the pill, so a text that has to wrap wraps inside it.
+  Text& text = Label(back.transform(), "Text", {0.5f, 0.5f}, {0, 1}, {height * 3, height}, fontSize, textColor,
                      Text::Anchor::MiddleCenter, true);
+  text.rectTransform().SetAnchors({0, 0}, {1, 1});
+  text.rectTransform().SetSizeDelta({-padding * 0.5f, 0});
   text.horizontalOverflow = Text::HorizontalWrap::Overflow;
   UIDynamicLabel label;
   label.background = &back.gameObject();

@@ -9,6 +9,7 @@ namespace dd {
 
 void UICanvasController::Awake() {
   if (!canvas) canvas = gameObject().GetComponent<Canvas>();
+  backKey_.Attach(*this, *this);
 }
 
 bool UICanvasController::show() const {
@@ -45,7 +46,7 @@ bool UICanvasController::animating() const {
 }
 
 void UICanvasController::Update() {
-  if (backKey_.Track(engine(), show() && handleEscapeButton() && !hasOpenModal())) OnBackClicked();
+  if (backKey_.Track(engine(), *this)) OnBackClicked();
 }
 
 }  // namespace dd

@@ -9,7 +9,7 @@ class Canvas;
 
 // Base of every full-screen screen. It lives on its own canvas, whose enabled flag is
 // its visibility, and goes on and off the scene's screen stack with Show and Close.
-class UICanvasController : public UIController {
+class UICanvasController : public UIController, public UIBackKeyOwner {
  public:
   Event<UICanvasController&> onClosed;
   Event<UICanvasController&> onShowed;
@@ -35,6 +35,10 @@ class UICanvasController : public UIController {
   bool hasOpenModal() const;
   // True while the appear or the disappear animation runs.
   bool animating() const;
+
+  bool backKeyEligible() const override { return show() && handleEscapeButton() && !hasOpenModal(); }
+  bool blocksBackKeyBelow() const override { return false; }
+  Canvas* backKeyCanvas() const override { return canvas.get(); }
 
  protected:
   void Awake() override;

@@ -40,8 +40,8 @@ QuestionParts Question(UIBuilder& ui, GameObject& canvas, Vector2 size) {
   QuestionParts parts;
   RectTransform& panel = ui.Panel(canvas.transform(), "Panel", kCenter, {0, 0}, size);
   parts.panel = &panel.transform();
-  parts.header = ui.Pill(panel.transform(), "Header", kTop, {0, 0}, 88, theme.titleSize - 8, theme.gold,
-                         {0.32f, 0.18f, 0.02f}, 80);
+  parts.header =
+      ui.Pill(panel.transform(), "Header", kTop, {0, 0}, 88, theme.titleSize - 8, theme.gold, theme.goldText, 80);
   auto& content = ui.Label(panel.transform(), "Content", kCenter, {0, 30}, {size.x - 80, size.y - 260}, theme.bodySize,
                            theme.text, Text::Anchor::MiddleCenter);
   content.lineSpacing = 1.1f;
@@ -104,6 +104,7 @@ UIProcessingScreen& BuildProcessingScreen(Engine& engine, Transform& uiRoot, con
   ring.fillOrigin = int(Image::Origin360::Top);
   ring.fillAmount = 0.7f;
   ring.raycastTarget = false;
+  screen.spinner = &ring.rectTransform();
   screen.label = ui.Pill(canvas.transform(), "Label", kCenter, {0, -40}, 84, theme.bodySize, theme.chip, theme.text);
   return screen;
 }
@@ -114,6 +115,12 @@ UINotificationScreen& BuildNotificationScreen(Engine& engine, Transform& uiRoot,
   auto& banner = canvas.AddComponent<UINotificationScreen>();
   banner.canvas = canvas.GetComponent<Canvas>();
   banner.label = ui.Pill(canvas.transform(), "Banner", kTop, {0, -170}, 88, theme.bodySize, theme.chip, theme.text, 72);
+  // Hung by its top edge, just under the menu button: a banner that wraps grows
+  // downwards, over the table, not up over the button.
+  if (RectTransform* rt = banner.label.transform.get()) {
+    rt->SetPivot({0.5f, 1.0f});
+    rt->SetAnchoredPosition({0, -126});
+  }
   if (Text* t = banner.label.label.get()) {
     auto& o = t->gameObject().AddComponent<Outline>();
     o.effectColor = theme.textOutline;

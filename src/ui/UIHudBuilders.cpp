@@ -16,6 +16,7 @@
 #include "ui/UIInputSurface.h"
 #include "ui/UIMessageView.h"
 #include "ui/UINavigationController.h"
+#include "ui/UIOrientationLayout.h"
 #include "ui/UIPauseScreen.h"
 #include "ui/UISafeAreaController.h"
 #include "ui/UIScreenBuilders.h"
@@ -33,6 +34,10 @@ constexpr Vector2 kBottom{0.5f, 0.0f};
 constexpr Vector2 kTopLeft{0.0f, 1.0f};
 constexpr Vector2 kTopRight{1.0f, 1.0f};
 constexpr Vector2 kBottomRight{1.0f, 0.0f};
+// The two sides' checker colours in their first skins, for the discs beside the score
+// until a match tells the screen what the sides wear.
+constexpr Color kOwnDisc{0.94f, 0.94f, 0.92f, 1.0f};
+constexpr Color kOpponentDisc{0.82f, 0.06f, 0.12f, 1.0f};
 
 void Host(UIController& screen, Transform& uiRoot) {
   if (auto* nav = uiRoot.gameObject().GetComponent<UINavigationController>()) screen.rootControler = nav;
@@ -117,6 +122,9 @@ UIGameScreen& BuildGameScreen(Engine& engine, Transform& uiRoot, const UiTheme& 
   Text& message = ui.Label(frame, "Message", kTop, {0, -196}, {680, 64}, theme.hudSize, Color::white(),
                            Text::Anchor::MiddleCenter, true);
   Outlined(message, theme, 2.5f);
+  // Sideways the table fills the height right under the timer: the message moves up
+  // beside the timer, on the side away from the opponent's panel.
+  canvas.AddComponent<UIOrientationLayout>().AddLandscape(message.rectTransform(), {-370, -86}, Vector2{560, 64});
   auto& messageView = canvas.AddComponent<UIMessageView>();
   messageView.text = &message;
   messageView.Hide();
@@ -127,10 +135,36 @@ UIGameScreen& BuildGameScreen(Engine& engine, Transform& uiRoot, const UiTheme& 
   screen.opponentSpace = &opponent.gameObject();
   opponent.gameObject().SetActive(false);
 
+  // The score mirrors the menu button: each side's round wins beside a disc in its
+  // colour (the player's first), the wins that take the match under them.
+  Image& scoreBack = ui.Picture(frame, "Score", kTopRight, {-156, -78}, {248, 92}, theme.pill, theme.chip);
+  scoreBack.raycastTarget = false;
+  Transform& chip = scoreBack.transform();
+  Image& ownDisc = ui.Picture(chip, "OwnDisc", {0.0f, 0.5f}, {40, 0}, {34, 34}, theme.circle, kOwnDisc);
+  Image& opponentDisc = ui.Picture(chip, "OpponentDisc", {1.0f, 0.5f}, {-40, 0}, {34, 34}, theme.circle, kOpponentDisc);
+  ownDisc.raycastTarget = opponentDisc.raycastTarget = false;
+  Text& points = ui.Label(chip, "Points", kCenter, {0, 2}, {150, 64}, theme.hudSize, Color::white(),
+                          Text::Anchor::MiddleCenter, true);
+  Outlined(points, theme);
+  Text& goal = ui.Label(chip, "Goal", kBottom, {0, -30}, {260, 40}, theme.bodySize - 8, Color::white(),
+                        Text::Anchor::MiddleCenter, true);
+  Outlined(goal, theme);
+  screen.scoreView.background = &scoreBack.gameObject();
+  screen.scoreView.label = &points;
+  screen.scoreView.goal = &goal;
+  screen.scoreView.ownDisc = &ownDisc;
+  screen.scoreView.opponentDisc = &opponentDisc;
+  screen.scoreView.Hide();
+
+  // Who took the round, across the middle of the table.
+  screen.roundView.banner =
+      ui.Pill(frame, "RoundBanner", kCenter, {0, 0}, 96, theme.hudSize + 2, theme.chip, Color::white());
+  screen.roundView.Hide();
+
   auto& booster = ui.RoundButton<UIBoosterButton>(frame, "BoosterButton", kBottomRight, {-96, 110}, 124, theme.gold);
   ui.Picture(booster.transform(), "Icon", kCenter, {0, 2}, {70, 70}, theme.star, Color::white()).raycastTarget = false;
   screen.boosterButton = &booster;
-  // Boosters do not exist yet: the button stays hidden.
+  // Hidden until the booster controller offers it on the opponent's turn.
   booster.Hide();
   return screen;
 }
@@ -142,14 +176,14 @@ UIPauseScreen& BuildPauseScreen(Engine& engine, Transform& uiRoot, const UiTheme
   Host(screen, uiRoot);
   ui.Overlay(canvas.transform());
 
-  const Vector2 withRestart{580, 760}, withoutRestart{580, 650};
+  const Vector2 withRestart{620, 760}, withoutRestart{620, 650};
   RectTransform& panel = ui.Panel(canvas.transform(), "Panel", kCenter, {0, 0}, withRestart);
   screen.background.transform = &panel;
   screen.background.schemes = {{withRestart}, {withoutRestart}};
   Transform& p = panel.transform();
 
-  Text& header = ui.Label(p, "Header", kTop, {0, -72}, {520, 80}, theme.titleSize, theme.text,
-                          Text::Anchor::MiddleCenter, true);
+  Text& header =
+      ui.Label(p, "Header", kTop, {0, -72}, {520, 80}, theme.titleSize, theme.text, Text::Anchor::MiddleCenter, true);
   Outlined(header, theme);
   screen.header = &header;
 
@@ -157,22 +191,28 @@ UIPauseScreen& BuildPauseScreen(Engine& engine, Transform& uiRoot, const UiTheme
   // bottom: without restart the panel shrinks and nothing leaves a gap.
   const Vector2 buttonSize{440, 96};
   screen.resumeButton = &ui.TextButton(p, "Resume", kTop, {0, -186}, buttonSize, theme.primary, theme.primaryText);
-  screen.restartButton = &ui.TextButton(p, "Restart", kTop, {0, -302}, buttonSize, theme.secondary, theme.secondaryText);
+  screen.restartButton =
+      &ui.TextButton(p, "Restart", kTop, {0, -302}, buttonSize, theme.secondary, theme.secondaryText);
   screen.quitButton = &ui.TextButton(p, "Quit", kBottom, {0, 342}, buttonSize, theme.danger, theme.dangerText);
 
   Text& soundsHeader = ui.Label(p, "SoundsHeader", kBottom, {0, 200}, {520, 50}, theme.bodySize, theme.textDim,
                                 Text::Anchor::MiddleCenter, true);
   auto& tabs = panel.gameObject().AddComponent<UITabButtonsPanel>();
   tabs.header = &soundsHeader;
+  // Wide enough for the longest switch label ("Эффекты") at full size.
   for (int i = 0; i < 3; ++i) {
-    auto& tab = ui.TextButton(p, "Sound" + std::to_string(i), kBottom, {float(i - 1) * 166, 110}, {154, 82},
+    auto& tab = ui.TextButton(p, "Sound" + std::to_string(i), kBottom, {float(i - 1) * 194, 110}, {184, 82},
                               theme.secondary, theme.secondaryText);
     if (Text* t = tab.label.get()) t->fontSize = theme.bodySize - 7;
-    // The chosen tab is the disabled one: it shows in full colour, the others dimmed.
+    // The chosen tab is the disabled one: it shows in full colour with dark text, the
+    // others dimmed with light text.
     Button& b = *tab.button;
-    b.colors.normalColor = {0.55f, 0.60f, 0.72f, 1};
-    b.colors.highlightedColor = {0.70f, 0.75f, 0.85f, 1};
+    b.colors.normalColor = {0.40f, 0.45f, 0.58f, 1};
+    b.colors.highlightedColor = {0.48f, 0.53f, 0.66f, 1};
     b.colors.disabledColor = {1, 1, 1, 1};
+    b.ApplyState();
+    tab.labelColors = UITextButton::LabelColors{theme.text, theme.secondaryText};
+    if (Text* t = tab.label.get()) t->color = theme.text;
     tabs.buttons.push_back(&tab);
   }
   screen.soundsPanel = &tabs;
@@ -190,12 +230,13 @@ UIWaitingScreen& BuildWaitingScreen(Engine& engine, Transform& uiRoot, const UiT
 
   // Discs in the sides' colours fill one over the other, round and round.
   RectTransform& discs = ui.Rect(canvas.transform(), "Discs", kCenter, {0, 120}, {220, 220});
-  ui.Picture(discs.transform(), "Shadow", kCenter, {0, -10}, {220, 220}, theme.circle, theme.shadow).raycastTarget = false;
+  ui.Picture(discs.transform(), "Shadow", kCenter, {0, -10}, {220, 220}, theme.circle, theme.shadow).raycastTarget =
+      false;
   RectTransform& stack = ui.Rect(discs.transform(), "Pictures", kCenter, {0, 0}, {220, 220});
   const Color colors[] = {theme.gold, theme.secondary, theme.danger, theme.primary};
   for (int i = 0; i < 4; ++i) {
-    Image& img = ui.Picture(stack.transform(), "Picture" + std::to_string(i), kCenter, {0, 0}, {220, 220},
-                            theme.circle, colors[i]);
+    Image& img = ui.Picture(stack.transform(), "Picture" + std::to_string(i), kCenter, {0, 0}, {220, 220}, theme.circle,
+                            colors[i]);
     img.type = Image::Type::Filled;
     img.fillMethod = Image::FillMethod::Radial360;
     img.fillOrigin = int(Image::Origin360::Top);
@@ -205,11 +246,13 @@ UIWaitingScreen& BuildWaitingScreen(Engine& engine, Transform& uiRoot, const UiT
   screen.animationView.speed = 1.2f;
   // A white rim and a soft shine hold the changing colours together as one disc.
   ui.Picture(discs.transform(), "Rim", kCenter, {0, 0}, {232, 232}, theme.ring, {1, 1, 1, 0.9f}).raycastTarget = false;
-  ui.Picture(discs.transform(), "Shine", kCenter, {-34, 40}, {90, 60}, theme.circle, {1, 1, 1, 0.18f}).raycastTarget = false;
+  ui.Picture(discs.transform(), "Shine", kCenter, {-34, 40}, {90, 60}, theme.circle, {1, 1, 1, 0.18f}).raycastTarget =
+      false;
   screen.label = ui.Pill(canvas.transform(), "Label", kCenter, {0, -80}, 84, theme.bodySize, theme.chip, theme.text);
   // The countdown speaks through the same pill ("Starting in 3").
   screen.timerView.label = screen.label.label;
-  screen.button = &ui.TextButton(canvas.transform(), "Cancel", kBottom, {0, 150}, {380, 96}, theme.danger, theme.dangerText);
+  screen.button =
+      &ui.TextButton(canvas.transform(), "Cancel", kBottom, {0, 150}, {380, 96}, theme.danger, theme.dangerText);
   return screen;
 }
 

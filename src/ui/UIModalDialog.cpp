@@ -9,6 +9,7 @@ namespace dd {
 
 void UIModalDialog::Awake() {
   if (!canvas) canvas = gameObject().GetComponent<Canvas>();
+  backKey_.Attach(*this, *this);
 }
 
 bool UIModalDialog::show() const {
@@ -47,7 +48,7 @@ bool UIModalDialog::animating() const {
 }
 
 void UIModalDialog::Update() {
-  if (backKey_.Track(engine(), show() && handleEscapeButton())) OnBackClicked();
+  if (backKey_.Track(engine(), *this)) OnBackClicked();
 }
 
 }  // namespace dd

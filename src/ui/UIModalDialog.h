@@ -7,10 +7,10 @@ namespace dd {
 class Canvas;
 class UICanvasController;
 
-// A dialog over a screen. It does not touch the screen stack; while it is shown the
-// screen below ignores the back key, and its canvas (sorted above the screens) takes
+// A dialog over a screen. It does not touch the screen stack; while it is shown
+// everything drawn below it ignores the back key, and its canvas (sorted above the screens) takes
 // every press that lands on it.
-class UIModalDialog : public UIController {
+class UIModalDialog : public UIController, public UIBackKeyOwner {
  public:
   // None: the canvas on the dialog's own object.
   Ref<Canvas> canvas;
@@ -26,6 +26,11 @@ class UIModalDialog : public UIController {
   virtual void OnBackClicked() {}
 
   bool animating() const;
+
+  bool backKeyEligible() const override { return show() && handleEscapeButton(); }
+  // Open, it blocks every screen and dialog drawn below it, its owner's or not.
+  bool blocksBackKeyBelow() const override { return show(); }
+  Canvas* backKeyCanvas() const override { return canvas.get(); }
 
  protected:
   void Awake() override;

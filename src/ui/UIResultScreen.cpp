@@ -8,6 +8,7 @@
 #include "platform/canvas/Image.h"
 #include "platform/canvas/Text.h"
 #include "platform/engine/Engine.h"
+#include "platform/engine/GameObject.h"
 #include "ui/UIAnimation.h"
 #include "ui/UICustomButton.h"
 #include "ui/UIParticleSystem.h"
@@ -43,7 +44,7 @@ void UIResultScreen::UIMultiplayerView::UIRankView::Start(int startRank, Range::
   timer = moves ? bar.time : 0.0f;
   finishPending = moves && !(bar.time > 0.0f);
   ShowRank(rank, false);
-  if (Image* fill = bar.view.get()) fill->fillAmount = progress.min;
+  bar.SetFill(progress.min);
 }
 
 void UIResultScreen::UIMultiplayerView::UIRankView::Step(float dt) {
@@ -61,7 +62,12 @@ void UIResultScreen::UIMultiplayerView::UIRankView::Step(float dt) {
     if (callback) callback(static_cast<int>(offset));
     if (generation != started) return;  // restarted from the callback
   }
-  if (Image* fill = bar.view.get()) fill->fillAmount = f;
+  bar.SetFill(f);
+}
+
+void UIResultScreen::UIMultiplayerView::UIRankView::UIExperienceBar::SetFill(float amount) const {
+  if (Image* fill = view.get()) fill->fillAmount = amount;
+  if (Image* highlight = shine.get()) highlight->fillAmount = amount;
 }
 
 void UIResultScreen::UIMultiplayerView::UIRankView::ShowRank(int value, bool animated) const {
@@ -117,9 +123,17 @@ void UIResultScreen::Show(const std::string& text, Callback callback) {
   HideAll();
   tutorial.callback = std::move(callback);
   tutorial.header.SetText(text);
+  ShowScore("");
   if (UICustomButton* b = tutorial.button.get()) b->SetParams(Tr("Next"));
   tutorial.SetVisible(true);
   UICanvasController::Show();
+}
+
+void UIResultScreen::ShowScore(const std::string& text) {
+  Text* t = tutorial.score.get();
+  if (!t) return;
+  t->SetText(text);
+  t->gameObject().SetActive(!text.empty());
 }
 
 void UIResultScreen::Show(const std::string& text, float progress, const std::string& tip, int points,
@@ -145,11 +159,16 @@ void UIResultScreen::Show(const std::string& text, float progress, const std::st
   UICanvasController::Show();
 }
 
-void UIResultScreen::ShowOnline(const std::string& reward, int rank, Range::Float progress,
-                                IntCallback onRankUpdated, Callback callback) {
+void UIResultScreen::ShowOnline(const std::string& reward, int rank, Range::Float progress, IntCallback onRankUpdated,
+                                Callback callback) {
   multiplayer.callback = std::move(callback);
-  if (Text* t = multiplayer.rewardLabel.get()) t->SetText(reward);
+  SetReward(reward);
   multiplayer.rankView.Start(rank, progress, std::move(onRankUpdated));
+}
+
+void UIResultScreen::SetReward(const std::string& reward) {
+  if (Text* t = multiplayer.rewardLabel.get()) t->SetText(reward);
+  if (GameObject* box = multiplayer.rewardBackground.get()) box->SetActive(!reward.empty());
 }
 
 void UIResultScreen::SetVictory(bool victory) {
@@ -178,8 +197,7 @@ void UIResultScreen::Show(const std::string& text, const std::string& reward, co
   FinishOnline(text);
 }
 
-void UIResultScreen::Show(bool victory, int rank, Range::Float progress, IntCallback onRankUpdated,
-                          Callback callback) {
+void UIResultScreen::Show(bool victory, int rank, Range::Float progress, IntCallback onRankUpdated, Callback callback) {
   Show(victory, std::string(), rank, progress, std::move(onRankUpdated), std::move(callback));
 }
 
@@ -195,7 +213,7 @@ void UIResultScreen::Show(bool victory, const std::string& reward, const std::ve
                           IntCallback onRewardTaken, int rank, Range::Float progress, IntCallback onRankUpdated,
                           Callback callback, bool withEffect) {
   HideAll();
-  if (Text* t = multiplayer.rewardLabel.get()) t->SetText(reward);
+  SetReward(reward);
   if (withEffect)
     if (UIParticleSystem* confetti = multiplayer.effect.get()) confetti->Play();
   if (UIParticlesAnimation* flights = multiplayer.animation.get()) flights->Play(rewards, std::move(onRewardTaken));

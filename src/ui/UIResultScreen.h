@@ -37,6 +37,7 @@ class UIResultScreen : public UICanvasController {
   class UITutorialView : public UIView {
    public:
     UIDynamicLabel header;
+    Ref<Text> score;  // the match's score under the header; hidden when empty
     Ref<UICustomButton> button;
 
    private:
@@ -85,6 +86,9 @@ class UIResultScreen : public UICanvasController {
       struct UIExperienceBar {
         Ref<Image> view;
         float time = 1.5f;
+        // Optional highlight drawn over the filled part only: it follows the fill.
+        Ref<Image> shine;
+        void SetFill(float amount) const;
       };
 
       UIRankLabel label;
@@ -116,6 +120,8 @@ class UIResultScreen : public UICanvasController {
     UITrophyView winView;
     UITrophyView loseView;
     Ref<Text> rewardLabel;
+    // The box behind the reward text, shown only when there is a prize to name.
+    Ref<GameObject> rewardBackground;
     Ref<UIParticleSystem> effect;
     Ref<UICustomButton> doneButton;
     Ref<UIParticlesAnimation> animation;
@@ -132,8 +138,10 @@ class UIResultScreen : public UICanvasController {
   UITutorialView tutorial;
   UIDynamicMessageView messageView;
 
-  // Plain panel: `text` and a "Next" button calling `callback`.
+  // Plain panel: `text` and a "Next" button calling `callback`, without a score.
   void Show(const std::string& text, Callback callback);
+  // The plain panel's score line (a match played to round wins); empty hides it.
+  void ShowScore(const std::string& text);
   // Challenge panel: stars for `progress`, and for `points` > 0 the newly earned stars
   // fly off the last `points` filled icons, one icon per entry of `rewards` from each,
   // reporting each arrival's reward type to `onRewardAdded`. Replay reports false, next true.
@@ -167,6 +175,7 @@ class UIResultScreen : public UICanvasController {
 
  private:
   void HideAll();
+  void SetReward(const std::string& reward);
   void ShowOnline(const std::string& reward, int rank, Range::Float progress, IntCallback onRankUpdated,
                   Callback callback);
   void SetVictory(bool victory);

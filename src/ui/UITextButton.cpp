@@ -25,6 +25,7 @@ void UITextButton::SetParams(const std::string& text) {
 void UITextButton::SetDisable(bool value) {
   UICustomButton::SetDisable(value);
   if (Outline* o = outline.get()) o->effectColor = value ? disabledColor : defaultColor;
+  if (Text* t = label.get(); t && labelColors) t->color = value ? labelColors->disabled : labelColors->normal;
 }
 
 }  // namespace dd

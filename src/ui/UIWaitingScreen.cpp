@@ -76,7 +76,8 @@ void UIWaitingScreen::UIAnimationView::Stop(int type, Engine& engine) {
   if (images.empty()) return;
   int clamped = std::clamp(type, 0, int(images.size()) - 1);
   if (clamped != type)
-    engine.log().Warning("UIWaitingScreen: no picture " + std::to_string(type) + ", showing " + std::to_string(clamped));
+    engine.log().Warning("UIWaitingScreen: no picture " + std::to_string(type) + ", showing " +
+                         std::to_string(clamped));
   imageIndex_ = clamped;
   if (Image* img = At(imageIndex_)) {
     img->fillAmount = 1.0f;
@@ -134,6 +135,10 @@ void UIWaitingScreen::Show(const std::string& message, float time, int type, int
 }
 
 void UIWaitingScreen::Show() {
+  // Nothing to cancel while the dice decide: a blank button that still took taps
+  // would run whatever the last search left behind.
+  callback_ = nullptr;
+  if (UICustomButton* b = button.get()) b->SetShow(false);
   timerView.Clear();
   label.SetVisible(false);
   UICanvasController::Show();

@@ -64,7 +64,7 @@ class UIWaitingScreen : public UICanvasController {
   void Show(const std::string& message, std::function<void()> callback = {});
   // Countdown over the shown screen: `message` is a format whose {0} is the count.
   void Show(const std::string& message, float time, int type, int count = 4);
-  // Plain: no text, no countdown.
+  // Plain: no text, no countdown, no cancel button.
   void Show() override;
 
  protected:

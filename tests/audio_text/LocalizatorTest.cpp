@@ -67,6 +67,25 @@ TEST(Localizator, FirstRunChoosesFromTheSystemLanguageAndStoresIt) {
   }
 }
 
+TEST(Localizator, TheFirstOfTheUsersLanguagesThatIsOfferedWins) {
+  struct Case {
+    std::vector<SystemLanguage> wanted;
+    int expected;
+  };
+  const Case cases[] = {
+      {{SystemLanguage::French, SystemLanguage::Russian}, 1},  // French is not offered
+      {{SystemLanguage::Japanese, SystemLanguage::Russian}, 2},
+      {{SystemLanguage::French, SystemLanguage::German}, 0},  // none offered: the default
+      {{}, 0},
+  };
+  for (const Case& c : cases) {
+    Harness h(SystemLanguage::Unknown);
+    h.engine.application().SetSystemLanguages(c.wanted);
+    EXPECT_EQ(h.Find().language(), c.expected) << c.wanted.size();
+    EXPECT_EQ(h.prefs->GetInt(Localizator::LANGUAGE_KEY, -1), c.expected);
+  }
+}
+
 TEST(Localizator, DefaultLanguageIsUsedWhenTheSystemLanguageIsNotOffered) {
   Harness h(SystemLanguage::Korean, nullptr, false);
   LocalizationTable table = h.table;

@@ -75,7 +75,8 @@ TEST(BotDesign, BadFieldsAreNamedAndKeepTheirDefaults) {
     return d.accuracy.option.min == base.accuracy.option.min && d.accuracy.option.max == base.accuracy.option.max;
   };
   auto curveKept = [&](const BotDesign& d) {
-    return d.distanceToForce.keys.size() == 2 && d.distanceToForce.keys[1].time == 12.0f;
+    const auto& keys = d.distanceToForce.keys;
+    return keys.size() == base.distanceToForce.keys.size() && keys.back().time == base.distanceToForce.keys.back().time;
   };
   struct Case {
     const char* json;

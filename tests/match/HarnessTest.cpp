@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <regex>
 #include <sstream>
 #include <string>
 
@@ -98,6 +102,55 @@ TEST(Harness, OptionsTheTableCannotHoldAreRefused) {
     EXPECT_EQ(r.code, 2) << c.message;
     EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
     EXPECT_TRUE(r.out.empty());
+  }
+}
+
+TEST(Harness, ShotsArePrintedAsTheyWereStruck) {
+  // A bot that asks for three times full strength: the driver cuts it to 1, and the
+  // story must say what hit the table.
+  const std::filesystem::path dir = std::filesystem::path(::testing::TempDir()) / "harness-strong-bot";
+  std::filesystem::create_directories(dir);
+  for (const char* file : {"settings.json", "checker.json", "layouts.json"})
+    std::filesystem::copy_file(std::filesystem::path(DD_SOURCE_DIR "/assets") / file, dir / file,
+                               std::filesystem::copy_options::overwrite_existing);
+  std::ofstream(dir / "bot.json")
+      << R"({"distanceToForce": {"keys": [{"time": 0, "value": 3}, {"time": 20, "value": 3}]},
+                                        "accuracy": {"force": {"min": 1, "max": 1}}})";
+  BotMatchOptions o = Small(5);
+  o.assetsDir = dir.string();
+  const Outcome r = Play(o);
+  ASSERT_EQ(r.code, 0) << r.err;
+  const std::regex shot(R"re("event":"shot".*"vector":\[([^,]+),([^,]+),([^\]]+)\])re");
+  int shots = 0;
+  std::istringstream lines(r.out);
+  for (std::string line; std::getline(lines, line);) {
+    std::smatch m;
+    if (!std::regex_search(line, m, shot)) continue;
+    ++shots;
+    const double x = std::stod(m[1]), y = std::stod(m[2]), z = std::stod(m[3]);
+    EXPECT_NEAR(std::sqrt(x * x + y * y + z * z), 1.0, 1e-3) << line;
+  }
+  EXPECT_GT(shots, 0);
+}
+
+TEST(Harness, TheNaiveOpponentPlaysWholeMatchesAtFullStrength) {
+  for (uint64_t seed : {1u, 2u, 3u}) {
+    BotMatchOptions o = Small(seed);
+    o.opponent = BotMatchHarness::Opponent::Naive;
+    const Outcome r = Play(o);
+    ASSERT_EQ(r.code, 0) << r.err;
+    EXPECT_NE(r.out.find("\"state\":\"completed\""), std::string::npos);
+    const std::regex shot(R"re("event":"shot".*"side":1,.*"vector":\[([^,]+),([^,]+),([^\]]+)\])re");
+    int shots = 0;
+    std::istringstream lines(r.out);
+    for (std::string line; std::getline(lines, line);) {
+      std::smatch m;
+      if (!std::regex_search(line, m, shot)) continue;
+      ++shots;
+      const double x = std::stod(m[1]), y = std::stod(m[2]), z = std::stod(m[3]);
+      EXPECT_NEAR(std::sqrt(x * x + y * y + z * z), 1.0, 1e-3) << line;
+    }
+    EXPECT_GT(shots, 0) << "seed " << seed;
   }
 }
 

@@ -7,12 +7,14 @@
 #include <vector>
 
 #include "match/BotMatchHarness.h"
+#include "MatchSides.h"
 #include "match/LocalDriver.h"
 #include "match/MatchObserver.h"
 #include "match/Player.h"
 #include "match/Timer.h"
 #include "platform/engine/Engine.h"
 #include "platform/physics/PhysicsWorld.h"
+#include "platform/physics/Rigidbody.h"
 #include "table/Checker.h"
 #include "table/Dice.h"
 #include "table/Playground.h"
@@ -20,37 +22,9 @@
 namespace dd {
 namespace {
 
-// A side the test plays by hand: it keeps the shot callback of each turn and writes
-// down what the driver told it.
-struct HandSide {
-  std::shared_ptr<Player> player;
-  Player::ShotCallback shoot;
-  std::vector<std::string> heard;
-  int turns = 0;
+using testing_match::HandSide;
+using testing_match::Notes;
 
-  explicit HandSide(int id) : player(std::make_shared<Player>(id)) {
-    player->onTurnStart = [this](Player::ShotCallback s, float) {
-      shoot = std::move(s);
-      ++turns;
-      heard.push_back("turn");
-    };
-    player->onTurnFinish = [this] { heard.push_back("timeout"); };
-    player->onRoundStart = [this](int first) { heard.push_back("round " + std::to_string(first)); };
-    player->onRoundFinish = [this] { heard.push_back("round over"); };
-    player->onMatchFinish = [this] { heard.push_back("match over"); };
-    player->onMatchAborted = [this] { heard.push_back("aborted"); };
-  }
-  bool Heard(const std::string& what) const { return std::find(heard.begin(), heard.end(), what) != heard.end(); }
-};
-
-struct Notes : MatchObserver {
-  std::vector<std::string> seen;
-  void StartTurn(Player& p) override { seen.push_back("turn " + std::to_string(p.id)); }
-  void FinishTurn(Checker& c) override { seen.push_back("shot " + std::to_string(c.type())); }
-  void RoundComplete(const Match::Round& r) override { seen.push_back("round " + std::to_string(r.winner())); }
-  void MatchComplete(const Match&) override { seen.push_back("match"); }
-  void MatchAbort(const Match&) override { seen.push_back("abort"); }
-};
 
 class SingleMatch : public ::testing::Test {
  protected:
@@ -341,6 +315,151 @@ TEST_F(SingleMatch, AMatchThatCannotBePlayedIsReportedAborted) {
                {sides[0].player}, nullptr, 0);
   ASSERT_EQ(results.size(), 1u);
   EXPECT_EQ(results[0], MatchController::State::Aborted);
+}
+
+TEST_F(SingleMatch, ADecidedMatchKeepsItsResultThroughTheRoundDelay) {
+  int menus = 0;
+  driver->onPauseMenu.Subscribe([&](bool) { ++menus; });
+  Start(0, true);
+  EXPECT_FALSE(driver->decided());
+  Shot(0, {}, {0, 1, 2});
+  ASSERT_TRUE(driver->decided());
+  driver->OnMenuClicked();  // the button is gone; a click already on its way is refused
+  EXPECT_EQ(menus, 0);
+  EXPECT_FALSE(driver->paused());
+  EXPECT_EQ(engine.time().timeScale, 1.0f);
+  for (auto command : {SingleMatchController::PauseCommand::Restart, SingleMatchController::PauseCommand::Quit})
+    driver->OnPauseCommand(command);
+  Step(driver->roundDelay + 0.1f);
+  ASSERT_EQ(results.size(), 1u);
+  EXPECT_EQ(results[0], MatchController::State::Completed);
+
+  // The next match has its menu again.
+  Start(0, true);
+  EXPECT_FALSE(driver->decided());
+  driver->OnMenuClicked();
+  EXPECT_EQ(menus, 1);
+  driver->OnPauseCommand(SingleMatchController::PauseCommand::Restart);
+  EXPECT_EQ(results.back(), MatchController::State::Restarted);
+}
+
+TEST_F(SingleMatch, ANewMatchOnARunningOneEndsTheOldSidesFirst) {
+  struct Case {
+    const char* what;
+    bool keepSide0;  // side 0 plays on in the new match
+    std::string side0Hears;
+  };
+  const Case cases[] = {{"new sides", false, "aborted"}, {"side 0 plays on", true, "timeout"}};
+  HandSide fresh[2] = {HandSide(0), HandSide(1)};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    for (HandSide& s : sides) s.heard.clear();
+    notes.seen.clear();
+    Start(0);  // also ends the previous case's match, of the fresh sides
+    for (HandSide& s : fresh) s.heard.clear();
+    ASSERT_EQ(driver->turnSide(), 0);  // side 0 is in the middle of its turn
+    Player::ShotCallback old = sides[0].shoot;
+    sides[0].heard.clear();
+    std::shared_ptr<Player> first = c.keepSide0 ? sides[0].player : fresh[0].player;
+    driver->Init(
+        config, table, [](MatchController::State, const Match&) {}, {first, fresh[1].player}, nullptr, 1);
+    EXPECT_TRUE(sides[0].Heard(c.side0Hears));
+    EXPECT_EQ(sides[0].Heard("aborted"), !c.keepSide0);
+    EXPECT_TRUE(sides[1].Heard("aborted"));
+    EXPECT_EQ(notes.seen.back(), "abort");  // the old match's observer hears of it too
+    EXPECT_FALSE(old(0, Vector3::zero()));
+    EXPECT_FALSE(fresh[1].Heard("aborted"));
+    EXPECT_EQ(driver->turnSide(), 1);
+  }
+}
+
+TEST_F(SingleMatch, DiceThatCannotBeThrownLetTheFirstSideBeDrawn) {
+  LocalDriver::RegisterDie(engine);
+  auto& dice = engine.CreateGameObject("Dice").AddComponent<DiceController>();
+  driver->diceController = &dice;
+  struct Case {
+    const char* what;
+    const Template* prefab;
+    std::vector<Vector3> points;
+  };
+  const Case cases[] = {
+      {"no die template", nullptr, {{-1, 2, 0}, {1, 2, 0}}},
+      {"one drop point", engine.templates().Find(LocalDriver::DIE_TEMPLATE), {{-1, 2, 0}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    dice.dicePrefab = c.prefab;
+    dice.points = c.points;
+    Start(-1);
+    ASSERT_NE(driver->match()->round(), nullptr);  // no waiting for a roll that never comes
+    EXPECT_TRUE(driver->turnOpen());
+    EXPECT_EQ(driver->turnSide(), driver->match()->round()->start);
+  }
+}
+
+TEST_F(SingleMatch, MotionThatNeverSettlesKeepsTheLocalTurnOpen) {
+  Start(0);
+  ASSERT_TRUE(sides[0].shoot(0, Vector3::zero()));
+  Checker* rolling = driver->GetChecker(1, 2);
+  float way = 1.0f;
+  for (int i = 0; i < 20 * 30; ++i) {
+    rolling->body->SetVelocity({way, 0.0f, 0.0f});
+    way = -way;
+    engine.Frame(1.0f / 30);
+  }
+  // No cap on a local table: it is sampled again every updateDelay, and a person can
+  // still quit from the menu.
+  EXPECT_TRUE(driver->inAction());
+  EXPECT_EQ(sides[1].turns, 0);
+  rolling->body->SetVelocity(Vector3::zero());
+  Step(driver->updateDelay + 0.1f);
+  EXPECT_FALSE(driver->inAction());
+  EXPECT_EQ(sides[1].turns, 1);
+}
+
+TEST_F(SingleMatch, AMatchEndsOnceAndAReleaseStopsItsNextRound) {
+  Start(0);
+  driver->FinishMatch(MatchController::State::Aborted);
+  driver->FinishMatch(MatchController::State::Completed);
+  EXPECT_EQ(results, (std::vector<MatchController::State>{MatchController::State::Aborted}));
+
+  results.clear();
+  config.rounds = 2;
+  Start(0);
+  Shot(0, {}, {0, 1, 2});  // round 1 to side 0, the next round pending
+  driver->Release();
+  EXPECT_FALSE(driver->turnOpen());
+  Step(driver->roundDelay * 2);
+  EXPECT_EQ(driver->match()->rounds.size(), 1u);
+  EXPECT_TRUE(results.empty());
+}
+
+TEST_F(SingleMatch, AMatchEndedUnderItsMenuUnpausesAndTheNextMatchHasAMenu) {
+  int menus = 0, closed = 0;
+  driver->onPauseMenu.Subscribe([&](bool) { ++menus; });
+  driver->onMenuClosed.Subscribe([&] { ++closed; });
+  struct Case {
+    const char* what;
+    bool byFinish;  // the mode ends the match, or starts the next one over it
+  };
+  for (const Case& c : {Case{"finished", true}, Case{"replaced", false}}) {
+    SCOPED_TRACE(c.what);
+    menus = closed = 0;
+    Start(0);
+    driver->OnMenuClicked();
+    ASSERT_EQ(engine.time().timeScale, 0.0f);
+    if (c.byFinish) driver->FinishMatch(MatchController::State::Aborted);
+    Start(1);
+    EXPECT_EQ(closed, 1);
+    EXPECT_EQ(engine.time().timeScale, 1.0f);
+    EXPECT_FALSE(driver->paused());
+    driver->OnPauseCommand(SingleMatchController::PauseCommand::Quit);  // the old menu's answer
+    EXPECT_FALSE(driver->finished());
+    driver->OnMenuClicked();
+    EXPECT_EQ(menus, 2);
+    EXPECT_TRUE(driver->paused());
+    driver->OnPauseCommand(SingleMatchController::PauseCommand::Resume);
+  }
 }
 
 TEST(SingleMatchDice, LargestResultBegins) {

@@ -195,13 +195,20 @@ TEST(GameDataJson, UnreadableTextGivesFreshDefaults) {
   ExpectSame(GameData::Load("{{{"), GameData());
 }
 
-TEST(GameDataJson, DeeplyNestedTextDoesNotCrash) {
+TEST(GameDataJson, DeeplyNestedTextIsUnreadableAndShallowNestingIsAProblem) {
+  // Deeper than any record could be: refused as a whole, before a value is built.
   std::string deep = "{\"player\":" + std::string(100000, '[') + std::string(100000, ']') + "}";
   GameData::LoadReport report;
   GameData g = GameData::Load(deep, &report);
-  EXPECT_FALSE(report.unreadable());
-  EXPECT_EQ(report.problems.size(), 1u);
-  EXPECT_EQ(g.player.money, 0);
+  EXPECT_TRUE(report.unreadable());
+  ASSERT_EQ(report.problems.size(), 1u);
+  EXPECT_NE(report.problems[0].find("nests deeper"), std::string::npos) << report.problems[0];
+  ExpectSame(g, GameData());
+  // A few stray levels are only a value of the wrong kind.
+  GameData::LoadReport shallow;
+  GameData::Load("{\"player\":[[[]]],\"version\":\"3\"}", &shallow);
+  EXPECT_FALSE(shallow.unreadable());
+  EXPECT_EQ(shallow.problems.size(), 1u);
 }
 
 TEST(GameDataJson, CustomGamePlayersHoldsExactlyTwo) {

@@ -119,5 +119,27 @@ TEST_F(LimitsTest, RequestsBeforeHelloAreRefusedAndSilentPeersCut) {
   EXPECT_EQ(raw.disconnectData, uint32_t(net::DisconnectReason::HandshakeTimeout));
 }
 
+TEST_F(LimitsTest, FullServerSaysSoAndKeepsItsClients) {
+  auto options = TestOptions();
+  options.maxClients = 2;
+  StartServer(options);
+  auto& a = AddClient();
+  auto& b = AddClient();
+  for (int attempt = 0; attempt < 2; ++attempt) {  // the spare slot is free again after each notice
+    auto& late = AddClient("1.0", false);
+    ASSERT_TRUE(late.Connect(Settings()));
+    ASSERT_TRUE(PumpUntil([&] { return Log(late).disconnected.has_value(); }));
+    EXPECT_EQ(*Log(late).disconnected, RoomClient::DisconnectCause::Refused);
+    EXPECT_NE(Log(late).disconnectReason.find("server full"), std::string::npos) << Log(late).disconnectReason;
+  }
+  EXPECT_EQ(server_->counters().turnedAway, 2u);
+  EXPECT_TRUE(a.IsConnected());
+  EXPECT_TRUE(b.IsConnected());
+  a.Disconnect();
+  ASSERT_TRUE(PumpUntil([&] { return server_->counters().clients == 1; }));
+  auto& next = AddClient();
+  EXPECT_TRUE(next.IsConnected());
+}
+
 }  // namespace
 }  // namespace dd::server::test

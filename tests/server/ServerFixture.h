@@ -53,6 +53,10 @@ class RawPeer {
   void Send(const Message& m) { SendBytes(net::MessageCodec::Encode(m)); }
   void Service() {
     if (!host_) return;
+    // A slow reader takes its datagrams, and so acknowledges them, only now and then.
+    const auto now = std::chrono::steady_clock::now();
+    if (now < nextService_) return;
+    nextService_ = now + serviceEvery;
     ENetEvent e;
     while (enet_host_service(host_, &e, 0) > 0) {
       if (e.type == ENET_EVENT_TYPE_CONNECT) connected = true;
@@ -74,6 +78,7 @@ class RawPeer {
     return nullptr;
   }
 
+  std::chrono::milliseconds serviceEvery{0};
   bool connected = false;
   bool disconnected = false;
   uint32_t disconnectData = 0;
@@ -82,6 +87,53 @@ class RawPeer {
  private:
   ENetHost* host_ = nullptr;
   ENetPeer* peer_ = nullptr;
+  std::chrono::steady_clock::time_point nextService_{};
+};
+
+// Sends connection requests shaped as ENet's from one UDP socket and never answers
+// the server's reply, as a forger of source addresses would.
+class ConnectForger {
+ public:
+  explicit ConnectForger(uint16_t port) : sock_(::socket(AF_INET, SOCK_DGRAM, 0)) {
+    to_.sin_family = AF_INET;
+    to_.sin_port = htons(port);
+    to_.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  }
+  ~ConnectForger() { ::close(sock_); }
+  ConnectForger(const ConnectForger&) = delete;
+  ConnectForger& operator=(const ConnectForger&) = delete;
+
+  void Send(uint32_t count) {
+    struct __attribute__((packed)) Datagram {
+      ENetProtocolHeader header;
+      ENetProtocolConnect connect;
+    };
+    for (uint32_t i = 0; i < count; ++i, ++sent_) {
+      Datagram d{};
+      d.header.peerID =
+          ENET_HOST_TO_NET_16(uint16_t(int(ENET_PROTOCOL_MAXIMUM_PEER_ID) | int(ENET_PROTOCOL_HEADER_FLAG_SENT_TIME)));
+      d.header.sentTime = ENET_HOST_TO_NET_16(uint16_t(sent_));
+      d.connect.header.command =
+          uint8_t(int(ENET_PROTOCOL_COMMAND_CONNECT) | int(ENET_PROTOCOL_COMMAND_FLAG_ACKNOWLEDGE));
+      d.connect.header.channelID = 0xFF;
+      d.connect.header.reliableSequenceNumber = ENET_HOST_TO_NET_16(1);
+      d.connect.incomingSessionID = 0xFF;
+      d.connect.outgoingSessionID = 0xFF;
+      d.connect.mtu = ENET_HOST_TO_NET_32(1392);
+      d.connect.windowSize = ENET_HOST_TO_NET_32(ENET_PROTOCOL_MAXIMUM_WINDOW_SIZE);
+      d.connect.channelCount = ENET_HOST_TO_NET_32(net::kChannelCount);
+      d.connect.packetThrottleInterval = ENET_HOST_TO_NET_32(ENET_PEER_PACKET_THROTTLE_INTERVAL);
+      d.connect.packetThrottleAcceleration = ENET_HOST_TO_NET_32(ENET_PEER_PACKET_THROTTLE_ACCELERATION);
+      d.connect.packetThrottleDeceleration = ENET_HOST_TO_NET_32(ENET_PEER_PACKET_THROTTLE_DECELERATION);
+      d.connect.connectID = ENET_HOST_TO_NET_32(0x5eed0000u + sent_);  // a new connection each time
+      ::sendto(sock_, &d, sizeof d, 0, reinterpret_cast<const sockaddr*>(&to_), sizeof to_);
+    }
+  }
+
+ private:
+  int sock_;
+  sockaddr_in to_{};
+  uint32_t sent_ = 0;
 };
 
 // Everything one client saw, in order, as short text lines easy to compare.

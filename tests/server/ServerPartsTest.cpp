@@ -1,3 +1,5 @@
+#include <cstdio>
+
 #include <gtest/gtest.h>
 
 #include "server/RoomNames.h"
@@ -35,6 +37,30 @@ TEST(ServerOptions, ParsesFlagsAndRejectsBadCommandLines) {
     error.clear();
     EXPECT_FALSE(ServerOptions::Parse(args, error)) << (args.empty() ? "" : args.back());
     EXPECT_FALSE(error.empty());
+  }
+}
+
+TEST(ServerOptions, HelpNeedsNothingElse) {
+  std::string error;
+  for (const auto& args : std::vector<std::vector<std::string>>{{"--help"}, {"--region", "eu", "-h"}}) {
+    const auto o = ServerOptions::Parse(args, error);
+    ASSERT_TRUE(o) << error;
+    EXPECT_TRUE(o->help);
+  }
+  EXPECT_FALSE(ServerOptions::Parse({"--listen", "127.0.0.1:0", "--region", "eu"}, error)->help);
+}
+
+// Both programs answer --help with their usage on stdout and exit 0.
+TEST(ServerPrograms, HelpPrintsUsageAndSucceeds) {
+  for (const char* program : {DD_SERVER_EXE, DD_LOADTEST_EXE}) {
+    FILE* out = ::popen((std::string(program) + " --help 2>&1").c_str(), "r");
+    ASSERT_NE(out, nullptr);
+    std::string text;
+    char buffer[512];
+    while (const size_t n = std::fread(buffer, 1, sizeof buffer, out)) text.append(buffer, n);
+    const int status = ::pclose(out);
+    EXPECT_EQ(status, 0) << program << ": " << text;
+    EXPECT_EQ(text.rfind("usage:", 0), 0u) << program << ": " << text;
   }
 }
 

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "platform/engine/Engine.h"
 #include "platform/storage/MemoryPreferences.h"
 #include "shell/Game.h"
@@ -106,16 +108,38 @@ TEST_F(Hub, SameVersionIsUsedUntouchedAndAbsentVersionMigrates) {
 }
 
 TEST_F(Hub, UnreadableStoredDataStartsFreshAndKeepsTheText) {
-  prefs.SetString(GameResources::DATA_KEY, "{ not json");
-  auto engine = Launch("2");
-  EXPECT_EQ(hub->data().player.money, 500);
-  engine->Shutdown();
-  // The broken text is not lost: a backup key (named with the time it was found) holds it.
-  bool kept = false;
-  for (const auto& key : prefs.Keys())
-    if (key.rfind(GameResources::BACKUP_KEY_PREFIX, 0) == 0) kept = prefs.GetString(key) == "{ not json";
-  EXPECT_TRUE(kept);
-  EXPECT_EQ(Stored().player.money, 500);
+  struct Case {
+    const char* what;
+    std::function<void(PreferencesStore&)> store;
+    std::string kept;  // the text the backup key must hold
+  };
+  // About 2 MB of nested arrays with a key after them: read as it is, the value
+  // overflows the stack at every start.
+  const std::string deep = "{\"player\":" + std::string(850000, '[') + std::string(850000, ']') + ",\"version\":\"2\"}";
+  const Case cases[] = {
+      {"not JSON", [](PreferencesStore& p) { p.SetString(GameResources::DATA_KEY, "{ not json"); }, "{ not json"},
+      {"nested too deep", [&deep](PreferencesStore& p) { p.SetString(GameResources::DATA_KEY, deep); }, deep},
+      {"stored as a number", [](PreferencesStore& p) { p.SetInt(GameResources::DATA_KEY, 42); }, "42"},
+      {"stored as a float", [](PreferencesStore& p) { p.SetFloat(GameResources::DATA_KEY, 0.5f); }, "0.5"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    prefs.DeleteAll();
+    c.store(prefs);
+    auto engine = Launch("2");
+    EXPECT_EQ(hub->data().player.money, 500);
+    engine->Shutdown();
+    // The broken value is not lost: a backup key (named with the time it was found)
+    // holds its text.
+    int backups = 0;
+    for (const auto& key : prefs.Keys()) {
+      if (key.rfind(GameResources::BACKUP_KEY_PREFIX, 0) != 0) continue;
+      ++backups;
+      EXPECT_TRUE(prefs.GetString(key) == c.kept) << prefs.GetString(key).substr(0, 40);
+    }
+    EXPECT_EQ(backups, 1);
+    EXPECT_EQ(Stored().player.money, 500);
+  }
 }
 
 TEST_F(Hub, PauseSavesOnlyWithAutoSaveAndAReloadedHubKeepsTheLiveData) {

@@ -76,6 +76,23 @@ TEST(RangeFloat, RandomReachesBothEnds) {
   EXPECT_EQ(range.GetRandom(0.5f, rng), range.Lerp(0.5f));
 }
 
+TEST(RangeFloat, TheEndDrawsGiveExactlyTheEndsEvenWhereRoundingOvershoots) {
+  Random atOne(7), atZero(7);
+  AdvanceUntilNextValueBits(atOne, 0xFFFFFF);
+  AdvanceUntilNextValueBits(atZero, 0);
+  // Bounds where min + (max - min) * 1 rounds one float step past max.
+  const Range::Float ranges[] = {{-10, -3.7f}, {-10, -2.2f}, {-3.7f, -10}, {2.5f, 5.25f}, {4, 4}};
+  for (const Range::Float& range : ranges) {
+    SCOPED_TRACE(testing::Message() << range.min << " to " << range.max);
+    Random one = atOne, zero = atZero;
+    EXPECT_EQ(range.random(one), range.max);
+    EXPECT_EQ(range.random(zero), range.min);
+    one = atOne;
+    EXPECT_EQ(range.GetRandom(1, one), range.max);
+    EXPECT_EQ(range.Lerp(1), range.max);
+  }
+}
+
 TEST(RangeFloat, SamplesStayInsideAndGetRandomZeroIsMin) {
   Random rng(11);
   const Range::Float up{-1, 3}, crossed{3, -1};

@@ -16,11 +16,10 @@
 #include "platform/storage/ImageCodec.h"
 #include "ui/ResultScreenBuilder.h"
 #include "ui/UIResultScreen.h"
+#include "ui/UiTheme.h"
 
 namespace dd {
 namespace {
-
-
 
 // Renders each sample state of the result screen; with DD_RESULT_PNG_DIR set, writes
 // them there for a look.
@@ -32,12 +31,13 @@ TEST(ResultRender, SampleStatesDrawTheirPanelOnTheDimmedScreen) {
   auto backend = GlCanvasBackend::Create(&error);
   ASSERT_TRUE(backend) << error;
   const char* dir = std::getenv("DD_RESULT_PNG_DIR");
+  const UiTheme theme = UiTheme::Default();
   for (const ResultScreenSample& sample : ResultScreenSamples()) {
     Engine engine(Engine::Options{.seed = 1, .logSink = [](Log::Level, const std::string&) {}});
     Localizator::RegisterTemplate(engine, LocalizationTable::LoadFile(DD_SOURCE_DIR "/assets/localization.json"));
     CanvasSystem::Install(engine, *backend);
     engine.services().Get<Input>()->SetScreenSize(W, H);
-    UIResultScreen& screen = BuildResultScreen(engine);
+    UIResultScreen& screen = BuildResultScreen(engine, theme);
     engine.Frame(1.0f / 60);
     sample.show(screen);
     for (float t = 0; t < sample.settleSeconds; t += 1.0f / 30) engine.Frame(1.0f / 30);

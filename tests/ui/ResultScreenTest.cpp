@@ -4,12 +4,15 @@
 #include <vector>
 
 #include "platform/canvas/CanvasFixture.h"
+#include "platform/canvas/Image.h"
+#include "platform/canvas/RectTransform.h"
 #include "platform/canvas/Text.h"
 #include "ui/ResultScreenBuilder.h"
 #include "ui/UICustomButton.h"
 #include "ui/UINavigationController.h"
 #include "ui/UIParticlesAnimation.h"
 #include "ui/UIResultScreen.h"
+#include "ui/UiTheme.h"
 
 namespace dd {
 namespace {
@@ -19,8 +22,9 @@ namespace {
 class ResultScreen : public CanvasFixture {
  protected:
   ResultScreen()
-      : nav(engine.CreateGameObject("Navigation").AddComponent<UINavigationController>()),
-        screen(BuildResultScreen(engine, nullptr, &nav)) {
+      : theme(UiTheme::Default()),
+        nav(engine.CreateGameObject("Navigation").AddComponent<UINavigationController>()),
+        screen(BuildResultScreen(engine, theme, nullptr, &nav)) {
     Frame();
   }
   std::string TextOf(const Ref<UICustomButton>& b) const {
@@ -29,10 +33,29 @@ class ResultScreen : public CanvasFixture {
   void Run(float seconds) {
     for (float t = 0; t < seconds - 1e-4f; t += 0.05f) engine.Frame(0.05f);
   }
-  int panelsShown() const { return screen.tutorial.visible() + screen.challenges.visible() + screen.multiplayer.visible(); }
+  int panelsShown() const {
+    return screen.tutorial.visible() + screen.challenges.visible() + screen.multiplayer.visible();
+  }
   float fill() const { return screen.multiplayer.rankView.bar.view->fillAmount; }
   std::string rankText() const { return screen.multiplayer.rankView.label.view->text(); }
 
+  // The screen's pictures of one name (under a parent of a given name), shown or not.
+  std::vector<Image*> Pictures(const std::string& name, const std::string& parent = "") const {
+    std::vector<Image*> found;
+    for (Image* image : screen.gameObject().GetComponentsInChildren<Image>(true)) {
+      const Transform* up = image->transform().parent();
+      if (image->gameObject().name() != name) continue;
+      if (parent.empty() || (up && up->gameObject().name() == parent)) found.push_back(image);
+    }
+    return found;
+  }
+  // How much of its rectangle's width an image covers on screen.
+  static float DrawnWidth(const Image& image) {
+    float width = image.rectTransform().rect().width;
+    return image.type == Image::Type::Filled ? width * image.fillAmount : width;
+  }
+
+  UiTheme theme;
   UINavigationController& nav;
   UIResultScreen& screen;
   std::vector<int> heard;
@@ -96,16 +119,19 @@ TEST_F(ResultScreen, ButtonsReportToTheirPanelsCallbacks) {
 
 TEST_F(ResultScreen, ChallengeStarsFillAndNewOnesFlyOffTheLastFilledIcons) {
   UIParticlesAnimation& flights = *screen.challenges.animation;
-  screen.Show("ok", 0.5f, "", 0, {0}, [&](int t) { heard.push_back(t); }, nullptr);
+  screen.Show(
+      "ok", 0.5f, "", 0, {0}, [&](int t) { heard.push_back(t); }, nullptr);
   EXPECT_EQ(flights.pendingCount(), 0) << "no points, no flights";
   auto filled = [&] {
     int n = 0;
-    for (auto& icon : screen.challenges.progressView.icons) n += icon->color == screen.challenges.progressView.filledColor;
+    for (auto& icon : screen.challenges.progressView.icons)
+      n += icon->color == screen.challenges.progressView.filledColor;
     return n;
   };
   EXPECT_EQ(filled(), 2);
 
-  screen.Show("ok", 0.75f, "", 2, {0, 1}, [&](int t) { heard.push_back(t); }, nullptr);
+  screen.Show(
+      "ok", 0.75f, "", 2, {0, 1}, [&](int t) { heard.push_back(t); }, nullptr);
   EXPECT_EQ(filled(), 3);
   EXPECT_EQ(flights.pendingCount(), 4) << "icons 1 and 2, one star and one coin each";
   Run(1.2f);
@@ -115,7 +141,8 @@ TEST_F(ResultScreen, ChallengeStarsFillAndNewOnesFlyOffTheLastFilledIcons) {
 
 TEST_F(ResultScreen, RankViewCountsRanksAsTheBarPassesThem) {
   screen.multiplayer.rankView.bar.time = 2.0f;
-  screen.Show(true, 7, {0.4f, 1.7f}, [&](int gained) { heard.push_back(gained); }, [] {});
+  screen.Show(
+      true, 7, {0.4f, 1.7f}, [&](int gained) { heard.push_back(gained); }, [] {});
   EXPECT_EQ(rankText(), "7");
   EXPECT_FLOAT_EQ(fill(), 0.4f);
   Run(1.0f);
@@ -145,7 +172,8 @@ TEST_F(ResultScreen, RankViewEdgeCases) {
   for (const Case& c : cases) {
     heard.clear();
     screen.multiplayer.rankView.bar.time = c.barTime;
-    screen.Show(false, 2, c.progress, [&](int gained) { heard.push_back(gained); }, [] {});
+    screen.Show(
+        false, 2, c.progress, [&](int gained) { heard.push_back(gained); }, [] {});
     engine.Frame(c.frame);
     EXPECT_EQ(heard, c.ranks) << c.name;
     EXPECT_NEAR(fill(), c.endFill, 1e-4f) << c.name;
@@ -155,13 +183,15 @@ TEST_F(ResultScreen, RankViewEdgeCases) {
 }
 
 TEST_F(ResultScreen, PrizesFlyOnWhileHiddenAndClosingPaysTheRestExactlyOnce) {
-  screen.Show(true, "+300", {1, 1, 0}, [&](int k) { heard.push_back(k); }, 1, {0, 0}, nullptr, [] {}, true);
+  screen.Show(
+      true, "+300", {1, 1, 0}, [&](int k) { heard.push_back(k); }, 1, {0, 0}, nullptr, [] {}, true);
   screen.SetShow(false);  // another screen covers it: the icons still land
   Run(1.2f);
   EXPECT_EQ(heard, (std::vector<int>{0, 1, 2}));
 
   heard.clear();
-  screen.Show(true, "+300", {1, 1, 0}, [&](int k) { heard.push_back(k); }, 1, {0, 0}, nullptr, [] {}, true);
+  screen.Show(
+      true, "+300", {1, 1, 0}, [&](int k) { heard.push_back(k); }, 1, {0, 0}, nullptr, [] {}, true);
   Run(0.2f);
   screen.Close();
   EXPECT_EQ(heard, (std::vector<int>{0, 1, 2}));
@@ -169,6 +199,84 @@ TEST_F(ResultScreen, PrizesFlyOnWhileHiddenAndClosingPaysTheRestExactlyOnce) {
   screen.CompleteRewards();
   EXPECT_EQ(heard.size(), 3u);
   EXPECT_FALSE(screen.show());
+}
+
+// The prize box shows only with a prize, and the bar's highlight lies on the filled
+// part only, while the bar fills and once it has stopped.
+TEST_F(ResultScreen, PrizeBoxAndBarShineShowOnlyWhatIsThere) {
+  std::vector<Image*> box = Pictures("RewardPill");
+  ASSERT_EQ(box.size(), 1u);
+  screen.Show(true, 12, {0.1f, 0.8f}, nullptr, [] {});
+  EXPECT_FALSE(box[0]->gameObject().activeInHierarchy()) << "an empty prize box is drawn";
+  screen.Show(false, "+50", 4, {0.6f, 0.85f}, nullptr, [] {});
+  EXPECT_TRUE(box[0]->gameObject().activeInHierarchy());
+  screen.Show(
+      true, "", {}, nullptr, 1, {0.2f, 0.9f}, nullptr, [] {}, false);
+  EXPECT_FALSE(box[0]->gameObject().activeInHierarchy());
+
+  std::vector<Image*> fill = Pictures("Fill", "Rank");
+  std::vector<Image*> shine = Pictures("Shine", "Rank");
+  ASSERT_EQ(fill.size(), 1u);
+  ASSERT_EQ(shine.size(), 1u);
+  screen.multiplayer.rankView.bar.time = 1.0f;
+  screen.Show(true, 12, {0.1f, 0.8f}, nullptr, [] {});
+  for (float seconds : {0.0f, 0.5f, 1.0f}) {
+    Run(seconds);
+    EXPECT_LE(DrawnWidth(*shine[0]), DrawnWidth(*fill[0]) + 0.5f) << "after " << seconds << " s";
+    EXPECT_GT(DrawnWidth(*shine[0]), 0.9f * DrawnWidth(*fill[0])) << "the shine follows the fill";
+  }
+}
+
+TEST_F(ResultScreen, StarSlotGlowsStayInTheirOwnSlots) {
+  std::vector<Image*> glows = Pictures("StarGlow");
+  ASSERT_EQ(glows.size(), 4u);
+  for (size_t i = 0; i < glows.size(); ++i)
+    for (size_t j = i + 1; j < glows.size(); ++j) {
+      Vector2 a = glows[i]->rectTransform().anchoredPosition(), b = glows[j]->rectTransform().anchoredPosition();
+      float reach = (glows[i]->rectTransform().rect().width + glows[j]->rectTransform().rect().width) / 2;
+      EXPECT_GE(Vector2::Distance(a, b), reach) << "glows " << i << " and " << j << " overlap";
+    }
+}
+
+// The result screen is drawn with the theme every other screen uses: its panel, its
+// buttons' colours and type size, its title pill.
+TEST_F(ResultScreen, UsesTheGamesTheme) {
+  auto faceOf = [](const Ref<UICustomButton>& b) -> Image* {
+    for (Image* image : b->gameObject().GetComponentsInChildren<Image>(true))
+      if (image->gameObject().name() == "Face") return image;
+    return nullptr;
+  };
+  struct Case {
+    const char* name;
+    Ref<UICustomButton> button;
+    Color fill;
+    Color text;
+  };
+  const Case cases[] = {
+      {"plain next", screen.tutorial.button, theme.primary, theme.primaryText},
+      {"replay", screen.challenges.replayButton, theme.secondary, theme.secondaryText},
+      {"challenge next", screen.challenges.doneButton, theme.primary, theme.primaryText},
+      {"online next", screen.multiplayer.doneButton, theme.primary, theme.primaryText},
+  };
+  for (const Case& c : cases) {
+    Image* face = faceOf(c.button);
+    ASSERT_NE(face, nullptr) << c.name << ": not the theme's button";
+    EXPECT_EQ(face->color, c.fill) << c.name;
+    EXPECT_EQ(face->sprite, theme.rounded) << c.name;
+    Text* label = c.button->gameObject().GetComponentInChildren<Text>(true);
+    ASSERT_NE(label, nullptr) << c.name;
+    EXPECT_EQ(label->color, c.text) << c.name;
+    EXPECT_EQ(label->fontSize, theme.buttonSize) << c.name;
+  }
+  std::vector<Image*> faces = Pictures("Face");
+  EXPECT_TRUE(std::any_of(faces.begin(), faces.end(), [&](Image* i) { return i->sprite == theme.panel; }))
+      << "the cards are the theme's panel";
+  for (Image* ribbon : Pictures("Ribbon")) {
+    EXPECT_EQ(ribbon->color, theme.gold);
+    Text* title = ribbon->gameObject().GetComponentInChildren<Text>(true);
+    ASSERT_NE(title, nullptr);
+    EXPECT_EQ(title->color, theme.goldText);
+  }
 }
 
 }  // namespace

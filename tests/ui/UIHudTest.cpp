@@ -130,6 +130,34 @@ TEST_F(Hud, MessageLineCallsBackOnceAfterItsTime) {
   EXPECT_EQ(calls, 1);
 }
 
+TEST_F(Hud, RoundBannerGoesAfterItsGameTimeWhileTheScoreStays) {
+  UIGameScreen& screen = BuildGameScreen(engine, root, theme);
+  screen.Show(false);
+  EXPECT_FALSE(screen.scoreView.visible());  // no match has set a score yet
+  EXPECT_FALSE(screen.roundView.visible());
+  screen.scoreView.Show(2, 1, "first to 3");
+  EXPECT_EQ(screen.scoreView.label->text(), "2 : 1");
+  EXPECT_EQ(screen.scoreView.goal->text(), "first to 3");
+
+  screen.roundView.Show("You take the round!", 1.0f);
+  EXPECT_EQ(screen.roundView.banner.label->text(), "You take the round!");
+  engine.time().timeScale = 0.0f;  // paused: the banner waits
+  Frames(2.0f);
+  EXPECT_TRUE(screen.roundView.visible());
+  engine.time().timeScale = 1.0f;
+  Frames(0.9f);
+  EXPECT_TRUE(screen.roundView.visible());
+  Frames(0.2f);
+  EXPECT_FALSE(screen.roundView.visible());
+
+  // The next round's screen drops a banner still up, never the score.
+  screen.roundView.Show("Drawn round", 5.0f);
+  screen.Show(false);
+  EXPECT_FALSE(screen.roundView.visible());
+  EXPECT_TRUE(screen.scoreView.visible());
+  EXPECT_EQ(screen.scoreView.own(), 2);
+}
+
 TEST_F(Hud, PauseMenuReportsCommandsAndSizesForTwoOrThreeButtons) {
   UIGameScreen& game = BuildGameScreen(engine, root, theme);
   UIPauseScreen& pause = BuildPauseScreen(engine, root, theme);
@@ -220,11 +248,35 @@ TEST_F(Hud, WaitingScreenSearchingCountdownAndPictures) {
   EXPECT_EQ(waiting.timerView.count(), 0);
 }
 
+// The plain screen has nothing to cancel: no blank button, and none that takes taps,
+// whether it is the first thing shown or follows a search that could be cancelled.
+TEST_F(Hud, PlainWaitingScreenShowsNoCancelButton) {
+  for (bool afterSearch : {false, true}) {
+    SCOPED_TRACE(afterSearch ? "after a search" : "first shown");
+    UIWaitingScreen& waiting = BuildWaitingScreen(engine, root, theme);
+    int cancels = 0;
+    if (afterSearch) waiting.Show("Searching", [&] { ++cancels; });
+    waiting.Show();
+    Frame();
+    EXPECT_FALSE(waiting.button->show());
+    Tap(*waiting.button);
+    EXPECT_EQ(cancels, 0);
+    waiting.Show("Searching", [&] { ++cancels; });
+    EXPECT_TRUE(waiting.button->show()) << "searching brings it back";
+    Frame();
+    Tap(*waiting.button);
+    EXPECT_EQ(cancels, 1);
+    navigation.Pop();
+    waiting.gameObject().SetActive(false);
+  }
+}
+
 TEST_F(Hud, WaitingPictureOutOfRangeIsClampedWithOneLogLine) {
   UIWaitingScreen& waiting = BuildWaitingScreen(engine, root, theme);
   waiting.Show("Go", 1.0f, 9, 2);
   EXPECT_EQ(waiting.animationView.imageIndex(), 3);
-  EXPECT_EQ(std::count_if(log.begin(), log.end(), [](const std::string& l) { return l.find("picture 9") != l.npos; }), 1);
+  EXPECT_EQ(std::count_if(log.begin(), log.end(), [](const std::string& l) { return l.find("picture 9") != l.npos; }),
+            1);
   waiting.Show("{0}", 1.0f, 0, 0);
   EXPECT_EQ(waiting.timerView.label->text(), "0") << "no steps: over at once, no division";
 }

@@ -1,17 +1,21 @@
 #include "UiFixture.h"
+
+#include <cmath>
+
 #include "platform/audio/AudioDevice.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/audio/SoundSynth.h"
 #include "platform/canvas/Button.h"
 #include "platform/canvas/Canvas.h"
-#include "platform/canvas/Text.h"
 #include "platform/canvas/Image.h"
+#include "platform/canvas/SpriteFactory.h"
+#include "platform/canvas/Text.h"
 #include "ui/UICustomButton.h"
 #include "ui/UIMultiIconButton.h"
+#include "ui/UIProcessingScreen.h"
 #include "ui/UIProgressView.h"
 #include "ui/UISoundManager.h"
 #include "ui/UITextButton.h"
-#include "platform/canvas/SpriteFactory.h"
 
 namespace dd {
 namespace {
@@ -24,7 +28,8 @@ TEST_F(Widgets, ProgressRoundsHalvesToEven) {
     float value;
     int filled;
   };
-  for (Case c : {Case{5, 0.5f, 2}, Case{3, 0.5f, 2}, Case{5, 0.0f, 0}, Case{5, 1.0f, 5}, Case{4, 0.3f, 1}, Case{0, 1.0f, 0}})
+  for (Case c :
+       {Case{5, 0.5f, 2}, Case{3, 0.5f, 2}, Case{5, 0.0f, 0}, Case{5, 1.0f, 5}, Case{4, 0.3f, 1}, Case{0, 1.0f, 0}})
     EXPECT_EQ(UIProgressView::FilledCount(c.icons, c.value), c.filled) << c.icons << " x " << c.value;
 }
 
@@ -39,7 +44,8 @@ TEST_F(Widgets, MultiIconOutOfRangeKeepsTheIconAndLogsOnce) {
   b.SetParams(5);
   b.SetParams(-1);
   EXPECT_EQ(icon.sprite, b.sprites[1]);
-  EXPECT_EQ(std::count_if(log.begin(), log.end(), [](const std::string& l) { return l.find("no picture") != l.npos; }), 1);
+  EXPECT_EQ(std::count_if(log.begin(), log.end(), [](const std::string& l) { return l.find("no picture") != l.npos; }),
+            1);
 }
 
 TEST_F(Widgets, ButtonDownOnlyWhileInteractableAndSoundsRoundRobin) {
@@ -70,7 +76,9 @@ TEST_F(Widgets, ButtonDownOnlyWhileInteractableAndSoundsRoundRobin) {
   auto& empty = engine.CreateGameObject("Empty").AddComponent<UISoundManager>();
   empty.PlaySound(click);
   empty.PlaySound(click);
-  EXPECT_EQ(std::count_if(log.begin(), log.end(), [](const std::string& l) { return l.find("no audio source") != l.npos; }), 1);
+  EXPECT_EQ(
+      std::count_if(log.begin(), log.end(), [](const std::string& l) { return l.find("no audio source") != l.npos; }),
+      1);
 }
 
 TEST_F(Widgets, TextButtonShrinksALongLabelToFit) {
@@ -87,6 +95,40 @@ TEST_F(Widgets, TextButtonShrinksALongLabelToFit) {
   EXPECT_GE(label.fontSize, 24);
   b.SetParams("Off");
   EXPECT_EQ(label.fontSize, 40) << "a short text gets the designed size back";
+}
+
+}  // namespace
+}  // namespace dd
+
+namespace dd {
+namespace {
+
+// The processing screen's ring turns clockwise while the screen is shown, on real
+// time (it may cover a paused game), and stands still once it is gone.
+TEST_F(Widgets, ProcessingSpinnerTurnsWhileShown) {
+  UIProcessingScreen& processing = BuildProcessingScreen(engine, root, theme);
+  Transform* ring = nullptr;
+  for (Image* image : processing.gameObject().GetComponentsInChildren<Image>(true))
+    if (image->gameObject().name() == "Ring") ring = &image->transform();
+  ASSERT_NE(ring, nullptr);
+  // Degrees turned over `frames`, counter-clockwise positive, unwrapped frame by frame.
+  auto turn = [&](int frames) {
+    float total = 0;
+    for (int i = 0; i < frames; ++i) {
+      Vector3 before = ring->right();
+      Frame();
+      Vector3 after = ring->right();
+      total += std::atan2(before.x * after.y - before.y * after.x, before.x * after.x + before.y * after.y) * 57.29578f;
+    }
+    return total;
+  };
+  processing.Show("Working");
+  EXPECT_LT(turn(15), -45.0f) << "the spinner does not turn clockwise";
+  engine.time().timeScale = 0;
+  EXPECT_LT(turn(15), -45.0f) << "a paused game stops the spinner";
+  engine.time().timeScale = 1;
+  processing.Close();
+  EXPECT_NEAR(turn(15), 0.0f, 1e-3f);
 }
 
 }  // namespace

@@ -2,6 +2,8 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "platform/engine/Clock.h"
 #include "platform/engine/SystemLanguage.h"
@@ -21,8 +23,15 @@ class Application {
   void SetQualityLevel(int level);
   std::function<void(int)> onQualityChanged;
 
-  SystemLanguage systemLanguage() const { return language_; }
-  void SetSystemLanguage(SystemLanguage l) { language_ = l; }
+  // The languages the user asks for, most wanted first; empty when none is known.
+  const std::vector<SystemLanguage>& systemLanguages() const { return languages_; }
+  void SetSystemLanguages(std::vector<SystemLanguage> languages) { languages_ = std::move(languages); }
+  // The most wanted one, Unknown when none.
+  SystemLanguage systemLanguage() const { return languages_.empty() ? SystemLanguage::Unknown : languages_.front(); }
+  void SetSystemLanguage(SystemLanguage l) {
+    languages_.clear();
+    if (l != SystemLanguage::Unknown) languages_.push_back(l);
+  }
 
   const Clock& clock() const { return *clock_; }
   void SetClock(std::shared_ptr<Clock> clock) { clock_ = std::move(clock); }
@@ -43,7 +52,7 @@ class Application {
   friend class Engine;
   int targetFrameRate_ = 30;
   int qualityLevel_ = 6;
-  SystemLanguage language_ = SystemLanguage::Unknown;
+  std::vector<SystemLanguage> languages_;
   std::shared_ptr<Clock> clock_ = Clock::System();
   std::string launchUrl_;
   bool quitRequested_ = false;

@@ -1,5 +1,7 @@
 #include "platform/engine/Random.h"
 
+#include <algorithm>
+
 #include <cmath>
 #include <random>
 
@@ -44,7 +46,12 @@ float Random::value() {
   return static_cast<float>(static_cast<double>(bits) / kSteps);
 }
 
-float Random::Range(float a, float b) { return a + (b - a) * value(); }
+float Random::Range(float a, float b) {
+  // a + (b - a) * u rounds twice: at u = 1 it can land one float step beyond b
+  // (-10 to -3.7 gives -3.69999981). Clamping keeps every other draw as it was.
+  float r = a + (b - a) * value();
+  return std::clamp(r, std::min(a, b), std::max(a, b));
+}
 
 int Random::Range(int a, int b) {
   if (a == b) return a;

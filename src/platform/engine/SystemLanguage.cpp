@@ -36,20 +36,34 @@ SystemLanguage SystemLanguageFromLocale(const std::string& locale) {
   return SystemLanguage::Unknown;
 }
 
-SystemLanguage DetectSystemLanguage() {
-  if (const char* list = std::getenv("LANGUAGE")) {
-    std::stringstream items(list);
-    std::string item;
-    while (std::getline(items, item, ':')) {
-      SystemLanguage l = SystemLanguageFromLocale(item);
-      if (l != SystemLanguage::Unknown) return l;
+std::vector<SystemLanguage> SystemLanguagesFromEnvironment(const std::function<const char*(const char*)>& getenv) {
+  std::string locale;
+  for (const char* var : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
+    const char* value = getenv(var);
+    if (value && *value) {
+      locale = value;
+      break;
     }
   }
-  for (const char* var : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
-    const char* value = std::getenv(var);
-    if (value && *value) return SystemLanguageFromLocale(value);
+  std::vector<SystemLanguage> wanted;
+  // A C locale means untranslated text, whatever LANGUAGE says.
+  if (locale.empty() || locale == "C" || locale == "POSIX") return wanted;
+  const char* list = getenv("LANGUAGE");
+  if (!list || !*list) {
+    if (SystemLanguage l = SystemLanguageFromLocale(locale); l != SystemLanguage::Unknown) wanted.push_back(l);
+    return wanted;
   }
-  return SystemLanguage::Unknown;
+  std::stringstream items(list);
+  std::string item;
+  while (std::getline(items, item, ':')) {
+    SystemLanguage l = SystemLanguageFromLocale(item);
+    if (l != SystemLanguage::Unknown) wanted.push_back(l);
+  }
+  return wanted;
+}
+
+std::vector<SystemLanguage> DetectSystemLanguages() {
+  return SystemLanguagesFromEnvironment([](const char* name) { return std::getenv(name); });
 }
 
 const char* SystemLanguageName(SystemLanguage language) {

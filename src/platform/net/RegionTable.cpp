@@ -5,6 +5,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/storage/JsonReader.h"
+
 namespace dd::net {
 
 const RegionTable::Entry* RegionTable::Find(std::string_view region) const {
@@ -27,7 +29,7 @@ std::optional<RegionTable> RegionTable::Parse(std::string_view text, std::string
     if (error) *error = why;
     return std::nullopt;
   };
-  const auto json = nlohmann::json::parse(text, nullptr, false);
+  const auto json = JsonReader::Parse(text);
   if (json.is_discarded() || !json.is_object()) return fail("not a JSON object");
   RegionTable table;
   if (json.contains("region")) {

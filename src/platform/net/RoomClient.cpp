@@ -5,6 +5,9 @@
 #include <algorithm>
 #include <chrono>
 
+#include "platform/net/protocol/EnetDatagram.h"
+#include "platform/net/protocol/EnetHostOwner.h"
+
 namespace dd::net {
 
 namespace {
@@ -26,15 +29,19 @@ RoomClient::RoomClient() {
 }
 
 void RoomClient::AcceptMessagesUpTo(uint32_t serverLimit) {
-  // A relay is the sender's message plus a few bytes of stamp, so leave headroom
-  // over the server's own limit; until the server has said it, stay small.
-  constexpr size_t kBeforeWelcome = 64 * 1024;
-  constexpr size_t kCeiling = 128u << 20;
-  const size_t limit = serverLimit == 0 ? kBeforeWelcome : std::min(kCeiling, size_t{serverLimit} * 2 + 4096);
-  limits_.maxBytes = limit;
-  limits_.maxBin = static_cast<uint32_t>(limit);
-  limits_.maxString = static_cast<uint32_t>(limit);
-  if (host_) host_->maximumPacketSize = limit;
+  limits_ = MessageCodec::ForServerLimit(serverLimit);
+  if (host_) host_->maximumPacketSize = limits_.maxBytes;
+}
+
+int RoomClient::InterceptDatagram(ENetHost* host, ENetEvent*) {
+  // ENet drops the fragments of a message over its packet limit and never acknowledges
+  // them, so the reliable channel would stall behind it for good. Note it and let the
+  // next Service end the connection with the reason instead.
+  const auto scan = EnetDatagram::Scan(std::span<const uint8_t>(host->receivedData, host->receivedDataLength));
+  if (scan.largestMessage <= host->maximumPacketSize) return 0;
+  auto* self = HostOwner<RoomClient>(host);
+  self->oversizedMessage_ = std::max<size_t>(self->oversizedMessage_, scan.largestMessage);
+  return 1;  // handled: ENet never sees it
 }
 
 RoomClient::~RoomClient() {
@@ -52,6 +59,9 @@ bool RoomClient::Connect(const Settings& settings) {
   address.port = settings.port;
   host_.reset(enet_host_create(nullptr, 1, kChannelCount, 0, 0));
   if (!host_) return false;
+  AttachHostOwner(host_.get(), this);
+  host_->intercept = &RoomClient::InterceptDatagram;
+  oversizedMessage_ = 0;
   AcceptMessagesUpTo(0);
   peer_ = enet_host_connect(host_.get(), &address, kChannelCount, kProtocolVersion);
   if (!peer_) {
@@ -92,24 +102,22 @@ void RoomClient::Service() {
         OnReceive(event.packet->data, event.packet->dataLength);
         enet_packet_destroy(event.packet);
         break;
-      case ENET_EVENT_TYPE_DISCONNECT: {
-        DisconnectCause cause = pendingCause_;
-        const auto reason = DisconnectReason(event.data);
-        if (reason == DisconnectReason::Refused)
-          cause = DisconnectCause::Refused;
-        else if (reason == DisconnectReason::BadData || reason == DisconnectReason::Abuse)
-          cause = DisconnectCause::BadData;
-        else if (reason == DisconnectReason::Unknown && cause == DisconnectCause::ServerClosed)
-          cause = DisconnectCause::Timeout;
-        peer_ = nullptr;
-        OnDisconnected(cause, refuseReason_);
+      case ENET_EVENT_TYPE_DISCONNECT:
+        OnServerDisconnect(event.data);
         break;
-      }
       case ENET_EVENT_TYPE_NONE:
         break;
     }
     if (!host_) return;  // a callback disconnected us
     got = enet_host_check_events(host_.get(), &event);
+  }
+  if (oversizedMessage_ > 0 && peer_) {
+    const auto size = oversizedMessage_;
+    enet_peer_disconnect_now(peer_, uint32_t(DisconnectReason::BadData));
+    OnDisconnected(DisconnectCause::BadData, "the server sent a message of " + std::to_string(size) +
+                                                 " bytes, over this client's limit of " +
+                                                 std::to_string(limits_.maxBytes));
+    return;
   }
   if ((state_ == State::Connecting || state_ == State::Handshaking) && MonotonicSeconds() > connectDeadline_) {
     enet_peer_reset(peer_);
@@ -127,6 +135,36 @@ void RoomClient::Service() {
   }
   StreamTick();
   if (host_) enet_host_flush(host_.get());
+}
+
+void RoomClient::OnServerDisconnect(uint32_t data) {
+  DisconnectCause cause = pendingCause_;
+  std::string reason = refuseReason_;
+  switch (DisconnectReason(data)) {
+    case DisconnectReason::Refused:
+      cause = DisconnectCause::Refused;
+      break;
+    case DisconnectReason::ServerFull:
+      cause = DisconnectCause::Refused;
+      if (reason.empty()) reason = "server full: every place on the room service is taken";
+      break;
+    case DisconnectReason::BadData:
+    case DisconnectReason::Abuse:
+      cause = DisconnectCause::BadData;
+      if (reason.empty()) reason = "the room service dropped this client for what it sent";
+      break;
+    case DisconnectReason::TooSlow:
+      cause = DisconnectCause::TooSlow;
+      if (reason.empty()) reason = "the room service dropped this client for falling too far behind";
+      break;
+    case DisconnectReason::Unknown:
+      if (cause == DisconnectCause::ServerClosed) cause = DisconnectCause::Timeout;
+      break;
+    default:
+      break;
+  }
+  peer_ = nullptr;
+  OnDisconnected(cause, reason);
 }
 
 void RoomClient::OnDisconnected(DisconnectCause cause, std::string reason) {

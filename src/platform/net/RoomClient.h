@@ -18,6 +18,7 @@
 
 typedef struct _ENetHost ENetHost;
 typedef struct _ENetPeer ENetPeer;
+typedef struct _ENetEvent ENetEvent;
 
 namespace dd::net {
 
@@ -37,7 +38,9 @@ class RoomClient {
     uint32_t connectTimeoutMs = 3000;  // connect plus handshake; ENet alone would wait longer
   };
   enum class State { Disconnected, Connecting, Handshaking, Connected, Disconnecting };
-  enum class DisconnectCause { ClientQuit, ConnectFailed, Refused, Timeout, ServerClosed, BadData };
+  // Refused also covers a full server; TooSlow is a server dropping a client that fell
+  // behind; BadData is either end finding the other's bytes unusable.
+  enum class DisconnectCause { ClientQuit, ConnectFailed, Refused, Timeout, ServerClosed, BadData, TooSlow };
   struct Player {
     uint32_t actor = 0;
     PropertyTable props;
@@ -170,6 +173,9 @@ class RoomClient {
   bool Send(const Message& message);
   void AcceptMessagesUpTo(uint32_t serverLimit);
   void OnReceive(const uint8_t* data, size_t size);
+  void OnServerDisconnect(uint32_t data);
+  // Runs on every datagram before ENet does; remembers messages too large for us.
+  static int InterceptDatagram(ENetHost* host, ENetEvent* event);
   void OnDisconnected(DisconnectCause cause, std::string reason);
   void Handle(const Message& message);
   void HandleRefused(const Message::Refused& m);
@@ -196,6 +202,7 @@ class RoomClient {
   double connectDeadline_ = 0;
   double nextStreamTick_ = 0;
   MessageCodec::Limits limits_;
+  size_t oversizedMessage_ = 0;  // length of a message ENet would have thrown away
   PropertyTable localProps_;
   std::optional<RoomState> room_;
   uint32_t actor_ = 0;

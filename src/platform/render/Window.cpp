@@ -49,6 +49,21 @@ std::unique_ptr<Window> Window::Open(const Options& options, std::string* error)
   return std::unique_ptr<Window>(new Window(std::move(impl)));
 }
 
+std::optional<Window::Area> Window::UsableDisplayArea() {
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return std::nullopt;
+  SDL_Rect bounds{};
+  bool known = SDL_GetNumVideoDisplays() > 0 && SDL_GetDisplayUsableBounds(0, &bounds) == 0;
+  SDL_QuitSubSystem(SDL_INIT_VIDEO);
+  if (!known || bounds.w <= 0 || bounds.h <= 0) return std::nullopt;
+  return Area{bounds.w, bounds.h};
+}
+
+Window::Area Window::size() const {
+  Area area;
+  SDL_GetWindowSize(impl_->window, &area.width, &area.height);
+  return area;
+}
+
 Window::Window(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
 Window::~Window() = default;
 

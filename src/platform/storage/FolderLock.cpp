@@ -10,14 +10,16 @@
 
 namespace dd {
 
-std::unique_ptr<FolderLock> FolderLock::TryAcquire(const std::string& dir, std::string* error) {
+std::unique_ptr<FolderLock> FolderLock::TryAcquire(const std::string& dir, std::string* error, Failure* failure) {
   std::string path = dir + "/" + kFileName;
-  auto fail = [&](const std::string& why) -> std::unique_ptr<FolderLock> {
-    if (error) *error = why;
+  auto fail = [&](Failure why, const std::string& text) -> std::unique_ptr<FolderLock> {
+    if (error) *error = text;
+    if (failure) *failure = why;
     return nullptr;
   };
+  if (failure) *failure = Failure::None;
   int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
-  if (fd < 0) return fail("cannot open lock file " + path + ": " + std::strerror(errno));
+  if (fd < 0) return fail(Failure::Unavailable, "cannot open lock file " + path + ": " + std::strerror(errno));
   int rc;
   do {
     rc = ::flock(fd, LOCK_EX | LOCK_NB);
@@ -25,8 +27,8 @@ std::unique_ptr<FolderLock> FolderLock::TryAcquire(const std::string& dir, std::
   if (rc != 0) {
     int err = errno;
     ::close(fd);
-    if (err == EWOULDBLOCK) return fail("the data folder " + dir + " is in use by another game");
-    return fail("cannot lock " + path + ": " + std::strerror(err));
+    if (err == EWOULDBLOCK) return fail(Failure::Held, "the data folder " + dir + " is in use by another game");
+    return fail(Failure::Unavailable, "cannot lock " + path + ": " + std::strerror(err));
   }
   // The pid is only a hint for a person looking at the folder; the flock is the lock.
   std::string pid = std::to_string(::getpid()) + "\n";

@@ -16,10 +16,14 @@ class FolderLock {
  public:
   static constexpr const char* kFileName = ".lock";
 
+  // Why there is no lock: another game holds the folder, or the lock file cannot be
+  // had at all (a folder in its place, no permission to create it).
+  enum class Failure { None, Held, Unavailable };
+
   // The folder must exist (DataFolder::EnsureExists first). Null when the folder is
   // held by another lock (or cannot be locked); *error (when given) then says why in
-  // one line.
-  static std::unique_ptr<FolderLock> TryAcquire(const std::string& dir, std::string* error);
+  // one line and *failure (when given) which of the two it is.
+  static std::unique_ptr<FolderLock> TryAcquire(const std::string& dir, std::string* error, Failure* failure = nullptr);
 
   FolderLock(Token, int fd, std::string path);
   ~FolderLock();

@@ -35,6 +35,11 @@ void MemoryPreferences::SetString(const std::string& key, const std::string& val
 }
 
 bool MemoryPreferences::HasKey(const std::string& key) { return values_.count(key) > 0; }
+std::optional<PrefValue> MemoryPreferences::GetValue(const std::string& key) {
+  auto it = values_.find(key);
+  if (it == values_.end()) return std::nullopt;
+  return it->second;
+}
 void MemoryPreferences::DeleteKey(const std::string& key) { values_.erase(key); }
 void MemoryPreferences::DeleteAll() { values_.clear(); }
 

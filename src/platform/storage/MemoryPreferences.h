@@ -1,5 +1,6 @@
 #pragma once
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -22,6 +23,7 @@ class MemoryPreferences : public PreferencesStore {
   std::string GetString(const std::string& key, const std::string& def = "") override;
   void SetString(const std::string& key, const std::string& value) override;
   bool HasKey(const std::string& key) override;
+  std::optional<PrefValue> GetValue(const std::string& key) override;
   void DeleteKey(const std::string& key) override;
   void DeleteAll() override;
   bool Flush() override;

@@ -1,5 +1,8 @@
 #pragma once
+#include <optional>
 #include <string>
+
+#include "platform/storage/PrefValue.h"
 
 namespace dd {
 
@@ -19,6 +22,9 @@ class PreferencesStore {
   virtual std::string GetString(const std::string& key, const std::string& def = "") = 0;
   virtual void SetString(const std::string& key, const std::string& value) = 0;
   virtual bool HasKey(const std::string& key) = 0;
+  // The value of a key whatever its kind; none when the key is absent. For callers
+  // that must keep a value they cannot use (a record stored with the wrong kind).
+  virtual std::optional<PrefValue> GetValue(const std::string& key) = 0;
   virtual void DeleteKey(const std::string& key) = 0;
   virtual void DeleteAll() = 0;
   // Writes every pending change; false when the write failed (the changes stay

@@ -64,7 +64,7 @@ SqlitePreferences::~SqlitePreferences() {
   if (!Flush()) StorageLog(log_, "Preferences: final save to " + path_ + " failed");
 }
 
-std::unique_ptr<PreferencesStore> SqlitePreferences::Open(const std::string& dir, LogFn log) {
+std::unique_ptr<PreferencesStore> SqlitePreferences::Open(const std::string& dir, LogFn log, int busyTimeoutMs) {
   auto fallback = [&](const std::string& why) -> std::unique_ptr<PreferencesStore> {
     StorageLog(log, "Preferences: cannot write to the data folder " + dir + " (" + why +
                         "); the game runs on without saving settings");
@@ -75,20 +75,95 @@ std::unique_ptr<PreferencesStore> SqlitePreferences::Open(const std::string& dir
   if (!fs::is_directory(dir)) return fallback(ec ? ec.message() : "not a folder");
 
   std::string path = (fs::path(dir) / kFileName).string();
-  OpenResult result = TryOpen(path, log);
+  OpenResult result = TryOpen(path, log, busyTimeoutMs);
   if (result.failure == OpenFailure::NotDatabase) {
     std::string movedTo, error;
     if (!MoveAside(path, &movedTo, &error)) return fallback(error);
     StorageLog(log, "Preferences: " + path + " is not a usable database (" + result.reason +
                         "); moved it to " + movedTo + " and started with fresh settings");
-    result = TryOpen(path, log);
+    result = TryOpen(path, log, busyTimeoutMs);
   }
-  if (!result.store) return fallback(result.reason);
-  return std::move(result.store);
+  if (result.store) return std::move(result.store);
+  // Writing was refused, but the saved values may still be read: running on them
+  // beats a first run that would hide them, and nothing is written over them.
+  Snapshot saved = Read(dir, busyTimeoutMs);
+  if (saved.status != Snapshot::Status::Read) return fallback(result.reason);
+  StorageLog(log, "Preferences: cannot write " + path + " (" + result.reason +
+                      "); the game runs on the saved settings without saving");
+  return std::make_unique<MemoryPreferences>(std::move(saved.values));
 }
 
-SqlitePreferences::OpenResult SqlitePreferences::TryOpen(const std::string& path,
-                                                         const LogFn& log) {
+SqlitePreferences::Snapshot SqlitePreferences::Read(const std::string& dir, int busyTimeoutMs) {
+  Snapshot snapshot;
+  snapshot.path = (fs::path(dir) / kFileName).string();
+  std::error_code ec;
+  if (!fs::exists(snapshot.path, ec)) {
+    snapshot.reason = "no preferences file";
+    return snapshot;
+  }
+  if (!fs::is_regular_file(snapshot.path, ec)) {
+    snapshot.status = Snapshot::Status::Broken;
+    snapshot.reason = "not a regular file";
+    return snapshot;
+  }
+  SqlitePreferences store(Token{}, snapshot.path, {});
+  sqlite3* raw = nullptr;
+  int rc = sqlite3_open_v2(snapshot.path.c_str(), &raw, SQLITE_OPEN_READONLY, nullptr);
+  store.db_.reset(raw);
+  OpenResult check;
+  if (rc != SQLITE_OK) {
+    check.failure = IsNotDatabase(rc) ? OpenFailure::NotDatabase : OpenFailure::Unwritable;
+    check.reason = ErrorOf(raw);
+  } else {
+    sqlite3_extended_result_codes(raw, 1);
+    sqlite3_busy_timeout(raw, busyTimeoutMs);
+    std::string error;
+    if (store.QuickCheck(check) && store.HasPrefsTable() && !store.LoadAll(&error)) {
+      check.failure = OpenFailure::Unwritable;
+      check.reason = error;
+    }
+  }
+  if (check.failure == OpenFailure::None) {
+    snapshot.status = Snapshot::Status::Read;
+    snapshot.values = std::move(store.values_);
+  } else {
+    snapshot.status =
+        check.failure == OpenFailure::NotDatabase ? Snapshot::Status::Broken : Snapshot::Status::Unavailable;
+    snapshot.reason = check.reason;
+  }
+  return snapshot;
+}
+
+bool SqlitePreferences::HasPrefsTable() {
+  // A file the game created but never wrote is an empty database, not a broken one.
+  sqlite3_stmt* raw = nullptr;
+  int rc = sqlite3_prepare_v2(db_.get(), "SELECT 1 FROM sqlite_master WHERE type='table' AND name='prefs'", -1, &raw,
+                              nullptr);
+  StmtPtr query(raw);
+  return rc == SQLITE_OK && sqlite3_step(raw) == SQLITE_ROW;
+}
+
+bool SqlitePreferences::QuickCheck(OpenResult& result) {
+  sqlite3* raw = db_.get();
+  sqlite3_stmt* check = nullptr;
+  int rc = sqlite3_prepare_v2(raw, "PRAGMA quick_check", -1, &check, nullptr);
+  StmtPtr guard(check);
+  if (rc == SQLITE_OK) rc = sqlite3_step(check);
+  if (rc != SQLITE_ROW) {
+    result.failure = IsNotDatabase(rc) ? OpenFailure::NotDatabase : OpenFailure::Unwritable;
+    result.reason = ErrorOf(raw);
+    return false;
+  }
+  auto text = reinterpret_cast<const char*>(sqlite3_column_text(check, 0));
+  if (!text || std::string(text) != "ok") {
+    result.failure = OpenFailure::NotDatabase;
+    result.reason = text ? text : "integrity check failed";
+    return false;
+  }
+  return true;
+}
+
+SqlitePreferences::OpenResult SqlitePreferences::TryOpen(const std::string& path, const LogFn& log, int busyTimeoutMs) {
   OpenResult result;
   std::error_code ec;
   if (fs::exists(path, ec) && !fs::is_regular_file(path, ec)) {
@@ -107,28 +182,12 @@ SqlitePreferences::OpenResult SqlitePreferences::TryOpen(const std::string& path
     return result;
   }
   sqlite3_extended_result_codes(raw, 1);
-  sqlite3_busy_timeout(raw, 250);
+  sqlite3_busy_timeout(raw, busyTimeoutMs);
 
   // quick_check is the first read of the file, so it is where a file that is not a
   // database, or a damaged one, shows itself.
+  if (!store->QuickCheck(result)) return result;
   std::string error;
-  {
-    sqlite3_stmt* check = nullptr;
-    rc = sqlite3_prepare_v2(raw, "PRAGMA quick_check", -1, &check, nullptr);
-    StmtPtr guard(check);
-    if (rc == SQLITE_OK) rc = sqlite3_step(check);
-    if (rc != SQLITE_ROW) {
-      result.failure = IsNotDatabase(rc) ? OpenFailure::NotDatabase : OpenFailure::Unwritable;
-      result.reason = ErrorOf(raw);
-      return result;
-    }
-    auto text = reinterpret_cast<const char*>(sqlite3_column_text(check, 0));
-    if (!text || std::string(text) != "ok") {
-      result.failure = OpenFailure::NotDatabase;
-      result.reason = text ? text : "integrity check failed";
-      return result;
-    }
-  }
   // The probe write proves the folder takes the journal and the file takes writes;
   // a read-only folder fails here rather than at the first save.
   if (!store->Exec("PRAGMA journal_mode=DELETE; PRAGMA synchronous=FULL;", &error) ||
@@ -247,6 +306,11 @@ void SqlitePreferences::SetString(const std::string& key, const std::string& val
   Set(key, value);
 }
 bool SqlitePreferences::HasKey(const std::string& key) { return values_.count(key) > 0; }
+std::optional<PrefValue> SqlitePreferences::GetValue(const std::string& key) {
+  auto it = values_.find(key);
+  if (it == values_.end()) return std::nullopt;
+  return it->second;
+}
 
 void SqlitePreferences::DeleteKey(const std::string& key) {
   values_.erase(key);

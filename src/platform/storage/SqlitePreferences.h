@@ -25,13 +25,38 @@ class SqlitePreferences : public PreferencesStore {
 
  public:
   static constexpr const char* kFileName = "prefs.db";
+  // How long to wait for another connection to let go of the file. A save takes
+  // milliseconds, but a game saving in a loop can hold it again and again; too short a
+  // wait made a reader see no data at all.
+  static constexpr int kBusyTimeoutMs = 3000;
+
+  // What a read-only look at DIR/prefs.db found.
+  struct Snapshot {
+    enum class Status {
+      Read,        // values holds every stored value
+      Missing,     // there is no store yet
+      Broken,      // the file is not a usable database (it is left as it is)
+      Unavailable  // it could not be read now (held too long by another program,
+                   // no permission, a journal only a writer may replay)
+    };
+    Status status = Status::Missing;
+    std::map<std::string, PrefValue> values;
+    std::string path;
+    std::string reason;  // why it was not Read
+  };
 
   // Opens DIR/prefs.db, creating the folder and the file when missing. A file that
   // is not a SQLite database (or is corrupted) is renamed to
-  // "prefs.db.broken-<UTC timestamp>" and a fresh one is created. When the folder
-  // cannot be written, logs why and returns an in-memory store so the game runs on
-  // without saving. Never returns null.
-  static std::unique_ptr<PreferencesStore> Open(const std::string& dir, LogFn log = {});
+  // "prefs.db.broken-<UTC timestamp>" and a fresh one is created. When the store
+  // cannot be written (a read-only folder, another program holding the file past the
+  // busy timeout), logs one line and returns an in-memory store holding the saved
+  // values, so the game runs on them without saving; when they cannot even be read,
+  // that store starts empty. Never returns null.
+  static std::unique_ptr<PreferencesStore> Open(const std::string& dir, LogFn log = {},
+                                                int busyTimeoutMs = kBusyTimeoutMs);
+  // Reads every value of DIR/prefs.db and writes nothing: no row, no journal replay,
+  // no repair, nothing moved. For readers that do not hold the folder lock.
+  static Snapshot Read(const std::string& dir, int busyTimeoutMs = kBusyTimeoutMs);
 
   SqlitePreferences(Token, std::string path, LogFn log);
   ~SqlitePreferences() override;
@@ -45,6 +70,7 @@ class SqlitePreferences : public PreferencesStore {
   std::string GetString(const std::string& key, const std::string& def = "") override;
   void SetString(const std::string& key, const std::string& value) override;
   bool HasKey(const std::string& key) override;
+  std::optional<PrefValue> GetValue(const std::string& key) override;
   void DeleteKey(const std::string& key) override;
   void DeleteAll() override;
   bool Flush() override;
@@ -70,7 +96,10 @@ class SqlitePreferences : public PreferencesStore {
     std::string reason;
   };
 
-  static OpenResult TryOpen(const std::string& path, const LogFn& log);
+  static OpenResult TryOpen(const std::string& path, const LogFn& log, int busyTimeoutMs);
+  // The first read of a file, where one that is not a database shows itself.
+  bool QuickCheck(OpenResult& result);
+  bool HasPrefsTable();
   static bool MoveAside(const std::string& path, std::string* movedTo, std::string* error);
   bool Prepare();
   bool LoadAll(std::string* error);

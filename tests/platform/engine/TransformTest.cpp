@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <map>
+#include <string>
+#include <vector>
+
 #include "platform/engine/Engine.h"
 #include "platform/engine/SystemLanguage.h"
 
@@ -39,4 +43,34 @@ TEST(SystemLanguage, LocalesMapToLanguagesAndCMeansNone) {
                         {"en-GB", SystemLanguage::English},       {"C", SystemLanguage::Unknown},
                         {"POSIX", SystemLanguage::Unknown},       {"", SystemLanguage::Unknown}};
   for (const Case& c : cases) EXPECT_EQ(SystemLanguageFromLocale(c.locale), c.expected) << c.locale;
+}
+
+TEST(SystemLanguage, TheEnvironmentFollowsTheLocaleRules) {
+  using L = SystemLanguage;
+  struct Case {
+    const char* what;
+    std::map<std::string, std::string> env;
+    std::vector<L> expected;
+  };
+  const Case cases[] = {
+      {"nothing set", {}, {}},
+      {"LANG alone", {{"LANG", "ru_RU.UTF-8"}}, {L::Russian}},
+      {"LC_MESSAGES over LANG", {{"LANG", "ru_RU.UTF-8"}, {"LC_MESSAGES", "ja_JP.UTF-8"}}, {L::Japanese}},
+      {"LC_ALL over both", {{"LANG", "ru_RU"}, {"LC_MESSAGES", "ja_JP"}, {"LC_ALL", "de_DE"}}, {L::German}},
+      {"empty LC_ALL is unset", {{"LC_ALL", ""}, {"LANG", "ru_RU"}}, {L::Russian}},
+      {"LANGUAGE is a priority list", {{"LANG", "en_US.UTF-8"}, {"LANGUAGE", "fr:ru"}}, {L::French, L::Russian}},
+      {"LANGUAGE replaces the locale", {{"LANG", "de_DE"}, {"LANGUAGE", "ja:xx"}}, {L::Japanese}},
+      {"empty LANGUAGE is unset", {{"LANG", "de_DE"}, {"LANGUAGE", ""}}, {L::German}},
+      {"a C locale ignores LANGUAGE", {{"LC_ALL", "C"}, {"LANG", "ru_RU"}, {"LANGUAGE", "ru"}}, {}},
+      {"POSIX too", {{"LANG", "POSIX"}, {"LANGUAGE", "ja"}}, {}},
+      {"no locale ignores LANGUAGE", {{"LANGUAGE", "ru"}}, {}},
+      {"LC_ALL C over a LANG", {{"LC_ALL", "C"}, {"LANG", "ru_RU"}}, {}},
+  };
+  for (const Case& c : cases) {
+    auto env = [&c](const char* name) -> const char* {
+      auto it = c.env.find(name);
+      return it == c.env.end() ? nullptr : it->second.c_str();
+    };
+    EXPECT_EQ(SystemLanguagesFromEnvironment(env), c.expected) << c.what;
+  }
 }

@@ -100,6 +100,32 @@ TEST(RoomClient, UndecodableServerBytesEndTheConnectionCleanly) {
   }
 }
 
+TEST(RoomClient, AMessageOverTheClientsLimitEndsTheConnectionWithTheReason) {
+  // Before the welcome the limit is small; after it, it follows the server's own.
+  for (const bool welcomed : {false, true}) {
+    Connected c;
+    std::string reason;
+    c.client.callbacks().onDisconnected = [&](RoomClient::DisconnectCause cause, const std::string& why) {
+      c.cause = cause;
+      reason = why;
+    };
+    RoomClient::Settings s;
+    s.port = c.server.port;
+    ASSERT_TRUE(c.client.Connect(s));
+    ASSERT_TRUE(PumpUntil(c.server, c.client, [&] { return c.server.greeted; }));
+    if (welcomed) {
+      c.server.Send(Message{Message::Welcome{kProtocolVersion, "eu", 1000}});
+      ASSERT_TRUE(PumpUntil(c.server, c.client, [&] { return c.client.IsConnected(); }));
+    }
+    const size_t limit = MessageCodec::ForServerLimit(welcomed ? 1000 : 0).maxBytes;
+    c.server.Send(Message{Message::CallRelay{2, 1, "Big", {NetValue(NetValue::Bytes(limit + 100, 7))}}});
+    ASSERT_TRUE(PumpUntil(c.server, c.client, [&] { return c.cause.has_value(); }));
+    EXPECT_EQ(*c.cause, RoomClient::DisconnectCause::BadData);
+    EXPECT_NE(reason.find("limit"), std::string::npos) << reason;
+    EXPECT_EQ(c.client.state(), RoomClient::State::Disconnected);
+  }
+}
+
 TEST(RoomClient, WellFormedButSenselessServerMessagesAreIgnored) {
   Connected c;
   ASSERT_TRUE(c.Connect());

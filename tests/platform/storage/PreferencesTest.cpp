@@ -2,6 +2,7 @@
 #include <sqlite3.h>
 #include <unistd.h>
 
+#include <sys/stat.h>
 #include <algorithm>
 #include <climits>
 #include <filesystem>
@@ -9,6 +10,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "ChildProcess.h"
@@ -48,6 +50,33 @@ std::string ReadFile(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
+
+void SaveInt(const std::string& dir, const std::string& key, int value) {
+  auto p = SqlitePreferences::Open(dir);
+  p->SetInt(key, value);
+  ASSERT_TRUE(p->Flush());
+}
+
+// Another program's connection to a store, holding it in a transaction of the given
+// kind ("IMMEDIATE" lets others read but not write, "EXCLUSIVE" shuts them out).
+class OtherConnection {
+ public:
+  OtherConnection(const std::string& dir, const char* kind) {
+    EXPECT_EQ(sqlite3_open((dir + "/prefs.db").c_str(), &db_), SQLITE_OK);
+    EXPECT_EQ(sqlite3_exec(db_, (std::string("BEGIN ") + kind).c_str(), nullptr, nullptr, nullptr), SQLITE_OK);
+    // A read or write makes the lock real; BEGIN alone takes it lazily.
+    EXPECT_EQ(sqlite3_exec(db_, "REPLACE INTO meta(key, value) VALUES('other', 1)", nullptr, nullptr, nullptr),
+              SQLITE_OK);
+  }
+  ~OtherConnection() {
+    Release();
+    sqlite3_close(db_);
+  }
+  void Release() { sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr); }
+
+ private:
+  sqlite3* db_ = nullptr;
+};
 
 // The behaviour every store shares, run against both implementations.
 class PreferencesContract : public ::testing::TestWithParam<bool> {
@@ -178,7 +207,7 @@ TEST(SqlitePreferences, DeleteAllReachesTheFile) {
 TEST(SqlitePreferences, FailedFlushReportsFalseAndKeepsChangesPending) {
   TempDir dir;
   LogSink log;
-  auto p = SqlitePreferences::Open(dir.path(), log.fn());
+  auto p = SqlitePreferences::Open(dir.path(), log.fn(), /*busyTimeoutMs=*/50);
   p->SetInt("n", 7);
   // Another program holding the file blocks the write.
   sqlite3* other = nullptr;
@@ -283,6 +312,127 @@ TEST(SqlitePreferences, UnwritableFolderFallsBackToMemory) {
   p->SetInt("still", 4);
   EXPECT_EQ(p->GetInt("still"), 4);
   EXPECT_TRUE(p->Flush());
+}
+
+TEST(SqlitePreferences, AStoreThatCannotBeWrittenRunsOnItsSavedValues) {
+  TempDir dir;
+  SaveInt(dir.path(), "n", 7);
+  LogSink log;
+  {
+    // Another program holds the file for writing past the busy timeout.
+    OtherConnection other(dir.path(), "IMMEDIATE");
+    auto p = SqlitePreferences::Open(dir.path(), log.fn(), /*busyTimeoutMs=*/50);
+    ASSERT_NE(dynamic_cast<MemoryPreferences*>(p.get()), nullptr);
+    EXPECT_EQ(p->GetInt("n"), 7);
+    p->SetInt("n", 8);
+    EXPECT_TRUE(p->Flush());
+  }
+  ASSERT_EQ(log.lines.size(), 1u);
+  EXPECT_TRUE(log.Contains("cannot write")) << log.lines[0];
+  EXPECT_TRUE(log.Contains("without saving")) << log.lines[0];
+  // Nothing was written over the saved value.
+  EXPECT_EQ(SqlitePreferences::Open(dir.path())->GetInt("n"), 7);
+}
+
+TEST(SqlitePreferences, AReadOnlyFolderRunsOnItsSavedValues) {
+  TempDir dir;
+  const std::string data = dir.Sub("data");
+  SaveInt(data, "n", 7);
+  // Permissions do not stop root, so as root the store is opened by a child that
+  // gives its rights up first.
+  ASSERT_EQ(chmod(dir.path().c_str(), 0755), 0);
+  ASSERT_EQ(chmod((data + "/prefs.db").c_str(), 0644), 0);
+  ASSERT_EQ(chmod(data.c_str(), 0555), 0);
+  const int status = test::RunInChild([&data] {
+    if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) return 3;
+    LogSink log;
+    auto p = SqlitePreferences::Open(data, log.fn());
+    if (dynamic_cast<MemoryPreferences*>(p.get()) == nullptr) return 4;  // it wrote?
+    if (p->GetInt("n") != 7) return 5;
+    return log.lines.size() == 1 && log.Contains("without saving") ? 0 : 6;
+  });
+  chmod(data.c_str(), 0755);
+  EXPECT_EQ(status, 0) << "3 cannot drop root, 4 opened for writing, 5 lost the value, 6 not one line";
+}
+
+TEST(SqlitePreferences, OpenWaitsForAWriterThatLetsGoSoon) {
+  TempDir dir;
+  SaveInt(dir.path(), "n", 7);
+  LogSink log;
+  OtherConnection other(dir.path(), "EXCLUSIVE");
+  // Well within the busy timeout, as a save of the running game would be.
+  std::thread release([&other] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(400));
+    other.Release();
+  });
+  auto p = SqlitePreferences::Open(dir.path(), log.fn());
+  release.join();
+  EXPECT_NE(dynamic_cast<SqlitePreferences*>(p.get()), nullptr);
+  EXPECT_EQ(p->GetInt("n"), 7);
+  EXPECT_TRUE(log.lines.empty()) << log.lines.front();
+}
+
+TEST(SqlitePreferences, ReadTellsWhatItFoundAndChangesNothing) {
+  using Status = SqlitePreferences::Snapshot::Status;
+  struct Case {
+    const char* name;
+    std::function<void(const std::string& dir)> prepare;
+    Status status;
+    int n;  // the value read, when Read
+  };
+  const std::vector<Case> cases = {
+      {"no store", [](const std::string&) {}, Status::Missing, 0},
+      {"saved store", [](const std::string& d) { SaveInt(d, "n", 7); }, Status::Read, 7},
+      {"empty file", [](const std::string& d) { std::ofstream(d + "/prefs.db"); }, Status::Read, 0},
+      {"text file", [](const std::string& d) { std::ofstream(d + "/prefs.db") << "a shopping list\n"; }, Status::Broken,
+       0},
+      {"folder in the way", [](const std::string& d) { fs::create_directory(d + "/prefs.db"); }, Status::Broken, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    c.prepare(dir.path());
+    const std::string path = dir.Sub("prefs.db");
+    const bool isFile = fs::is_regular_file(path);
+    const std::string before = isFile ? ReadFile(path) : "";
+    auto names = [&dir] {
+      std::vector<std::string> found;
+      for (const auto& e : fs::directory_iterator(dir.path())) found.push_back(e.path().filename().string());
+      std::sort(found.begin(), found.end());
+      return found;
+    };
+    const std::vector<std::string> namesBefore = names();
+    SqlitePreferences::Snapshot s = SqlitePreferences::Read(dir.path());
+    EXPECT_EQ(s.status, c.status) << s.reason;
+    EXPECT_EQ(s.path, path);
+    if (c.status == Status::Read) {
+      auto it = s.values.find("n");
+      EXPECT_EQ(it == s.values.end() ? 0 : std::get<int>(it->second), c.n);
+    } else {
+      EXPECT_FALSE(s.reason.empty());
+    }
+    // Not a byte written, nothing created or moved aside.
+    EXPECT_EQ(names(), namesBefore);
+    if (isFile) {
+      EXPECT_EQ(ReadFile(path), before);
+    }
+  }
+}
+
+TEST(SqlitePreferences, ReadSeesTheSavedValuesWhileAWriterHoldsTheFile) {
+  TempDir dir;
+  SaveInt(dir.path(), "n", 7);
+  using Status = SqlitePreferences::Snapshot::Status;
+  {
+    OtherConnection writing(dir.path(), "IMMEDIATE");
+    SqlitePreferences::Snapshot s = SqlitePreferences::Read(dir.path(), 50);
+    ASSERT_EQ(s.status, Status::Read) << s.reason;
+    EXPECT_EQ(std::get<int>(s.values.at("n")), 7);
+  }
+  OtherConnection shutOut(dir.path(), "EXCLUSIVE");
+  SqlitePreferences::Snapshot s = SqlitePreferences::Read(dir.path(), 50);
+  EXPECT_EQ(s.status, Status::Unavailable);
+  EXPECT_NE(s.reason.find("locked"), std::string::npos) << s.reason;
 }
 
 }  // namespace

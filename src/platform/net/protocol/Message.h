@@ -63,6 +63,8 @@ enum class DisconnectReason : uint32_t {
   Abuse = 4,    // sustained refusals
   Shutdown = 5,
   HandshakeTimeout = 6,
+  ServerFull = 7,  // every client slot is taken; try again later
+  TooSlow = 8,     // fell so far behind that its queue of messages outgrew its bound
 };
 
 enum class CallTarget : uint8_t { All = 0, Others = 1 };

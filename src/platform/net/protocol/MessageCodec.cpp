@@ -1,5 +1,6 @@
 #include "platform/net/protocol/MessageCodec.h"
 
+#include <algorithm>
 #include <cstring>
 #include <limits>
 #include <type_traits>
@@ -385,6 +386,19 @@ bool DecodeByIndex(size_t index, const msgpack::object& array, Message& out, std
 }
 
 }  // namespace
+
+MessageCodec::Limits MessageCodec::ForServerLimit(uint32_t serverLimit) {
+  // A relay is the sender's message plus a few bytes of stamp, so leave headroom
+  // over the server's own limit; until the server has said it, stay small.
+  constexpr size_t kBeforeWelcome = 64 * 1024;
+  constexpr size_t kCeiling = 128u << 20;
+  Limits limits;
+  const size_t bytes = serverLimit == 0 ? kBeforeWelcome : std::min(kCeiling, size_t{serverLimit} * 2 + 4096);
+  limits.maxBytes = bytes;
+  limits.maxBin = static_cast<uint32_t>(bytes);
+  limits.maxString = static_cast<uint32_t>(bytes);
+  return limits;
+}
 
 std::vector<uint8_t> MessageCodec::Encode(const Message& message) {
   msgpack::sbuffer buffer;

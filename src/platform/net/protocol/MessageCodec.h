@@ -30,6 +30,11 @@ class MessageCodec {
     std::string error;  // set when message is empty
   };
 
+  // What a client decodes with once a server has announced its message limit (0:
+  // before the welcome). The server keeps everything it sends within these, so a
+  // client never has to refuse what an honest server relays.
+  static Limits ForServerLimit(uint32_t serverLimit);
+
   static std::vector<uint8_t> Encode(const Message& message);
   static Decoded Decode(std::span<const uint8_t> bytes, const Limits& limits);
   static Decoded Decode(std::span<const uint8_t> bytes) { return Decode(bytes, Limits{}); }
