@@ -164,8 +164,10 @@ UIPlayerPanel& BuildPlayerPanel(Engine& engine, Transform& uiRoot, const UiTheme
   backdrop.raycastTarget = false;
   panel.background.background = &backdrop.gameObject();
   panel.background.transform = &backdrop.rectTransform();
-  panel.background.dynamicWidth = {true, kAvatar / 2 + 3 * panel.spacing + 40};
-  panel.rowStart = 40 + kAvatar / 2 + 2 * panel.spacing + 10;
+  // The counters start right of the avatar; the backdrop runs from under the avatar to
+  // a little past the last counter.
+  panel.rowStart = 40 + kAvatar + 8 + panel.spacing;
+  panel.background.dynamicWidth = {true, panel.rowStart - 40 + 2 * panel.spacing + 8};
 
   panel.starsPanel = Counter(ui, row.transform(), "Stars", theme.star, theme.gold);
   panel.moneyPanel = Counter(ui, row.transform(), "Money", theme.coin, Color::white());
