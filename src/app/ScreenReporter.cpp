@@ -32,8 +32,6 @@ std::vector<ScreenReporter::Screen> ScreenReporter::Shown(Engine& engine) {
 void ScreenReporter::AfterFrame() {
   std::map<std::string, std::vector<std::string>> now;
   for (Screen& screen : Shown(engine_)) {
-    // A screen with nothing to read (the empty banner layer) says nothing.
-    if (screen.texts.empty()) continue;
     auto before = last_.find(screen.name);
     if (before == last_.end() || before->second != screen.texts)
       out_ << nlohmann::json{{"event", "screen"},

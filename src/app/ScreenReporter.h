@@ -8,9 +8,9 @@ namespace dd {
 
 class Engine;
 
-// Machine mode's view of the screens: after each frame, every shown screen (a root
-// canvas that is on) whose shown texts changed since the last look is written as one
-// `screen` JSON line with its name and those texts, in the order they are drawn.
+// Machine mode's view of the screens: after each frame, every screen (a root canvas
+// that is on) that came up or whose shown texts changed since the last look is written
+// as one `screen` JSON line with its name and those texts, in the order they are drawn.
 class ScreenReporter {
  public:
   struct Screen {

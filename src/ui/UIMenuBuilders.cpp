@@ -148,8 +148,9 @@ UISettingsScreen& BuildSettingsScreen(Engine& engine, Transform& uiRoot, const U
 
 UIPlayerPanel& BuildPlayerPanel(Engine& engine, Transform& uiRoot, const UiTheme& theme) {
   UIBuilder ui(engine, theme);
-  // Over the screens, under the dialogs: a question covers it.
-  GameObject& canvas = ui.Canvas(uiRoot, "PlayerPanel", UISortOrder::kScreen + 5);
+  // Just under the screens: the menu leaves the top free for it, and a question or the
+  // settings dim it with everything else.
+  GameObject& canvas = ui.Canvas(uiRoot, "PlayerPanel", UISortOrder::kScreen - 1);
   auto& panel = canvas.AddComponent<UIPlayerPanel>();
   Transform& frame = SafeFrame(ui, canvas);
 
