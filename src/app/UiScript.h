@@ -16,8 +16,8 @@ namespace dd {
 struct UiStep {
   enum class Kind { Press, Back, Wait, Drag };
   Kind kind = Kind::Back;
-  std::string text;  // the step as written, for messages
-  std::string name;  // press
+  std::string text;      // the step as written, for messages
+  std::string name;      // press
   float seconds = 0.0f;  // wait
   Vector2 from, to;      // drag
 

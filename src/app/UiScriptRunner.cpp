@@ -177,9 +177,9 @@ void UiScriptRunner::Fail(const std::string& why) {
   failed_ = true;
   std::string names;
   for (const auto& screen : ScreenReporter::Shown(engine_)) names += (names.empty() ? "" : ", ") + screen.name;
-  std::string step = next_ < steps_.size() ? " at step " + std::to_string(next_ + 1) + " \"" + steps_[next_].text + "\"" : "";
-  errors_ << "discduel: --ui" << step << ": " << why << "; screens shown: " << (names.empty() ? "none" : names)
-          << "\n";
+  std::string step =
+      next_ < steps_.size() ? " at step " + std::to_string(next_ + 1) + " \"" + steps_[next_].text + "\"" : "";
+  errors_ << "discduel: --ui" << step << ": " << why << "; screens shown: " << (names.empty() ? "none" : names) << "\n";
 }
 
 }  // namespace dd

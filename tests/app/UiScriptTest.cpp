@@ -42,8 +42,8 @@ class UiScript : public ::testing::Test {
 
   // Runs the game headless with the script; keeps what it printed.
   int Play(const std::string& script, std::vector<std::string> more = {}) {
-    std::vector<std::string> args{"discduel", "--headless", "--seed", "3", "--frames", "3000", "--data-dir",
-                                  dir.string(), "--ui", script};
+    std::vector<std::string> args{"discduel", "--headless", "--seed",     "3",    "--frames",
+                                  "3000",     "--data-dir", dir.string(), "--ui", script};
     args.insert(args.end(), more.begin(), more.end());
     std::vector<const char*> argv;
     for (auto& a : args) argv.push_back(a.c_str());
@@ -126,7 +126,7 @@ TEST_F(UiScript, TheLanguageTabRetitlesTheShownScreensAndIsKept) {
     const char* settings;  // the settings button in the language shown before
     const char* tab;
     int language;
-    const char* settingsHeader, *menuHeader, *okay;
+    const char *settingsHeader, *menuHeader, *okay;
   };
   const Case cases[] = {
       {"Settings", "Русский", 1, "Настройки", "Главное меню", "ОК"},
@@ -209,8 +209,8 @@ TEST(UiScriptLine, BadScriptsAndClocksAreBadUsage) {
     CommandLine options;
     EXPECT_TRUE(CommandLine::Parse(int(args.size()), args.data(), options).has_value()) << args.back();
   }
-  const char* good[] = {"discduel", "--ui", "press Custom Game;back\nwait 0.5; drag 10,20 30,40 ",
-                        "--clock", "2026-03-01T12:00:00Z"};
+  const char* good[] = {"discduel", "--ui", "press Custom Game;back\nwait 0.5; drag 10,20 30,40 ", "--clock",
+                        "2026-03-01T12:00:00Z"};
   CommandLine options;
   ASSERT_FALSE(CommandLine::Parse(5, good, options).has_value());
   ASSERT_EQ(options.uiSteps.size(), 4u);

@@ -283,7 +283,7 @@ TEST_F(HubMenu, PrizesAddUpWithoutWrappingAndMakeTheMissingBoosterEntry) {
     const UIPlayerPanel& panel = *hub->playerPanel;
     const UIPlayerPanel::UIInfoPanel& counter = c.reward.type == Reward::Type::Star    ? panel.starsPanel
                                                 : c.reward.type == Reward::Type::Money ? panel.moneyPanel
-                                                                                        : panel.boosterPanel;
+                                                                                       : panel.boosterPanel;
     EXPECT_EQ(counter.label->text(), c.shown);
   }
   EXPECT_EQ(player.boosters.size(), 1u);
