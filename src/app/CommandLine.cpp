@@ -73,12 +73,9 @@ std::optional<std::string> CommandLine::Parse(int argc, const char* const* argv,
       out.demoTable = true;
     } else if (a == "--play") {
       auto v = value();
-      if (v && *v == "bot")
-        out.play = PlayMode::Bot;
-      else if (v && *v == "bot-vs-bot")
-        out.play = PlayMode::BotVsBot;
-      else
-        return "--play needs bot or bot-vs-bot";
+      if (v && *v == "bot") out.play = PlayMode::Bot;
+      else if (v && *v == "bot-vs-bot") out.play = PlayMode::BotVsBot;
+      else return "--play needs bot or bot-vs-bot";
     } else if (a == "--speed") {
       auto v = value();
       if (!v || *v != "max") return "--speed takes max";

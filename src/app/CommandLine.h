@@ -17,22 +17,22 @@ struct CommandLine {
 
   Command command = Command::Play;
   bool headless = false;
-  std::optional<int64_t> frames;  // run N frames, then quit through the normal path
+  std::optional<int64_t> frames;     // run N frames, then quit through the normal path
   std::optional<std::string> dataDir;
   std::optional<uint64_t> seed;
   std::optional<std::string> screenshot;  // PNG of the last frame, windowed runs only
-  std::string file;                       // data export target ("" = stdout) / import source
+  std::string file;                  // data export target ("" = stdout) / import source
   PlayMode play = PlayMode::Menus;
-  std::optional<int> layout;          // --layout N: the table layout (match type)
-  std::optional<int> rounds;          // --rounds R: round wins that take the match
-  std::optional<int> checkers;        // --checkers K: checkers per side
-  bool maxSpeed = false;              // --speed max: fixed simulated frames, no wall clock
-  bool naiveOpponent = false;         // --opponent naive: side 1 of bot-vs-bot plays naively
-  bool demoTable = false;             // lay out both sides' checkers on the idle table
+  std::optional<int> layout;         // --layout N: the table layout (match type)
+  std::optional<int> rounds;         // --rounds R: round wins that take the match
+  std::optional<int> checkers;       // --checkers K: checkers per side
+  bool maxSpeed = false;             // --speed max: fixed simulated frames, no wall clock
+  bool naiveOpponent = false;        // --opponent naive: side 1 of bot-vs-bot plays naively
+  bool demoTable = false;            // lay out both sides' checkers on the idle table
   std::optional<std::string> server;  // --server HOST:PORT: the room service to use
-  bool migrate = false;               // data import: accept another data version
-  std::vector<UiStep> uiSteps;        // --ui SCRIPT: the game driven by its buttons
-  std::optional<IsoInstant> clock;    // --clock ISO-8601: where the game's clock starts
+  bool migrate = false;              // data import: accept another data version
+  std::vector<UiStep> uiSteps;       // --ui SCRIPT: the game driven by its buttons
+  std::optional<IsoInstant> clock;   // --clock ISO-8601: where the game's clock starts
 
   // Fills `out`, or returns a message for stderr (bad usage, exit code 2).
   static std::optional<std::string> Parse(int argc, const char* const* argv, CommandLine& out);

@@ -3,9 +3,9 @@
 #include <iostream>
 
 #include "audio_text/SoundSetup.h"
-#include "match/BotMatchHarness.h"
 #include "platform/audio/AudioDevice.h"
 #include "platform/engine/Engine.h"
+#include "match/BotMatchHarness.h"
 #include "table/DemoShot.h"
 
 namespace dd {

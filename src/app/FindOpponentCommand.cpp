@@ -19,7 +19,8 @@ constexpr double kLingerSeconds = 1.0;  // so the peer also hears our command be
 constexpr int32_t kHello = 0;
 
 void Line(const Engine& engine, const std::string& event, const std::string& fields = "") {
-  std::cout << "{\"event\":\"" << event << "\",\"frame\":" << engine.time().frameCount << fields << "}\n" << std::flush;
+  std::cout << "{\"event\":\"" << event << "\",\"frame\":" << engine.time().frameCount << fields << "}\n"
+            << std::flush;
 }
 
 }  // namespace
@@ -37,9 +38,8 @@ int RunFindOpponentCommand(const CommandLine& options) {
   enum class Outcome { Searching, Met, Heard, Failed } outcome = Outcome::Searching;
   double heardAt = 0.0;
   net.onCommandReceived.Subscribe([&](int32_t command, int32_t value, uint32_t sender) {
-    Line(engine, "command",
-         ",\"command\":" + std::to_string(command) + ",\"value\":" + std::to_string(value) +
-             ",\"sender\":" + std::to_string(sender));
+    Line(engine, "command", ",\"command\":" + std::to_string(command) + ",\"value\":" + std::to_string(value) +
+                                ",\"sender\":" + std::to_string(sender));
     if (outcome == Outcome::Met) {
       outcome = Outcome::Heard;
       heardAt = engine.time().unscaledTime;
@@ -51,8 +51,8 @@ int RunFindOpponentCommand(const CommandLine& options) {
   net.Init(
       0, 0,
       [&](int32_t level) {
-        Line(engine, "match_ready",
-             ",\"level\":" + std::to_string(level) + ",\"master\":" + (net.isMasterClient() ? "true" : "false"));
+        Line(engine, "match_ready", ",\"level\":" + std::to_string(level) +
+                                        ",\"master\":" + (net.isMasterClient() ? "true" : "false"));
         outcome = Outcome::Met;
         net.SendToOthers(kHello, net.isMasterClient() ? 1 : 2);
       },
@@ -67,8 +67,7 @@ int RunFindOpponentCommand(const CommandLine& options) {
     double now = engine.time().unscaledTime;
     if (outcome == Outcome::Heard && now - heardAt >= kLingerSeconds) break;
     if (outcome == Outcome::Searching && now >= kSearchSeconds) {
-      engine.log().Error("find-opponent: no opponent within " + std::to_string(static_cast<int>(kSearchSeconds)) +
-                         " s");
+      engine.log().Error("find-opponent: no opponent within " + std::to_string(static_cast<int>(kSearchSeconds)) + " s");
       outcome = Outcome::Failed;
       break;
     }

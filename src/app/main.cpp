@@ -28,8 +28,7 @@ int main(int argc, char** argv) {
       std::cout << dd::CommandLine::Usage();
       return 0;
     case dd::CommandLine::Command::Version:
-      std::cout << "discduel " << DD_BUILD_VERSION << " (data version " << dd::SceneConfig::LoadShipped(log).version
-                << ")\n";
+      std::cout << "discduel " << DD_BUILD_VERSION << " (data version " << dd::SceneConfig::LoadShipped(log).version << ")\n";
       return 0;
     case dd::CommandLine::Command::DataExport:
       return dd::ExportGameData(dataDir, options.file, log);
