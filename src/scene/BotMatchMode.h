@@ -15,6 +15,7 @@ class ElementsController;
 class GameController;
 class Input;
 class ManualController;
+class MatchScoreboard;
 class MenuAnimation;
 class Player;
 class SingleMatchController;
@@ -45,6 +46,7 @@ class BotMatchMode : public Component, public MenuMode {
   UIGameScreen* gameScreen = nullptr;
   UIPauseScreen* pauseScreen = nullptr;
   UIResultScreen* resultScreen = nullptr;
+  MatchScoreboard* scoreboard = nullptr;  // the driver's observer: the score on the screens
   std::vector<Color> skinColors;  // the checkers' colours by skin, for the dice
   // Where its screens are built: the scene's screen stack, shared with the menus.
   Transform* uiRoot = nullptr;

@@ -16,6 +16,7 @@
 #include "platform/canvas/Text.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/GameObject.h"
+#include "platform/input/Input.h"
 #include "platform/input/InputSystem.h"
 #include "platform/render/Renderer.h"
 #include "platform/render/Window.h"
@@ -26,6 +27,7 @@
 #include "table/DynamicCamera.h"
 #include "table/Playground.h"
 #include "ui/ResultScreenBuilder.h"
+#include "ui/UILayoutCheck.h"
 #include "ui/UINavigationController.h"
 #include "ui/UIResultScreen.h"
 #include "ui/UIScreenSamples.h"
@@ -62,27 +64,6 @@ struct Gallery::Scene::Impl {
     return {};
   }
 };
-
-namespace {
-
-// A single word of a spaced script that is wider than its box is broken across lines:
-// it "fits" in height, but no translator would sign it off. Japanese wraps between
-// any two characters, so it is left out.
-bool BreaksAWord(const Text& text) {
-  const std::string& s = text.text();
-  if (text.horizontalOverflow != Text::HorizontalWrap::Wrap) return false;
-  for (unsigned char c : s)
-    if (c == ' ' || c == '\n' || c >= 0xE3) return false;  // a space, or a code point from U+3000 up
-  return text.preferredWidth() > text.rectTransform().rect().width + 0.5f;
-}
-
-std::string PathOf(const Transform& t) {
-  std::string path = t.gameObject().name();
-  for (const Transform* p = t.parent(); p && p->parent(); p = p->parent()) path = p->gameObject().name() + "/" + path;
-  return path;
-}
-
-}  // namespace
 
 Gallery::Scene::Scene(Window& window, GlCanvasBackend& canvas, int language, Log::Sink logSink)
     : impl_(std::make_unique<Impl>()) {
@@ -133,13 +114,15 @@ void Gallery::Scene::Settle(float seconds) {
 
 std::vector<std::string> Gallery::Scene::Overflows() const {
   std::vector<std::string> lines;
-  for (Text* text : impl_->uiRoot->gameObject().GetComponentsInChildren<Text>()) {
-    Canvas* canvas = Canvas::RootOf(text->gameObject());
-    if (!canvas || !canvas->enabled() || !text->enabled() || text->text().empty()) continue;
-    const char* fault = !text->Fits() ? "does not fit" : BreaksAWord(*text) ? "breaks a word across lines" : nullptr;
-    if (!fault) continue;
-    std::string tag = impl_->TagOf(text->text());
-    lines.push_back(PathOf(text->transform()) + ": \"" + text->text() + "\" " + fault +
+  const Input* input = impl_->engine->services().Get<Input>();
+  if (!input) return lines;
+  for (const UILayoutCheck::Fault& f : UILayoutCheck::Run(impl_->uiRoot->gameObject(), input->safeArea())) {
+    if (!f.text) {
+      lines.push_back(f.path + ": " + f.what);
+      continue;
+    }
+    std::string tag = impl_->TagOf(f.text->text());
+    lines.push_back(f.path + ": \"" + f.text->text() + "\" " + f.what +
                     (tag.empty() ? " (no tag: composed text)" : " (tag " + tag + ")"));
   }
   return lines;
@@ -246,7 +229,7 @@ int Gallery::Render(const std::string& dir, std::ostream& report, const Options&
       }
     }
   }
-  report << "gallery: " << written << " pictures in " << dir << ", " << overflows << " texts overflow, " << failures
+  report << "gallery: " << written << " pictures in " << dir << ", " << overflows << " layout faults, " << failures
          << " failures\n";
   return failures == 0 && overflows == 0 ? 0 : 1;
 }

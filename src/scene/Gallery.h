@@ -19,8 +19,9 @@ struct UIScreenSet;
 
 // The designers' and translators' gallery: every screen in each of its sample states,
 // in each language, drawn over the table on a real GL context and written as
-// DIR/<screen>-<state>-<lang>-<size>.png. A text that does not fit its box is one
-// report line naming the picture and the text.
+// DIR/<screen>-<state>-<lang>-<size>.png. A text that does not fit its box or is too
+// small to read, and anything drawn past the screen's safe area, is one report line
+// naming the picture and the element.
 class Gallery {
  public:
   struct Size {
@@ -53,8 +54,9 @@ class Gallery {
     UIResultScreen& result();
     // Steps the engine at 30 frames a second for about `seconds`, then draws one frame.
     void Settle(float seconds);
-    // Every shown text that does not fit its box, or breaks a word across lines:
-    // "<object path>: \"text\" <fault> (tag T)".
+    // Every fault of what is shown (see UILayoutCheck), one line each: for a text
+    // "<object path>: \"text\" <fault> (tag T)", for any other element
+    // "<object path>: leaves the safe area by N px on the <side>".
     std::vector<std::string> Overflows() const;
 
    private:

@@ -11,8 +11,10 @@
 #include "platform/canvas/SpriteFactory.h"
 #include "platform/canvas/Text.h"
 #include "platform/engine/Engine.h"
+#include "platform/math/Strings.h"
 #include "ui/UIBubbleAnimation.h"
 #include "ui/UIBuilder.h"
+#include "ui/UIOrientationLayout.h"
 #include "ui/UIParticle.h"
 #include "ui/UIParticleSystem.h"
 #include "ui/UIParticlesAnimation.h"
@@ -113,15 +115,21 @@ UITextButton& MakeButton(Transform& parent, const char* name, Vector2 pos, Vecto
 }
 
 // The theme's panel (shadow, face, rim); content goes under the returned card, whose
-// face takes the taps so they never reach the table.
-RectTransform& Card(Engine& engine, Transform& view, Vector2 size, const Art& art) {
+// face takes the taps so they never reach the table. Sideways the card takes `wide`
+// (its shadow and face stretch with it).
+RectTransform& Card(Engine& engine, Transform& view, Vector2 size, Vector2 wide, UIOrientationLayout& layout,
+                    const Art& art) {
   (void)engine;
-  return art.ui.Panel(view, "Card", {0.5f, 0.5f}, {0, 0}, size);
+  RectTransform& card = art.ui.Panel(view, "Card", {0.5f, 0.5f}, {0, 0}, size);
+  layout.AddLandscape(card, {0, 0}, wide);
+  return card;
 }
 
 // A title pill across the card's top edge that widens with its text, as the dialogs'.
-void Ribbon(Engine& engine, Transform& card, float y, UIDynamicLabel& header, const Art& art) {
+void Ribbon(Engine& engine, Transform& card, float y, float wideY, UIDynamicLabel& header, UIOrientationLayout& layout,
+            const Art& art) {
   Image& ribbon = Picture(engine, card, "Ribbon", {0, y}, {360, 96}, art.ribbon, art.theme.gold, true);
+  layout.AddLandscape(ribbon.rectTransform(), {0, wideY});
   Text& text = Label(engine, ribbon.transform(), "Header", {0, 3}, {0, 0}, 44, art.theme.goldText, true);
   auto& rt = text.rectTransform();
   rt.SetAnchors({0, 0}, {1, 1});
@@ -160,33 +168,49 @@ void RewardFlights(UIParticlesAnimation& flights, const std::vector<GameObject*>
   };
 }
 
-void TutorialPanel(Engine& engine, Transform& screen, UIResultScreen::UITutorialView& view, const Art& art) {
+void TutorialPanel(Engine& engine, Transform& screen, UIResultScreen::UITutorialView& view, UIOrientationLayout& layout,
+                   const Art& art) {
   RectTransform& root = Box(engine, screen, "TutorialPanel", {0, 0}, {600, 440});
   view.background = &root.gameObject();
-  RectTransform& card = Card(engine, root.transform(), {600, 440}, art);
+  RectTransform& card = Card(engine, root.transform(), {600, 440}, {600, 440}, layout, art);
   Text& text = Label(engine, card.transform(), "Header", {0, 70}, {520, 200}, 42, art.theme.text, true);
   Shadowed(text, art, {2, -4});
   view.header.background = &text.gameObject();
   view.header.transform = &text.rectTransform();
   view.header.label = &text;
+  Text& score = Label(engine, card.transform(), "Score", {0, -12}, {520, 52}, 36, art.theme.gold, true);
+  Shadowed(score, art);
+  score.gameObject().SetActive(false);
+  view.score = &score;
   view.button =
       &MakeButton(card.transform(), "NextButton", {0, -120}, {300, 100}, art.theme.primary, art.theme.primaryText, art);
 }
 
-void ChallengePanel(Engine& engine, Transform& screen, UIResultScreen::UIChallengesView& view, const Art& art) {
+// Upright the stars stand above the tip and the buttons; sideways the stars and the
+// tip share the top row of a wide card, the buttons below them, so that the card
+// stays clear of the news line at the top of the screen.
+void ChallengePanel(Engine& engine, Transform& screen, UIResultScreen::UIChallengesView& view,
+                    UIOrientationLayout& layout, const Art& art) {
   RectTransform& root = Box(engine, screen, "ChallengePanel", {0, -20}, {620, 700});
   view.background = &root.gameObject();
-  RectTransform& card = Card(engine, root.transform(), {620, 700}, art);
-  Ribbon(engine, card.transform(), 350, view.header, art);
+  const Vector2 wide{1040, 520};
+  layout.AddLandscape(root, {0, -60}, wide);
+  RectTransform& card = Card(engine, root.transform(), {620, 700}, wide, layout, art);
+  Ribbon(engine, card.transform(), 350, wide.y / 2, view.header, layout, art);
   // Four star slots on a darker shelf, the middle two raised like a podium.
-  Picture(engine, card.transform(), "Shelf", {0, 165}, {540, 190}, art.rounded, art.theme.well, true);
+  const Vector2 shelf{0, 165}, wideShelf{-220, 70};
+  Image& shelfImage = Picture(engine, card.transform(), "Shelf", shelf, {540, 190}, art.rounded, art.theme.well, true);
+  layout.AddLandscape(shelfImage.rectTransform(), wideShelf);
   const float xs[] = {-195, -65, 65, 195};
-  const float ys[] = {150, 175, 175, 150};
+  const float ys[] = {-15, 10, 10, -15};
   for (int i = 0; i < 4; ++i) {
+    Vector2 upright = shelf + Vector2{xs[i], ys[i]}, sideways = wideShelf + Vector2{xs[i], ys[i]};
     // Each glow stays inside its own slot: neighbours are 130 apart, so 128 never meet.
-    Picture(engine, card.transform(), "StarGlow", {xs[i], ys[i]}, {128, 128}, art.circle,
-            WithAlpha(art.theme.secondary, 0.16f));
-    Image& star = Picture(engine, card.transform(), "Star", {xs[i], ys[i]}, {112, 112}, art.star, art.theme.well);
+    Image& glow = Picture(engine, card.transform(), "StarGlow", upright, {128, 128}, art.circle,
+                          WithAlpha(art.theme.secondary, 0.16f));
+    layout.AddLandscape(glow.rectTransform(), sideways);
+    Image& star = Picture(engine, card.transform(), "Star", upright, {112, 112}, art.star, art.theme.well);
+    layout.AddLandscape(star.rectTransform(), sideways);
     auto& edge = star.gameObject().AddComponent<Outline>();
     edge.effectColor = art.theme.textOutline;
     edge.effectDistance = {2, -3};
@@ -197,15 +221,20 @@ void ChallengePanel(Engine& engine, Transform& screen, UIResultScreen::UIChallen
   view.progressView.blankColor = Mix(art.theme.panelBottom, art.theme.panelTop, 0.4f);
   view.progressView.filledColor = art.theme.gold;
   Text& tip = Label(engine, card.transform(), "Tip", {0, -10}, {520, 130}, 27, art.theme.textDim, false);
+  layout.AddLandscape(tip.rectTransform(), {280, 70}, Vector2{420, 190});
   view.tips = &tip;
   view.replayButton = &MakeButton(card.transform(), "ReplayButton", {-140, -235}, {250, 100}, art.theme.secondary,
                                   art.theme.secondaryText, art);
   view.doneButton = &MakeButton(card.transform(), "NextButton", {140, -235}, {250, 100}, art.theme.primary,
                                 art.theme.primaryText, art);
+  layout.AddLandscape(RectTransform::Ensure(view.replayButton->gameObject()), {-140, -170});
+  layout.AddLandscape(RectTransform::Ensure(view.doneButton->gameObject()), {140, -170});
 }
 
-void Trophy(Engine& engine, Transform& card, UIView& view, const char* name, bool win, const Art& art) {
+void Trophy(Engine& engine, Transform& card, UIView& view, const char* name, bool win, UIOrientationLayout& layout,
+            const Art& art) {
   RectTransform& root = Box(engine, card, name, {0, 230}, {260, 260});
+  layout.AddLandscape(root, {-300, 10});
   view.background = &root.gameObject();
   Transform& t = root.transform();
   const UiTheme& th = art.theme;
@@ -224,7 +253,8 @@ void Trophy(Engine& engine, Transform& card, UIView& view, const char* name, boo
   }
 }
 
-void RankRow(Engine& engine, Transform& card, UIResultScreen::UIMultiplayerView::UIRankView& rank, const Art& art) {
+RectTransform& RankRow(Engine& engine, Transform& card, UIResultScreen::UIMultiplayerView::UIRankView& rank,
+                       const Art& art) {
   RectTransform& row = Box(engine, card, "Rank", {0, -110}, {520, 110});
   Transform& t = row.transform();
   // The bar first, so the badge overlaps its left end.
@@ -254,6 +284,7 @@ void RankRow(Engine& engine, Transform& card, UIResultScreen::UIMultiplayerView:
   rank.bar.view = &fill;
   rank.bar.shine = &shine;
   rank.bar.time = 1.5f;
+  return row;
 }
 
 void Confetti(Engine& engine, UIParticleSystem& fx, RectTransform& back, RectTransform& front, const Art& art) {
@@ -280,22 +311,31 @@ void Confetti(Engine& engine, UIParticleSystem& fx, RectTransform& back, RectTra
   (void)engine;
 }
 
-void OnlinePanel(Engine& engine, Transform& screen, UIResultScreen::UIMultiplayerView& view, const Art& art) {
+// Upright the trophy stands above the prize, the rank and the button; sideways the
+// trophy takes the left of a wide card and the rest a column on its right.
+void OnlinePanel(Engine& engine, Transform& screen, UIResultScreen::UIMultiplayerView& view,
+                 UIOrientationLayout& layout, const Art& art) {
   RectTransform& root = Box(engine, screen, "OnlinePanel", {0, -30}, {620, 860});
   view.background = &root.gameObject();
-  RectTransform& card = Card(engine, root.transform(), {620, 860}, art);
-  Trophy(engine, card.transform(), view.winView, "WinTrophy", true, art);
-  Trophy(engine, card.transform(), view.loseView, "LossTrophy", false, art);
-  Ribbon(engine, card.transform(), 430, view.header, art);
+  const Vector2 wide{1100, 540};
+  layout.AddLandscape(root, {0, -60}, wide);
+  RectTransform& card = Card(engine, root.transform(), {620, 860}, wide, layout, art);
+  Trophy(engine, card.transform(), view.winView, "WinTrophy", true, layout, art);
+  Trophy(engine, card.transform(), view.loseView, "LossTrophy", false, layout, art);
+  Ribbon(engine, card.transform(), 430, wide.y / 2, view.header, layout, art);
+  const float column = 230;
   Image& box = Picture(engine, card.transform(), "RewardPill", {0, 45}, {380, 84}, art.rounded, art.theme.well, true);
+  layout.AddLandscape(box.rectTransform(), {column, 135});
   Text& reward = Label(engine, card.transform(), "Reward", {0, 47}, {360, 80}, 46, art.theme.gold, true);
+  layout.AddLandscape(reward.rectTransform(), {column, 137});
   reward.horizontalOverflow = Text::HorizontalWrap::Overflow;
   Shadowed(reward, art);
   view.rewardLabel = &reward;
   view.rewardBackground = &box.gameObject();
-  RankRow(engine, card.transform(), view.rankView, art);
+  layout.AddLandscape(RankRow(engine, card.transform(), view.rankView, art), {column, 0});
   view.doneButton =
       &MakeButton(card.transform(), "NextButton", {0, -320}, {300, 100}, art.theme.primary, art.theme.primaryText, art);
+  layout.AddLandscape(RectTransform::Ensure(view.doneButton->gameObject()), {column, -160});
 }
 
 void News(Engine& engine, Transform& screen, UIDynamicMessageView& news, const Art& art) {
@@ -329,15 +369,16 @@ UIResultScreen& BuildResultScreen(Engine& engine, const UiTheme& theme, Transfor
   scaler.referenceResolution = theme.referenceResolution;
   go.AddComponent<UIScaleManager>().canvasScaler = &scaler;
   Transform& t = go.transform();
+  auto& layout = go.AddComponent<UIOrientationLayout>();
 
   Image& dim = Stretch(engine, t, "Dim").gameObject().AddComponent<Image>();
   dim.color = theme.overlay;  // also catches taps meant for the table below
   // Confetti starts behind the cards and falls in front of them.
   RectTransform& back = Box(engine, t, "ConfettiBack", {0, 260}, {0, 0});
   auto& screen = go.AddComponent<UIResultScreen>();
-  TutorialPanel(engine, t, screen.tutorial, art);
-  ChallengePanel(engine, t, screen.challenges, art);
-  OnlinePanel(engine, t, screen.multiplayer, art);
+  TutorialPanel(engine, t, screen.tutorial, layout, art);
+  ChallengePanel(engine, t, screen.challenges, layout, art);
+  OnlinePanel(engine, t, screen.multiplayer, layout, art);
   RectTransform& front = Box(engine, t, "ConfettiFront", {0, 260}, {0, 0});
   Confetti(engine, go.AddComponent<UIParticleSystem>(), back, front, art);
   screen.multiplayer.effect = go.GetComponent<UIParticleSystem>();
@@ -356,6 +397,10 @@ UIResultScreen& BuildResultScreen(Engine& engine, const UiTheme& theme, Transfor
   prizeFlights.sources.push_back(&screen.multiplayer.winView.background->transform().gameObject());
   screen.multiplayer.animation = &prizeFlights;
   News(engine, t, screen.messageView, art);
+  // Titles and news fitted for one orientation are fitted again when the screen turns.
+  for (UIDynamicLabel* label : std::initializer_list<UIDynamicLabel*>{&screen.challenges.header,
+                                                                      &screen.multiplayer.header, &screen.messageView})
+    layout.AddLabel(*label);
 
   auto& appear = go.AddComponent<UIBubbleAnimation>();
   appear.time = 0.3f;
@@ -390,6 +435,12 @@ std::vector<ResultScreenSample> ResultScreenSamples() {
          s.Show(tr(s, "Draw"), [] {});
          visible(s);
        }},
+      {"match-score",
+       [=](UIResultScreen& s) {
+         s.Show(tr(s, "Victory"), [] {});
+         s.ShowScore(Strings::Format(tr(s, "MatchScore"), {"3", "1"}));
+         visible(s);
+       }},
       {"challenge-stars",
        [=](UIResultScreen& s) {
          s.Show(
@@ -422,6 +473,18 @@ std::vector<ResultScreenSample> ResultScreenSamples() {
          s.Show(
              false, "+50", 4, {0.6f, 0.85f}, [](int) {}, [] {});
          visible(s);
+       }},
+      {"online-stage",
+       [=](UIResultScreen& s) {
+         s.Show(tr(s, "TournamentStage0"), "+300", {}, [](int) {}, 3, {0.2f, 0.5f}, [](int) {}, [] {});
+         visible(s);
+       }},
+      {"online-news",
+       [=](UIResultScreen& s) {
+         s.Show(false, "+50", 4, {0.6f, 0.85f}, [](int) {}, [] {});
+         visible(s);
+         std::string delay = "12" + tr(s, "Hours") + " 30" + tr(s, "Minutes");
+         s.messageView.Show(Strings::Format(tr(s, "NextMatchDelay"), {delay}));
        }},
       {"online-rank",
        [=](UIResultScreen& s) {

@@ -144,8 +144,11 @@ UIDynamicLabel UIBuilder::Pill(Transform& parent, const std::string& name, Vecto
                                float height, int fontSize, Color fill, Color textColor, float padding) {
   Image& back = Picture(parent, name, anchor, position, {height * 3, height}, theme_.pill, fill);
   back.raycastTarget = false;
-  Text& text = Label(back.transform(), "Text", {0.5f, 0.5f}, {0, 1}, {640, height}, fontSize, textColor,
+  // The text's box follows the pill, so a text that has to wrap wraps inside it.
+  Text& text = Label(back.transform(), "Text", {0.5f, 0.5f}, {0, 1}, {height * 3, height}, fontSize, textColor,
                      Text::Anchor::MiddleCenter, true);
+  text.rectTransform().SetAnchors({0, 0}, {1, 1});
+  text.rectTransform().SetSizeDelta({-padding * 0.5f, 0});
   text.horizontalOverflow = Text::HorizontalWrap::Overflow;
   UIDynamicLabel label;
   label.background = &back.gameObject();

@@ -115,6 +115,12 @@ UINotificationScreen& BuildNotificationScreen(Engine& engine, Transform& uiRoot,
   auto& banner = canvas.AddComponent<UINotificationScreen>();
   banner.canvas = canvas.GetComponent<Canvas>();
   banner.label = ui.Pill(canvas.transform(), "Banner", kTop, {0, -170}, 88, theme.bodySize, theme.chip, theme.text, 72);
+  // Hung by its top edge, just under the menu button: a banner that wraps grows
+  // downwards, over the table, not up over the button.
+  if (RectTransform* rt = banner.label.transform.get()) {
+    rt->SetPivot({0.5f, 1.0f});
+    rt->SetAnchoredPosition({0, -126});
+  }
   if (Text* t = banner.label.label.get()) {
     auto& o = t->gameObject().AddComponent<Outline>();
     o.effectColor = theme.textOutline;

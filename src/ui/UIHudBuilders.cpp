@@ -16,6 +16,7 @@
 #include "ui/UIInputSurface.h"
 #include "ui/UIMessageView.h"
 #include "ui/UINavigationController.h"
+#include "ui/UIOrientationLayout.h"
 #include "ui/UIPauseScreen.h"
 #include "ui/UISafeAreaController.h"
 #include "ui/UIScreenBuilders.h"
@@ -33,6 +34,10 @@ constexpr Vector2 kBottom{0.5f, 0.0f};
 constexpr Vector2 kTopLeft{0.0f, 1.0f};
 constexpr Vector2 kTopRight{1.0f, 1.0f};
 constexpr Vector2 kBottomRight{1.0f, 0.0f};
+// The two sides' checker colours in their first skins, for the discs beside the score
+// until a match tells the screen what the sides wear.
+constexpr Color kOwnDisc{0.94f, 0.94f, 0.92f, 1.0f};
+constexpr Color kOpponentDisc{0.82f, 0.06f, 0.12f, 1.0f};
 
 void Host(UIController& screen, Transform& uiRoot) {
   if (auto* nav = uiRoot.gameObject().GetComponent<UINavigationController>()) screen.rootControler = nav;
@@ -117,6 +122,9 @@ UIGameScreen& BuildGameScreen(Engine& engine, Transform& uiRoot, const UiTheme& 
   Text& message = ui.Label(frame, "Message", kTop, {0, -196}, {680, 64}, theme.hudSize, Color::white(),
                            Text::Anchor::MiddleCenter, true);
   Outlined(message, theme, 2.5f);
+  // Sideways the table fills the height right under the timer: the message moves up
+  // beside the timer, on the side away from the opponent's panel.
+  canvas.AddComponent<UIOrientationLayout>().AddLandscape(message.rectTransform(), {-370, -86}, Vector2{560, 64});
   auto& messageView = canvas.AddComponent<UIMessageView>();
   messageView.text = &message;
   messageView.Hide();
@@ -126,6 +134,32 @@ UIGameScreen& BuildGameScreen(Engine& engine, Transform& uiRoot, const UiTheme& 
   RectTransform& opponent = ui.Rect(frame, "OpponentSpace", kTopRight, {-130, -86}, {220, 128});
   screen.opponentSpace = &opponent.gameObject();
   opponent.gameObject().SetActive(false);
+
+  // The score mirrors the menu button: each side's round wins beside a disc in its
+  // colour (the player's first), the wins that take the match under them.
+  Image& scoreBack = ui.Picture(frame, "Score", kTopRight, {-156, -78}, {248, 92}, theme.pill, theme.chip);
+  scoreBack.raycastTarget = false;
+  Transform& chip = scoreBack.transform();
+  Image& ownDisc = ui.Picture(chip, "OwnDisc", {0.0f, 0.5f}, {40, 0}, {34, 34}, theme.circle, kOwnDisc);
+  Image& opponentDisc = ui.Picture(chip, "OpponentDisc", {1.0f, 0.5f}, {-40, 0}, {34, 34}, theme.circle, kOpponentDisc);
+  ownDisc.raycastTarget = opponentDisc.raycastTarget = false;
+  Text& points = ui.Label(chip, "Points", kCenter, {0, 2}, {150, 64}, theme.hudSize, Color::white(),
+                          Text::Anchor::MiddleCenter, true);
+  Outlined(points, theme);
+  Text& goal = ui.Label(chip, "Goal", kBottom, {0, -30}, {260, 40}, theme.bodySize - 8, Color::white(),
+                        Text::Anchor::MiddleCenter, true);
+  Outlined(goal, theme);
+  screen.scoreView.background = &scoreBack.gameObject();
+  screen.scoreView.label = &points;
+  screen.scoreView.goal = &goal;
+  screen.scoreView.ownDisc = &ownDisc;
+  screen.scoreView.opponentDisc = &opponentDisc;
+  screen.scoreView.Hide();
+
+  // Who took the round, across the middle of the table.
+  screen.roundView.banner =
+      ui.Pill(frame, "RoundBanner", kCenter, {0, 0}, 96, theme.hudSize + 2, theme.chip, Color::white());
+  screen.roundView.Hide();
 
   auto& booster = ui.RoundButton<UIBoosterButton>(frame, "BoosterButton", kBottomRight, {-96, 110}, 124, theme.gold);
   ui.Picture(booster.transform(), "Icon", kCenter, {0, 2}, {70, 70}, theme.star, Color::white()).raycastTarget = false;
@@ -142,7 +176,7 @@ UIPauseScreen& BuildPauseScreen(Engine& engine, Transform& uiRoot, const UiTheme
   Host(screen, uiRoot);
   ui.Overlay(canvas.transform());
 
-  const Vector2 withRestart{580, 760}, withoutRestart{580, 650};
+  const Vector2 withRestart{620, 760}, withoutRestart{620, 650};
   RectTransform& panel = ui.Panel(canvas.transform(), "Panel", kCenter, {0, 0}, withRestart);
   screen.background.transform = &panel;
   screen.background.schemes = {{withRestart}, {withoutRestart}};
@@ -165,8 +199,9 @@ UIPauseScreen& BuildPauseScreen(Engine& engine, Transform& uiRoot, const UiTheme
                                 Text::Anchor::MiddleCenter, true);
   auto& tabs = panel.gameObject().AddComponent<UITabButtonsPanel>();
   tabs.header = &soundsHeader;
+  // Wide enough for the longest switch label ("Эффекты") at full size.
   for (int i = 0; i < 3; ++i) {
-    auto& tab = ui.TextButton(p, "Sound" + std::to_string(i), kBottom, {float(i - 1) * 166, 110}, {154, 82},
+    auto& tab = ui.TextButton(p, "Sound" + std::to_string(i), kBottom, {float(i - 1) * 194, 110}, {184, 82},
                               theme.secondary, theme.secondaryText);
     if (Text* t = tab.label.get()) t->fontSize = theme.bodySize - 7;
     // The chosen tab is the disabled one: it shows in full colour with dark text, the

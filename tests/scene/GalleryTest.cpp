@@ -120,6 +120,37 @@ TEST_F(GalleryTest, NamesATextThatDoesNotFitItsBox) {
   EXPECT_TRUE(scene.Overflows().empty());
 }
 
+TEST_F(GalleryTest, NamesAnElementPastTheSafeAreaAndATextTooSmallToRead) {
+  auto window = OpenWindow(1280, 720);
+  if (!window) GTEST_SKIP() << "no GL context";
+  std::string error;
+  auto canvas = GlCanvasBackend::Create(&error);
+  ASSERT_TRUE(canvas) << error;
+  Gallery::Scene scene(*window, *canvas, 1, [](Log::Level, const std::string&) {});
+  for (const UIScreenSample& sample : UIScreenSamples())
+    if (sample.screen == "pause" && sample.state == "with-restart") sample.show(scene.screens());
+  scene.Settle(0.3f);
+  EXPECT_TRUE(scene.Overflows().empty());
+
+  // Pushed half off the right edge: the panel and what is on it are named, not only texts.
+  RectTransform& panel = *scene.screens().pause->background.transform;
+  panel.SetAnchoredPosition({600, 0});
+  scene.Settle(0);
+  auto lines = scene.Overflows();
+  ASSERT_FALSE(lines.empty());
+  EXPECT_NE(lines[0].find("PauseScreen/Panel"), std::string::npos) << lines[0];
+  EXPECT_NE(lines[0].find("leaves the safe area by"), std::string::npos) << lines[0];
+  EXPECT_NE(lines[0].find("on the right"), std::string::npos) << lines[0];
+  panel.SetAnchoredPosition({0, 0});
+
+  scene.screens().pause->header->fontSize = 20;  // 16 px at this window's 0.8 px a unit
+  scene.Settle(0);
+  lines = scene.Overflows();
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_NE(lines[0].find("is drawn at 16 px, under 20"), std::string::npos) << lines[0];
+  EXPECT_NE(lines[0].find("(tag Pause)"), std::string::npos) << lines[0];
+}
+
 TEST_F(GalleryTest, AFolderThatCannotBeMadeIsAFailureNotACrash) {
   fs::create_directories(dir);
   std::ofstream(dir / "file") << "x";

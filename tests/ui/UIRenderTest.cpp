@@ -123,7 +123,8 @@ TEST_F(RenderedScreens, PauseWaitingAndConfirmScreens) {
   EXPECT_TRUE(confirm.content->Fits());
 }
 
-// A desktop window: the portrait layout keeps its size by matching the height.
+// A desktop window: laid out to its shorter side (900 units tall), not the portrait
+// layout shrunk into it.
 class RenderedLandscape : public RenderedScreens {
  protected:
   RenderedLandscape() {
@@ -139,8 +140,9 @@ TEST_F(RenderedLandscape, GameAndPauseScreensKeepTheirCornersAndCentre) {
   game.timerView.Show(12.0f);
   game.messageView->Show("Your turn", 30.0f);
   Texture shot = Shoot("/tmp/ui_game_landscape.png");
-  // The menu chip sits in the top-left corner at 9/16 of its portrait size.
-  Texture::Pixel bar = At(shot, int(78 * 0.5625f - 12 * 0.5625f), H - int(78 * 0.5625f));
+  // The menu chip sits in the top-left corner at 0.8 of its portrait size.
+  const float scale = 720.0f / 900.0f;
+  Texture::Pixel bar = At(shot, int(78 * scale - 12 * scale), H - int(78 * scale));
   EXPECT_GT(bar.r + bar.g + bar.b, 700);
   pause.soundsPanel->Init(1, {}, {"Off", "Sfx", "All"});
   pause.Show([](UIPauseScreen::Command) {}, false);

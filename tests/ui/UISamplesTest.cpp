@@ -3,6 +3,9 @@
 #include "audio_text/Localizator.h"
 #include "platform/canvas/Canvas.h"
 #include "platform/canvas/Text.h"
+#include "ui/ResultScreenBuilder.h"
+#include "ui/UILayoutCheck.h"
+#include "ui/UIResultScreen.h"
 #include "ui/UIScreenSamples.h"
 
 namespace dd {
@@ -33,6 +36,46 @@ TEST_F(UiFixture, EverySampleStateFitsInEveryLanguage) {
         EXPECT_TRUE(t->Fits()) << sample.screen << "/" << sample.state << " language " << language << ": \""
                                << t->text() << "\" in " << t->gameObject().name();
       }
+    }
+  }
+}
+
+// Held upright or sideways, in every language, every sample state of every screen
+// (the result screen's too) stays inside the screen and draws no text under 20 px.
+TEST_F(UiFixture, EverySampleStateStaysOnScreenAndReadableEitherWayUp) {
+  Localizator::RegisterTemplate(engine, LocalizationTable::LoadFile(DD_SOURCE_DIR "/assets/localization.json"));
+  Localizator* localizator = Localizator::Find(engine);
+  ASSERT_NE(localizator, nullptr);
+  UIScreenSet set = UIScreenSet::Build(engine, root, theme);
+  UIResultScreen& result = BuildResultScreen(engine, theme, &root, &navigation);
+  struct Screen {
+    int width, height;
+  };
+  for (Screen screen : {Screen{720, 1280}, Screen{1280, 720}}) {
+    input.SetScreenSize(screen.width, screen.height);
+    Frame();
+    for (int language : {0, 1, 2}) {
+      localizator->SetLanguage(language);
+      set.UpdateLocalization();
+      auto check = [&](const std::string& name) {
+        for (const UILayoutCheck::Fault& f : UILayoutCheck::Run(root.gameObject(), input.safeArea()))
+          ADD_FAILURE() << name << " " << screen.width << "x" << screen.height << " language " << language << ": "
+                        << f.path << " " << (f.text ? "\"" + f.text->text() + "\" " : "") << f.what;
+      };
+      for (const UIScreenSample& sample : UIScreenSamples()) {
+        set.HideAll();
+        sample.show(set);
+        Frames(sample.settleSeconds);
+        check(sample.screen + "/" + sample.state);
+      }
+      set.HideAll();
+      for (const ResultScreenSample& sample : ResultScreenSamples()) {
+        sample.show(result);
+        Frames(sample.settleSeconds);
+        check("result/" + sample.state);
+      }
+      result.Disappear();
+      result.messageView.SetVisible(false);
     }
   }
 }

@@ -40,13 +40,16 @@ struct FontLibrary::Impl {
 
   TTF_Font* Font(int face, bool bold, int px) {
     if (face < 0 || face >= int(faces.size())) return nullptr;
-    if (face != kMainFace) bold = false;  // fallbacks come in one weight
     auto key = std::make_tuple(face, bold, px);
     auto it = fonts.find(key);
     if (it != fonts.end()) return it->second;
-    const std::string& path = bold && !faces[size_t(face)].bold.empty() ? faces[size_t(face)].bold : faces[size_t(face)].regular;
+    bool boldFile = bold && !faces[size_t(face)].bold.empty();
+    const std::string& path = boldFile ? faces[size_t(face)].bold : faces[size_t(face)].regular;
     TTF_Font* font = TTF_OpenFont(path.c_str(), px);
     if (!font) Say("Font could not be opened: " + path + " (" + TTF_GetError() + ")");
+    // A face with one weight (the Japanese one) is emboldened, so that a bold title
+    // reads as bold beside the bold Latin digits in it.
+    if (font && bold && !boldFile) TTF_SetFontStyle(font, TTF_STYLE_BOLD);
     fonts[key] = font;
     return font;
   }

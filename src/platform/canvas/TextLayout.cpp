@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string_view>
 
 #include "platform/canvas/FontLibrary.h"
 
@@ -9,9 +10,27 @@ namespace dd {
 namespace {
 
 bool IsSpace(char32_t c) { return c == U' ' || c == U'\t' || c == U'\u3000'; }
-// Scripts written without spaces may break between any two characters.
+// Scripts written without spaces may break between any two characters, within the
+// line-breaking rules below.
 bool BreaksAnywhere(char32_t c) {
   return (c >= 0x2E80 && c <= 0x9FFF) || (c >= 0xF900 && c <= 0xFAFF) || (c >= 0xFF00 && c <= 0xFFEF);
+}
+bool IsKanji(char32_t c) { return (c >= 0x4E00 && c <= 0x9FFF) || (c >= 0x3400 && c <= 0x4DBF) || c == U'々'; }
+bool IsKatakana(char32_t c) { return (c >= 0x30A0 && c <= 0x30FF) || (c >= 0x31F0 && c <= 0x31FF); }
+bool IsDigit(char32_t c) { return (c >= U'0' && c <= U'9') || (c >= U'０' && c <= U'９'); }
+
+// What Japanese never puts at the start of a line: closing brackets and punctuation,
+// small kana, the prolonged sound mark, iteration marks and ellipses.
+bool MayNotStartLine(char32_t c) {
+  static constexpr std::u32string_view kClosing =
+      U"、。，．・：；！？）］｝」』】〕〉》〙〗ゝゞヽヾ々ー…‥ぁぃぅぇぉっゃゅょゎゕゖァィゥェォッャュョヮヵヶ"
+      U"ㇰㇱㇲㇳㇴㇵㇶㇷㇸㇹㇺㇻㇼㇽㇾㇿ!?),.:;]}%％゛゜";
+  return kClosing.find(c) != std::u32string_view::npos;
+}
+// What it never leaves at the end of one: opening brackets.
+bool MayNotEndLine(char32_t c) {
+  static constexpr std::u32string_view kOpening = U"（［｛「『【〔〈《〘〖([{";
+  return kOpening.find(c) != std::u32string_view::npos;
 }
 
 struct Measurer {
@@ -24,8 +43,29 @@ struct Measurer {
   }
 };
 
-// Words that wrapping keeps whole: runs of ordinary characters, single characters of
-// scripts without spaces, and runs of spaces.
+// Whether a line may break between two characters of one paragraph (spaces aside):
+// in spaced scripts only at spaces; next to Japanese anywhere the rules allow. A
+// number stays with the counter or unit after it ("4つ", "12時間", "500コイン").
+bool MayBreakBetween(const std::u32string& text, size_t at) {
+  char32_t before = text[at - 1], after = text[at];
+  if (!BreaksAnywhere(before) && !BreaksAnywhere(after)) return false;
+  if (MayNotStartLine(after) || MayNotEndLine(before)) return false;
+  size_t digits = at;
+  if (IsKanji(before)) {
+    while (digits > 0 && IsKanji(text[digits - 1])) --digits;
+  } else if (IsKatakana(before)) {
+    while (digits > 0 && IsKatakana(text[digits - 1])) --digits;
+  } else {
+    return !IsDigit(before) || !BreaksAnywhere(after);
+  }
+  // Inside a counter word: the break waits for its end when a number leads it.
+  bool countedWord = digits > 0 && IsDigit(text[digits - 1]);
+  bool sameWord = IsKanji(before) ? IsKanji(after) : IsKatakana(after);
+  return !(countedWord && sameWord);
+}
+
+// Words that wrapping keeps whole: runs of characters with no break allowed inside
+// them, and runs of spaces.
 std::vector<std::u32string> Tokens(const std::u32string& paragraph) {
   std::vector<std::u32string> out;
   std::u32string word;
@@ -33,17 +73,11 @@ std::vector<std::u32string> Tokens(const std::u32string& paragraph) {
     if (!word.empty()) out.push_back(std::move(word));
     word.clear();
   };
-  for (char32_t c : paragraph) {
-    if (IsSpace(c)) {
-      if (!word.empty() && !IsSpace(word.back())) flush();
-      word.push_back(c);
-    } else if (BreaksAnywhere(c)) {
-      flush();
-      out.push_back(std::u32string(1, c));
-    } else {
-      if (!word.empty() && IsSpace(word.back())) flush();
-      word.push_back(c);
-    }
+  for (size_t i = 0; i < paragraph.size(); ++i) {
+    char32_t c = paragraph[i];
+    bool space = IsSpace(c);
+    if (!word.empty() && (space != IsSpace(word.back()) || (!space && MayBreakBetween(paragraph, i)))) flush();
+    word.push_back(c);
   }
   flush();
   return out;

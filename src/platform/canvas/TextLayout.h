@@ -8,6 +8,9 @@ class FontLibrary;
 
 // Lines of glyphs for a text at one pixel size: explicit line breaks, and wrapping at
 // spaces or between Japanese characters (which have no spaces) when a width is given.
+// Japanese breaks only where its line-breaking rules allow: no closing punctuation,
+// small kana or prolonged mark at a line's start, no opening bracket at its end, and
+// a number kept with the counter or unit after it.
 // All figures in pixels; x from the line's start.
 struct TextLayout {
   struct Settings {
