@@ -1,6 +1,7 @@
 // Object trees of the main menu, the settings screen and the player panel.
 #include "ui/UIMenuBuilders.h"
 
+#include <iterator>
 #include <string>
 
 #include "audio_text/Localizator.h"
@@ -13,6 +14,7 @@
 #include "ui/UIBuilder.h"
 #include "ui/UIMainMenuScreen.h"
 #include "ui/UINavigationController.h"
+#include "ui/UIOrientationLayout.h"
 #include "ui/UIPlayerPanel.h"
 #include "ui/UISafeAreaController.h"
 #include "ui/UIScreenBuilders.h"
@@ -100,8 +102,11 @@ UIMainMenuScreen& BuildMainMenuScreen(Engine& engine, Transform& uiRoot, const U
   Host(screen, uiRoot);
   Transform& frame = SafeFrame(ui, canvas);
 
-  // Below the player panel, the table turning behind it.
+  // Below the player panel, the table turning behind it. Sideways there is not the
+  // height for one column: the buttons stand in two, the settings under them.
+  auto& layout = canvas.AddComponent<UIOrientationLayout>();
   RectTransform& panel = ui.Panel(frame, "Panel", kCenter, {0, -40}, {560, 760});
+  layout.AddLandscape(panel, {0, -70}, Vector2{1000, 500});
   Transform& p = panel.transform();
   screen.header = ui.Pill(p, "Header", kTop, {0, 0}, 88, theme.titleSize - 8, theme.gold, theme.goldText, 80);
 
@@ -118,9 +123,16 @@ UIMainMenuScreen& BuildMainMenuScreen(Engine& engine, Transform& uiRoot, const U
       {"SettingsButton", theme.secondary, theme.secondaryText, &screen.settingsButton},
   };
   float y = -130;
+  int i = 0;
   for (const Entry& e : entries) {
-    *e.slot = &ui.TextButton(p, e.name, kTop, {0, y}, {460, 100}, e.fill, e.text);
+    UITextButton& button = ui.TextButton(p, e.name, kTop, {0, y}, {460, 100}, e.fill, e.text);
+    *e.slot = &button;
+    // Two by two, the last one alone in the middle.
+    bool last = i == int(std::size(entries)) - 1;
+    layout.AddLandscape(RectTransform::Ensure(button.gameObject()),
+                        {last ? 0.0f : (i % 2 ? 240.0f : -240.0f), -140.0f - 126.0f * float(i / 2)});
     y -= 124;
+    ++i;
   }
   return screen;
 }
@@ -188,8 +200,9 @@ UIPlayerPanel& BuildPlayerPanel(Engine& engine, Transform& uiRoot, const UiTheme
   panel.defaultAvatar = theme.circle;
   panel.profileButton = &profile;
 
-  Image& badge =
-      ui.Picture(profile.transform(), "Rank", kBottom, {kAvatar / 2 - 6, 14}, {52, 52}, theme.circle, theme.gold);
+  // Beside the button, not in it: the rank stays when the profile button goes.
+  Image& badge = ui.Picture(frame, "Rank", kTopLeft, {40 + kAvatar + 8 - 10, kTopY - kAvatar / 2 + 14}, {52, 52},
+                            theme.circle, theme.gold);
   badge.raycastTarget = false;
   Text& rank = ui.Label(badge.transform(), "Text", kCenter, {0, 1}, {50, 44}, theme.bodySize - 8, theme.goldText,
                         Text::Anchor::MiddleCenter, true);

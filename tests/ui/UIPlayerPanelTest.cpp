@@ -94,7 +94,7 @@ TEST_F(PlayerPanel, TheAvatarFallsBackToTheDefaultAndTheProfileButtonGoesAlone) 
   EXPECT_EQ(clicks, 1);
   panel.HideProfileButton();
   EXPECT_FALSE(panel.profileButton->show());
-  EXPECT_TRUE(panel.rankView.visible());  // the rank is not part of the button
+  EXPECT_TRUE(panel.rankView.background->activeInHierarchy());  // the rank is not part of the button
   panel.Hide();
   EXPECT_FALSE(panel.show());
 }
