@@ -56,6 +56,18 @@ void BotMatchMode::Start() {
   if (startAtOnce) Invoke("StartMatch", 0.0f);
 }
 
+void BotMatchMode::Init(GameController& hubController) {
+  hub = &hubController;
+  Ref<BotMatchMode> self(this);
+  hub->onLocalizationUpdated.Subscribe([self] {
+    BotMatchMode* mode = self.get();
+    if (!mode) return;
+    if (mode->gameScreen) mode->gameScreen->UpdateLocalization();
+    if (mode->pauseScreen) mode->pauseScreen->UpdateLocalization();
+    if (mode->resultScreen) mode->resultScreen->UpdateLocalization();
+  });
+}
+
 void BotMatchMode::Show(std::function<void()> callback) {
   callback_ = std::move(callback);
   StartMatch();

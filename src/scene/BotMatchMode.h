@@ -56,7 +56,8 @@ class BotMatchMode : public Component, public MenuMode {
   BotMatchMode();
   void StartMatch();
 
-  void Init(GameController& hubController) override { hub = &hubController; }
+  // Keeps the hub and follows its language changes with the match's screens.
+  void Init(GameController& hubController) override;
   void Show(std::function<void()> callback) override;
   bool inGame() const override { return inGame_; }
 

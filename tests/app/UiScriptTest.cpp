@@ -145,6 +145,14 @@ TEST_F(UiScript, TheLanguageTabRetitlesTheShownScreensAndIsKept) {
   }
 }
 
+TEST_F(UiScript, AModeOpenedAfterALanguageChangeSpeaksTheNewLanguage) {
+  ASSERT_EQ(Play("press Settings; press Русский; press ОК; press Своя игра; wait 1; back; wait 6"), 0) << errors;
+  std::vector<std::string> pause = Last("PauseScreen");
+  ASSERT_FALSE(pause.empty()) << "the pause menu never came up";
+  EXPECT_EQ(pause.front(), "Пауза");
+  EXPECT_TRUE(Has(pause, "Продолжить")) << pause.size();
+}
+
 TEST_F(UiScript, AStepThatCannotRunEndsTheGameNamingTheScreensShown) {
   struct Case {
     const char* script;
