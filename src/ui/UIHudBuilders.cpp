@@ -164,7 +164,7 @@ UIGameScreen& BuildGameScreen(Engine& engine, Transform& uiRoot, const UiTheme& 
   auto& booster = ui.RoundButton<UIBoosterButton>(frame, "BoosterButton", kBottomRight, {-96, 110}, 124, theme.gold);
   ui.Picture(booster.transform(), "Icon", kCenter, {0, 2}, {70, 70}, theme.star, Color::white()).raycastTarget = false;
   screen.boosterButton = &booster;
-  // Boosters do not exist yet: the button stays hidden.
+  // Hidden until the booster controller offers it on the opponent's turn.
   booster.Hide();
   return screen;
 }
