@@ -60,7 +60,8 @@ void UiMeshBuilder::AddQuad(const Vector2 (&pos)[4], const Vector2 (&uv)[4], Col
   if (clip_ && !Clip(p, t)) return;
   OpenBatchIfNeeded();
   for (int i = 0; i < 4; ++i)
-    list_.vertices.push_back({p[i].x, p[i].y, t[i].x, t[i].y, Byte(color.r), Byte(color.g), Byte(color.b), Byte(color.a)});
+    list_.vertices.push_back(
+        {p[i].x, p[i].y, t[i].x, t[i].y, Byte(color.r), Byte(color.g), Byte(color.b), Byte(color.a)});
   ++list_.batches.back().quadCount;
 }
 

@@ -1,10 +1,10 @@
 #pragma once
-#include <optional>
 #include <memory>
+#include <optional>
 
 #include "platform/canvas/DrawList.h"
-#include "platform/math/Rect.h"
 #include "platform/math/Color.h"
+#include "platform/math/Rect.h"
 #include "platform/math/Vector2.h"
 #include "platform/math/Vector3.h"
 
