@@ -141,6 +141,7 @@ int RunGame(const CommandLine& options) {
     };
   FrameLoop loop(engine, audio.get(), window.get(), renderer.get(), loopOptions);
   loop.Run();
+  if (script && !engine.quitRequested()) script->Stopped("the frames ran out before the script's end");
   // The size the player left the window at opens the next run; a size given on the
   // command line is for that run only.
   if (window && !options.window) {

@@ -23,6 +23,11 @@ class UiScriptRunner {
   void BeforeFrame();
   void AfterFrame(float dt);
   bool done() const { return failed_ || next_ >= steps_.size(); }
+  // The game stopped before the script's end for another reason than its own quit
+  // (the frame budget ran out): the step it was at counts as one that could not run.
+  void Stopped(const std::string& why) {
+    if (!done()) Fail(why);
+  }
   bool failed() const { return failed_; }
 
  private:

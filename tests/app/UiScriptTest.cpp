@@ -14,6 +14,7 @@
 #include "app/CommandLine.h"
 #include "app/GameApp.h"
 #include "app/IsoInstant.h"
+#include "app/SimulatedClock.h"
 #include "audio_text/Localizator.h"
 #include "audio_text/SoundManager.h"
 #include "platform/engine/Clock.h"
@@ -165,6 +166,8 @@ TEST_F(UiScript, AStepThatCannotRunEndsTheGameNamingTheScreensShown) {
       {"press Multiplayer", "the button \"Multiplayer\" is disabled", {"MainMenuScreen", "PlayerPanel"}},
       // The menu is under the settings: its buttons are not shown.
       {"press Settings; press Challenges", "no button \"Challenges\" is shown", {"SettingsScreen"}},
+      // The run's frame budget (3000 frames, 100 s) ends in the middle of the wait.
+      {"press Settings; wait 500", "the frames ran out", {"SettingsScreen"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.script);
@@ -264,4 +267,16 @@ TEST(UiScriptLine, IsoInstantsReadAsUtcTicksWithTheirZone) {
     EXPECT_EQ(instant->utcTicks, Clock::kUnixEpochTicks + *c.unixSeconds * kSecond + fraction);
     EXPECT_EQ(instant->offsetSeconds, c.offset);
   }
+}
+
+TEST(SimulatedClockTest, RunsWithTheFramesAndDoesNotDriftOverAnHour) {
+  const int64_t start = IsoInstant::Parse("2026-03-01T12:00:00Z")->utcTicks;
+  SimulatedClock clock(start, 3600);
+  EXPECT_EQ(clock.UtcNowTicks(), start);
+  EXPECT_EQ(clock.LocalOffsetSeconds(start), 3600);
+  for (int i = 0; i < 30; ++i) clock.Advance(1.0f / 30);
+  EXPECT_NEAR(double(clock.UtcNowTicks() - start), double(Clock::kTicksPerSecond), 10.0);
+  for (int i = 30; i < 30 * 3600; ++i) clock.Advance(1.0f / 30);
+  // Within a millisecond after 108 000 frames.
+  EXPECT_NEAR(double(clock.UtcNowTicks() - start), 3600.0 * Clock::kTicksPerSecond, 10'000.0);
 }
