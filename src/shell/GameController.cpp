@@ -100,8 +100,16 @@ void GameController::ShowMainMenu() {
   if (UIMainMenuScreen* menu = mainMenuScreen.get()) menu->Show();
 }
 
+bool GameController::AnyModeInGame() const {
+  for (const MenuMode* mode :
+       {customGameController, challengesController, dailyRewardController, multiplayerController, profileController})
+    if (mode && mode->inGame()) return true;
+  return false;
+}
+
 void GameController::OpenMode(MenuMode* mode) {
-  if (!mode) return;
+  // A late or repeated press while a match runs would start a second flow over it.
+  if (!mode || AnyModeInGame()) return;
   if (UIPlayerPanel* panel = playerPanel.get()) panel->HideProfileButton();
   mode->Show([this] { ShowMainMenu(); });
 }

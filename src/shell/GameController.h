@@ -65,6 +65,8 @@ class GameController : public Component {
   // Pays one prize into the live data and shows it on the player panel, animated.
   // Counts saturate rather than wrap; the data is saved with the next pause or quit.
   void ApplyReward(const Reward& reward);
+  // True while any mode's match runs: then nothing else opens (one flow at a time).
+  bool AnyModeInGame() const;
   // The rank the player panel shows; 0 until online play keeps one.
   int GetRank() const { return 0; }
 

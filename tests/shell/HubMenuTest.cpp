@@ -10,6 +10,7 @@
 #include "audio_text/SoundManager.h"
 #include "audio_text/SoundSetup.h"
 #include "platform/audio/AudioDevice.h"
+#include "platform/canvas/Button.h"
 #include "platform/canvas/CanvasSystem.h"
 #include "platform/canvas/NullCanvasBackend.h"
 #include "platform/canvas/RectTransform.h"
@@ -48,11 +49,12 @@ struct FakeMode : MenuMode {
     shown++;
     callback = std::move(cb);
   }
-  bool inGame() const override { return false; }
+  bool inGame() const override { return playing; }
   std::string name;
   std::vector<std::string>& log;
   std::function<void()> callback;
   int shown = 0;
+  bool playing = false;
 };
 
 // The menu screens as the scene builds them, made when this wakes (after the build).
@@ -189,6 +191,18 @@ TEST_F(HubMenu, AModeOpensWithoutTheProfileButtonAndItsCallbackBringsTheMenuBack
     EXPECT_FALSE(hub->confirmDialog->show());
     c.mode->shown = 0;
   }
+}
+
+TEST_F(HubMenu, NothingOpensWhileAModesMatchRuns) {
+  Start();
+  custom.playing = true;
+  hub->mainMenuScreen->challengesButton->button->onClick.Invoke();
+  hub->playerPanel->onProfileClicked.Invoke();
+  EXPECT_EQ(challenges.shown + profile.shown, 0);
+  EXPECT_TRUE(hub->AnyModeInGame());
+  custom.playing = false;
+  hub->mainMenuScreen->challengesButton->button->onClick.Invoke();
+  EXPECT_EQ(challenges.shown, 1);
 }
 
 TEST_F(HubMenu, TheBackKeyAsksToQuitOnlyOnceTheMenuHasAppeared) {
