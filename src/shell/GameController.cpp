@@ -42,8 +42,11 @@ void GameController::Start() {
   // The daily rewards' prizes, the advertising and social services and the deep links
   // join the start here, in their places, as they arrive in the game.
   ShowPlayerPanel();
-  if (UIPlayerPanel* panel = playerPanel.get())
+  if (UIPlayerPanel* panel = playerPanel.get()) {
+    // As the menu's buttons: without the profile the avatar stays, disabled.
+    if (UICustomButton* b = panel->profileButton.get()) b->SetDisable(!profileController);
     panel->onProfileClicked.Subscribe([this] { OpenMode(profileController); });
+  }
   if (UINotificationScreen* banner = notificationScreen.get()) banner->Init();
   ShowDefaultPlayground();
   ShowMainMenu();

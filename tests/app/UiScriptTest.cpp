@@ -15,9 +15,20 @@
 #include "app/GameApp.h"
 #include "app/IsoInstant.h"
 #include "app/SimulatedClock.h"
+#include "app/UiScriptRunner.h"
 #include "audio_text/Localizator.h"
 #include "audio_text/SoundManager.h"
+#include "platform/canvas/Button.h"
+#include "platform/canvas/Canvas.h"
+#include "platform/canvas/CanvasSystem.h"
+#include "platform/canvas/Image.h"
+#include "platform/canvas/NullCanvasBackend.h"
+#include "platform/canvas/RectTransform.h"
+#include "platform/canvas/Text.h"
 #include "platform/engine/Clock.h"
+#include "platform/engine/Engine.h"
+#include "platform/engine/GameObject.h"
+#include "platform/input/Input.h"
 #include "platform/storage/SqlitePreferences.h"
 
 using namespace dd;
@@ -279,4 +290,51 @@ TEST(SimulatedClockTest, RunsWithTheFramesAndDoesNotDriftOverAnHour) {
   for (int i = 30; i < 30 * 3600; ++i) clock.Advance(1.0f / 30);
   // Within a millisecond after 108 000 frames.
   EXPECT_NEAR(double(clock.UtcNowTicks() - start), 3600.0 * Clock::kTicksPerSecond, 10'000.0);
+}
+
+// A press lands where a finger would: on whatever is drawn over the button's middle.
+TEST(UiScriptRunnerTest, APressOnACoveredButtonIsRefusedAndOneInTheOpenClicks) {
+  NullCanvasBackend backend;
+  Engine engine{Engine::Options{.seed = 1, .logSink = [](Log::Level, const std::string&) {}}};
+  CanvasSystem::Install(engine, backend);
+  engine.services().Get<Input>()->SetScreenSize(720, 1280);
+  auto canvasWith = [&](const char* name, int order) -> GameObject& {
+    GameObject& go = engine.CreateGameObject(name);
+    go.AddComponent<Canvas>().sortingOrder = order;
+    return go;
+  };
+  GameObject& screen = canvasWith("Screen", 0);
+  GameObject& play = engine.CreateGameObject("Play", &screen.transform());
+  RectTransform::Ensure(play).SetSizeDelta({200, 100});
+  play.AddComponent<Image>();
+  int clicks = 0;
+  play.AddComponent<Button>().onClick.Subscribe([&] { ++clicks; });
+  GameObject& dialog = canvasWith("Dialog", 50);
+  GameObject& overlay = engine.CreateGameObject("Overlay", &dialog.transform());
+  RectTransform::Ensure(overlay).SetAnchors({0, 0}, {1, 1});
+  overlay.AddComponent<Image>().color = {0, 0, 0, 0.5f};
+  overlay.AddComponent<Text>().SetText("Sure?");
+
+  auto run = [&](std::ostringstream& errors) {
+    std::vector<UiStep> steps;
+    EXPECT_FALSE(UiStep::Parse("press Play", steps).has_value());
+    UiScriptRunner runner(engine, steps, errors);
+    for (int i = 0; i < 20 && !runner.done(); ++i) {
+      runner.BeforeFrame();
+      engine.Frame(1.0f / 30);
+      runner.AfterFrame(1.0f / 30);
+    }
+    return runner.failed();
+  };
+  std::ostringstream covered;
+  EXPECT_TRUE(run(covered));
+  EXPECT_NE(covered.str().find("\"Play\" is covered by Overlay of Dialog"), std::string::npos) << covered.str();
+  EXPECT_NE(covered.str().find("screens shown: Screen, Dialog"), std::string::npos) << covered.str();
+  EXPECT_EQ(clicks, 0);
+
+  dialog.GetComponent<Canvas>()->SetEnabled(false);
+  play.AddComponent<Text>().SetText("Play now");  // the script starts once a screen says something
+  std::ostringstream open;
+  EXPECT_FALSE(run(open)) << open.str();
+  EXPECT_EQ(clicks, 1);
 }

@@ -149,6 +149,7 @@ TEST_F(HubMenu, StartInitialisesTheModesInOrderAndShowsTheMenuWithMissingModesDi
   EXPECT_TRUE(menu.multiplayerButton->disable());
   EXPECT_TRUE(menu.dailyRewardButton->disable());
   EXPECT_FALSE(menu.settingsButton->disable());
+  EXPECT_FALSE(hub->playerPanel->profileButton->disable());
 
   UIPlayerPanel& panel = *hub->playerPanel;
   EXPECT_TRUE(panel.show());
@@ -235,6 +236,7 @@ TEST_F(HubMenu, TheBackKeyAsksToQuitOnlyOnceTheMenuHasAppeared) {
 
 TEST_F(HubMenu, TheSoundRowSetsEffectsAndMusicAndTheLanguageRowRetitlesTheScreensFirst) {
   Start(false);
+  EXPECT_TRUE(hub->playerPanel->profileButton->disable());  // no profile in this game
   Tap(*hub->mainMenuScreen->settingsButton);
   UISettingsScreen& screen = *hub->settingsScreen;
   ASSERT_EQ(Top(), &screen);
