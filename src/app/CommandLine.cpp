@@ -74,14 +74,10 @@ std::optional<std::string> CommandLine::Parse(int argc, const char* const* argv,
       out.demoTable = true;
     } else if (a == "--play") {
       auto v = value();
-      if (v && *v == "bot")
-        out.play = PlayMode::Bot;
-      else if (v && *v == "bot-vs-bot")
-        out.play = PlayMode::BotVsBot;
-      else if (v && *v == "fake")
-        out.play = PlayMode::Fake;
-      else
-        return "--play needs bot, bot-vs-bot or fake";
+      if (v && *v == "bot") out.play = PlayMode::Bot;
+      else if (v && *v == "bot-vs-bot") out.play = PlayMode::BotVsBot;
+      else if (v && *v == "fake") out.play = PlayMode::Fake;
+      else return "--play needs bot, bot-vs-bot or fake";
     } else if (a == "--speed") {
       auto v = value();
       if (!v || *v != "max") return "--speed takes max";
