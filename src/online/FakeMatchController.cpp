@@ -54,7 +54,12 @@ void FakeMatchController::Init(int id, const Config& config, Ref<Playground> pla
 
   HideOpponentTurn();
   const float delay = config.startDelay > 0.0f && std::isfinite(config.startDelay) ? config.startDelay : 0.0f;
-  if (UIWaitingScreen* waiting = waitingScreen.get()) waiting->Show(Text("MatchStarts"), delay, id_, kCountdownSteps);
+  if (UIWaitingScreen* waiting = waitingScreen.get()) {
+    // The countdown runs over the screen the search left up; a match started without
+    // a search brings the screen up itself.
+    if (!waiting->show()) waiting->Show();
+    waiting->Show(Text("MatchStarts"), delay, id_, kCountdownSteps);
+  }
   Invoke("EndCountdown", delay);
 }
 
