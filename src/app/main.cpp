@@ -45,6 +45,6 @@ int main(int argc, char** argv) {
       break;
   }
   if (options.play == dd::CommandLine::PlayMode::BotVsBot) return dd::RunBotVsBotCommand(options);
-  if (options.play == dd::CommandLine::PlayMode::Fake) return dd::RunFakeMatchCommand(options);
+  if (options.play == dd::CommandLine::PlayMode::Fake && options.headless) return dd::RunFakeMatchCommand(options);
   return dd::RunGame(options);
 }

@@ -9,6 +9,7 @@
 #include "shell/GameResources.h"
 #include "shell/QualityConfigure.h"
 #include "scene/BotMatchScene.h"
+#include "scene/FakeMatchMode.h"
 #include "scene/DemoTable.h"
 #include "scene/TableRig.h"
 
@@ -36,6 +37,7 @@ void BuildGameScene(Engine& engine, const SceneConfig& config, const GameSetting
 
   if (launch.demoTable) engine.CreateGameObject("DemoTable").AddComponent<DemoTable>().playground = table.playground;
   if (launch.playBot) BotMatchScene{launch.layout, launch.rounds, launch.checkers}.Build(engine, hub, table);
+  if (launch.playFake) FakeMatchMode::Build(engine, hub, table, launch.layout);
 }
 
 }  // namespace

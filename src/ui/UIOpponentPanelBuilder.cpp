@@ -88,9 +88,9 @@ UIOpponentPanel& BuildOpponentPanel(Engine& engine, Transform& uiRoot, const UiT
   panel.rankView.background = &badge.gameObject();
   panel.rankView.image = &badge;
   panel.rankView.text = &rank;
-  // By side: the colours of the two sides' first skins, light on dark and dark on light.
-  panel.rankView.styles = {{theme.secondaryText, Color{0.94f, 0.94f, 0.92f, 1.0f}},
-                           {Color::white(), Color{0.70f, 0.05f, 0.10f, 1.0f}}};
+  // By side, whatever skins the sides wear: gold for the side that holds the room,
+  // blue for the side that joined it.
+  panel.rankView.styles = {{theme.goldText, theme.gold}, {theme.secondaryText, theme.secondary}};
   panel.timerView.Hide();
   panel.rankView.SetVisible(false);
   return panel;
