@@ -36,7 +36,7 @@ FakeMatchController::FakeMatchController() : RoundDriver("FakeMatchController", 
   RegisterMethod("CapRoll", [this] { CapRoll(); });
 }
 
-std::string FakeMatchController::Text(const char* tag) const { return Localizator::GetTextByTag(engine(), tag); }
+std::string FakeMatchController::Localized(const char* tag) const { return Localizator::GetTextByTag(engine(), tag); }
 
 void FakeMatchController::Init(int id, const Config& config, Ref<Playground> playground, Callback callback,
                                Players sides, MatchObserver* observer) {
@@ -58,7 +58,7 @@ void FakeMatchController::Init(int id, const Config& config, Ref<Playground> pla
     // The countdown runs over the screen the search left up; a match started without
     // a search brings the screen up itself.
     if (!waiting->show()) waiting->Show();
-    waiting->Show(Text("MatchStarts"), delay, id_, kCountdownSteps);
+    waiting->Show(Localized("MatchStarts"), delay, id_, kCountdownSteps);
   }
   Invoke("EndCountdown", delay);
 }
@@ -119,7 +119,8 @@ void FakeMatchController::NextTurn() {
   ArmTurn(side);
   if (side == id_) return HideOpponentTurn();
   if (UIGameScreen* screen = gameScreen.get())
-    if (UIMessageView* message = screen->messageView.get()) message->Show(Text("OpponentsTurn"), config().timeLimit);
+    if (UIMessageView* message = screen->messageView.get())
+      message->Show(Localized("OpponentsTurn"), config().timeLimit);
   if (UIOpponentPanel* panel = opponentPanel.get()) panel->timerView.Show(config().timeLimit);
 }
 

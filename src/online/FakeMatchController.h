@@ -63,7 +63,7 @@ class FakeMatchController : public RoundDriver {
   void StartMatch(int startPlayer);
   void HideOpponentTurn();
   void ReleaseBoostersAfterRound();
-  std::string Text(const char* tag) const;
+  std::string Localized(const char* tag) const;
 
   int id_ = 0;
   bool started_ = false;

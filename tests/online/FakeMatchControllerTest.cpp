@@ -295,6 +295,54 @@ TEST_F(FakeMatch, APausedEngineFreezesTheRestCheck) {
   EXPECT_FALSE(driver->inAction());
 }
 
+TEST_F(FakeMatch, AShotThatNeverSettlesIsStoppedAtItsCapAndTheTurnDecided) {
+  Begin(0);
+  driver->shotCap = 0.5f;
+  driver->updateDelay = 0.2f;
+  const int side = InTurn();
+  Checker* struck = driver->GetCheckers(side).front().get();
+  ASSERT_TRUE(sides[side].shoot(struck->id, Vector3::zero()));
+  // Something keeps the disc sliding for ever (a trapped disc against a moving part).
+  Rigidbody* body = struck->gameObject().GetComponent<Rigidbody>();
+  for (int i = 0; i < 30 && driver->inAction(); ++i) {
+    body->SetVelocity({0.0f, 0.0f, 0.3f * ((i % 2) ? 1.0f : -1.0f)});
+    Step(0.1f);
+  }
+  EXPECT_FALSE(driver->inAction()) << "the shot was never stopped";
+  EXPECT_EQ(body->velocity().magnitude(), 0.0f);
+  EXPECT_NE(driver->turnSide(), -1) << "the next turn is open";
+}
+
+TEST_F(FakeMatch, AShotCallbackKeptFromAnEarlierTurnIsRefused) {
+  Begin(0);
+  const int first = InTurn();
+  Player::ShotCallback kept = sides[first].shoot;
+  Shot(first, {}, {});
+  const int second = InTurn();
+  ASSERT_NE(second, first);
+  Shot(second, {}, {});
+  ASSERT_EQ(InTurn(), first);
+  EXPECT_FALSE(kept(driver->GetCheckers(first).front()->id, Vector3::zero()));
+  EXPECT_FALSE(driver->inAction());
+  EXPECT_TRUE(sides[first].shoot(driver->GetCheckers(first).front()->id, Vector3::zero()));
+}
+
+TEST_F(FakeMatch, AMatchEndedDuringTheCountdownOrTheRollStartsNothingLater) {
+  for (float endAt : {0.5f, 2.3f}) {  // in the countdown, then while the die rolls
+    SCOPED_TRACE(endAt);
+    results.clear();
+    driver->diceController = engine.FindObjectOfType<SimpleDiceController>();
+    Init(0);
+    Step(endAt);
+    driver->FinishMatch(State::Aborted);
+    EXPECT_FALSE(waiting->show());
+    Step(config.startDelay + driver->rollCap + 1.0f);
+    EXPECT_FALSE(driver->started());
+    EXPECT_EQ(driver->match()->round(), nullptr);
+    EXPECT_EQ(results, std::vector<State>{State::Aborted});
+  }
+}
+
 TEST_F(FakeMatch, BoostersAreOfferedOnTheBotsTurnsOnlyAndKickItsStruckChecker) {
   auto& boosters = engine.CreateGameObject("Boosters").AddComponent<BoosterController>();
   auto& kick = engine.CreateGameObject("Kick").AddComponent<Booster>();
