@@ -241,7 +241,8 @@ void FakeMatchMode::StartMatch() {
   config.force = hub->gameSettings->force;
   config.type = layout;
   config.checkers = online.GetCheckers(layout, &engine().log());
-  if (config.checkers < 1) config.checkers = 6;
+  // A level the online list does not cover plays as the headless run plays it.
+  if (config.checkers < 1) config.checkers = BotMatchOptions{}.checkers;
   config.rounds = 1;
   config.timeLimit = online.timeLimit;
   config.startDelay = online.startDelay;
