@@ -116,8 +116,15 @@ void FakeMatchController::NextTurn() {
   PlaySound(SoundManager::Sound::NextTurn);
   const int side = match()->round()->player;
   if (BoosterController* boosters = boosterController.get()) boosters->SetActive(side != id_);
+  if (side == id_) {
+    // The opponent's message must not linger into the player's own turn; the player's
+    // side shows its own when it is armed.
+    HideOpponentTurn();
+    if (UIGameScreen* screen = gameScreen.get())
+      if (UIMessageView* message = screen->messageView.get()) message->Hide();
+    return ArmTurn(side);
+  }
   ArmTurn(side);
-  if (side == id_) return HideOpponentTurn();
   if (UIGameScreen* screen = gameScreen.get())
     if (UIMessageView* message = screen->messageView.get())
       message->Show(Localized("OpponentsTurn"), config().timeLimit);

@@ -186,6 +186,7 @@ TEST_F(FakeMatch, TheOpponentsTurnShowsItsMessageAndRingAndTheHumansDoesNot) {
   Step(driver->updateDelay + 0.1f);
   ASSERT_EQ(InTurn(), 1);
   EXPECT_FALSE(panel->timerView.visible());
+  EXPECT_EQ(Message(), "") << "the opponent's message lingers into the player's turn";
   EXPECT_EQ(engine.time().timeScale, 1.0f);
 }
 
