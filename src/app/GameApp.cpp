@@ -22,6 +22,8 @@
 #include "platform/render/Window.h"
 #include "platform/storage/DataFolder.h"
 #include "platform/storage/HttpClient.h"
+#include "scene/ChallengesController.h"
+#include "scene/ChallengesDesign.h"
 #include "scene/GameScene.h"
 #include "shell/AssetPaths.h"
 #include "shell/GameSettings.h"
@@ -50,6 +52,39 @@ Window::Options OpeningSize(const CommandLine& options, PreferencesStore& prefs)
   open.height = size.height;
   return open;
 }
+
+// The designer files break something the game relies on: one line for each, exit 2.
+int CheckDesign(const GameSettings& settings, const std::string& assets, const Log& log) {
+  std::vector<std::string> problems = settings.designProblems;
+  for (std::string& p : ChallengesDesign::ParseFile(assets + "/challenges.json", log)
+                            .Check(settings, "settings.json", "challenges.json"))
+    problems.push_back(std::move(p));
+  for (const std::string& p : problems) log.Error(p);
+  return problems.empty() ? 0 : 2;
+}
+
+// Machine mode: every graded challenge as one line.
+class ChallengeResultReporter {
+ public:
+  ChallengeResultReporter(Engine& engine, std::ostream& out) : engine_(engine), out_(out) {}
+  void AfterFrame() {
+    ChallengesController* c = engine_.FindObjectOfType<ChallengesController>();
+    if (!c || c == watched_.get()) return;
+    watched_ = c;
+    c->onChallengeResult.Subscribe([this](const ChallengesController::Result& r) {
+      out_ << "{\"event\":\"challenge_result\",\"frame\":" << engine_.time().frameCount
+           << ",\"challenge\":" << r.challenge << ",\"grade\":" << r.grade << ",\"stars\":" << r.stars
+           << ",\"unlocked\":[";
+      for (size_t i = 0; i < r.unlocked.size(); ++i) out_ << (i ? "," : "") << r.unlocked[i];
+      out_ << "]}\n";
+    });
+  }
+
+ private:
+  Engine& engine_;
+  std::ostream& out_;
+  Ref<ChallengesController> watched_;
+};
 
 }  // namespace
 
@@ -85,6 +120,7 @@ int RunGame(const CommandLine& options) {
   HttpPump httpPump(http);
   std::string assets = AssetsPath();
   GameSettings settings = GameSettings::LoadFile(assets + "/settings.json", log);
+  if (int code = CheckDesign(settings, assets, log)) return code;
   SceneConfig config = SceneConfig::LoadShipped(log);
 
   Engine engine(Engine::Options{.seed = options.seed, .logSink = {}});
@@ -130,12 +166,17 @@ int RunGame(const CommandLine& options) {
   if (!options.uiSteps.empty()) script = std::make_unique<UiScriptRunner>(engine, options.uiSteps, std::cerr);
   // Machine mode: what is shown is told on stdout.
   std::unique_ptr<ScreenReporter> screens;
-  if (options.headless) screens = std::make_unique<ScreenReporter>(engine, std::cout);
+  std::unique_ptr<ChallengeResultReporter> results;
+  if (options.headless) {
+    screens = std::make_unique<ScreenReporter>(engine, std::cout);
+    results = std::make_unique<ChallengeResultReporter>(engine, std::cout);
+  }
   if (script) loopOptions.beforeFrame = [&] { script->BeforeFrame(); };
-  if (script || screens || clock)
+  if (script || screens || results || clock)
     loopOptions.afterFrame = [&](float dt) {
       if (clock) clock->Advance(dt);
       if (screens) screens->AfterFrame();
+      if (results) results->AfterFrame();
       if (!script) return true;
       script->AfterFrame(dt);
       return !script->done();

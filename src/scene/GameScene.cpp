@@ -5,6 +5,8 @@
 #include "platform/engine/Engine.h"
 #include "scene/BotMatchMode.h"
 #include "scene/BotMatchScene.h"
+#include "scene/ChallengesController.h"
+#include "scene/ChallengesScene.h"
 #include "scene/DemoTable.h"
 #include "scene/FakeMatchMode.h"
 #include "scene/MenuScreens.h"
@@ -43,7 +45,9 @@ void BuildGameScene(Engine& engine, const SceneConfig& config, const GameSetting
   if (launch.demoTable) engine.CreateGameObject("DemoTable").AddComponent<DemoTable>().playground = table.playground;
   // The match against the bot stands in for the custom game until that arrives.
   BotMatchScene match{launch.layout, launch.rounds, launch.checkers, launch.playBot, &uiRoot.transform()};
-  hub.customGameController = &match.Build(engine, hub, table);
+  BotMatchMode& local = match.Build(engine, hub, table);
+  hub.customGameController = &local;
+  hub.challengesController = &ChallengesScene::Build(hub, local, uiRoot.transform());
   if (launch.playFake) FakeMatchMode::Build(engine, hub, table, launch.layout);
 }
 

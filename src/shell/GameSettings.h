@@ -201,6 +201,9 @@ class GameSettings {
   CustomGame customGame;
   StartValues startValues;
   DailyRewards dailyRewards;
+  // Breaks of what the game code relies on, found at load, each "file: field: what".
+  // Each is repaired as well as it can be, but the game refuses to start over them.
+  std::vector<std::string> designProblems;
 
   // A designer tool: rebuilds multiplayer.ranking.table from its curve. The game never
   // calls it; the table ships with the settings.

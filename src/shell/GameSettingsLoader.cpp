@@ -32,6 +32,7 @@ const json* Find(const json& object, const char* key) {
 class Reader {
  public:
   Reader(const std::string& file, const Log& log) : file_(file), log_(log) {}
+  const std::string& file() const { return file_; }
 
   void Report(const std::string& path, const std::string& problem) const {
     log_.Warning(file_ + ": " + path + " " + problem);
@@ -327,8 +328,9 @@ void Check(const Reader& r, GameSettings& settings) {
   for (size_t i = 0; i < list.size(); ++i) {
     if (list[i].id != static_cast<int32_t>(i)) {
       // Challenge code looks challenges up by id as a position.
-      r.Report(Index("challenges.list", i) + ".id",
-               "is " + std::to_string(list[i].id) + ", not its position; using " + std::to_string(i));
+      const std::string problem = "is " + std::to_string(list[i].id) + ", not its position; using " + std::to_string(i);
+      r.Report(Index("challenges.list", i) + ".id", problem);
+      settings.designProblems.push_back(r.file() + ": " + Index("challenges.list", i) + ".id: " + problem);
       list[i].id = static_cast<int32_t>(i);
     }
   }

@@ -14,8 +14,12 @@ int UIProgressView::FilledCount(size_t icons, float value) {
 
 void UIProgressView::SetValue(float value) {
   int n = FilledCount(icons.size(), value);
-  for (size_t i = 0; i < icons.size(); ++i)
-    if (Image* img = icons[i].get()) img->sprite = int(i) < n ? filled : blank;
+  for (size_t i = 0; i < icons.size(); ++i) {
+    if (Image* img = icons[i].get()) {
+      img->sprite = int(i) < n ? filled : blank;
+      img->color = int(i) < n ? filledColor : blankColor;
+    }
+  }
 }
 
 }  // namespace dd

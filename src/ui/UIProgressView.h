@@ -3,6 +3,7 @@
 
 #include "platform/canvas/Sprite.h"
 #include "platform/engine/Ref.h"
+#include "platform/math/Color.h"
 
 namespace dd {
 
@@ -14,6 +15,9 @@ class UIProgressView {
   std::vector<Ref<Image>> icons;
   SpritePtr blank;
   SpritePtr filled;
+  // Tints of the two states, so one star picture can serve for both.
+  Color blankColor{1, 1, 1, 1};
+  Color filledColor{1, 1, 1, 1};
 
   // round(count x value), halves to even: 2.5 of 5 fills 2.
   void SetValue(float value);
