@@ -119,7 +119,7 @@ UIChallengesScreen& BuildChallengesScreen(Engine& engine, Transform& uiRoot, con
   Transform& p = panel.transform();
   screen.header = ui.Pill(p, "Header", kTop, {0, 0}, 88, theme.titleSize - 8, theme.gold, theme.goldText, 80);
   screen.backButton =
-      &IconButton(ui, p, "BackButton", kTopRight, {-10, -10}, 84, theme.danger, theme.cross, theme.dangerText, 0);
+      &IconButton(ui, p, "BackButton", kTopRight, {-44, -12}, 84, theme.danger, theme.cross, theme.dangerText, 0);
 
   RectTransform& grid = ui.Rect(p, "Page", kTop, {0, -90}, {kColumns * kCell + (kColumns - 1) * kGap, gridHeight});
   grid.SetPivot({0.5f, 1.0f});
@@ -136,8 +136,9 @@ UIChallengesScreen& BuildChallengesScreen(Engine& engine, Transform& uiRoot, con
   screen.rightButton =
       &IconButton(ui, p, "RightButton", kBottom, {250, 74}, 84, theme.secondary, theme.arrow, theme.secondaryText, 0);
   UIPageIndicator& dots = screen.pageIndicator;
-  dots.normal = theme.circle;
-  dots.selected = theme.ring;
+  // The page shown is the filled dot.
+  dots.normal = theme.ring;
+  dots.selected = theme.circle;
   RectTransform& row = ui.Rect(p, "PageDots", kBottom, {0, 74}, {kMaxDots * 36.0f, 40});
   for (int i = 0; i < kMaxDots; ++i) {
     Image& dot = ui.Picture(row.transform(), "Dot" + std::to_string(i), kCenter, {(i - (kMaxDots - 1) / 2.0f) * 36, 0},

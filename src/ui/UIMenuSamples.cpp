@@ -2,6 +2,8 @@
 
 #include "audio_text/Localizator.h"
 #include "platform/engine/Engine.h"
+#include "ui/UIChallengeBuilders.h"
+#include "ui/UIChallengesScreen.h"
 #include "ui/UIConfirmScreen.h"
 #include "ui/UICustomButton.h"
 #include "ui/UIMainMenuScreen.h"
@@ -9,6 +11,7 @@
 #include "ui/UIPlayerPanel.h"
 #include "ui/UISettingsScreen.h"
 #include "ui/UITabButtonsPanel.h"
+#include "ui/UIUnlockDialog.h"
 
 namespace dd {
 
@@ -20,6 +23,8 @@ UIMenuScreenSet UIMenuScreenSet::Build(Engine& engine, Transform& uiRoot, const 
   s.settings = &BuildSettingsScreen(engine, uiRoot, theme);
   s.playerPanel = &BuildPlayerPanel(engine, uiRoot, theme);
   s.question = &question;
+  s.challenges = &BuildChallengesScreen(engine, uiRoot, theme, 12);
+  s.unlockDialog = &BuildUnlockDialog(engine, uiRoot, theme);
   return s;
 }
 
@@ -45,6 +50,35 @@ void Settings(UIMenuScreenSet& s, int sound) {
   s.settings->Show([] {});
 }
 
+// Twenty challenges, opened by stars as the shipped list opens them; `results` are
+// the stored best results of the first ones.
+class SampleChallenges : public UIChallengesScreen::DataProvider {
+ public:
+  SampleChallenges(int stars, std::vector<float> results) : stars_(stars), results_(std::move(results)) {}
+  void InitElement(int index, UIChallengesScreen::ChallangeView& view) override {
+    static constexpr int kPoints[] = {0, 2, 4, 7, 10, 13, 16, 19, 23, 27, 31, 35, 40, 45, 50, 55, 60, 66, 72, 80};
+    const std::string title = std::to_string(index + 1);
+    if (stars_ >= kPoints[index])
+      view.SetOpen(title, size_t(index) < results_.size() ? results_[size_t(index)] : 0.0f);
+    else
+      view.SetClosed(title, kPoints[index]);
+    view.SetVisible(true);
+  }
+  int GetElementsCount() const override { return 20; }
+
+ private:
+  int stars_;
+  std::vector<float> results_;
+};
+
+void Challenges(UIMenuScreenSet& s, int stars, std::vector<float> results, int focus) {
+  auto data = std::make_shared<SampleChallenges>(stars, std::move(results));
+  s.challengeData = data;
+  s.playerPanel->Show(stars, 1500, 3, 7);
+  s.playerPanel->HideProfileButton();
+  s.challenges->Show(*data, focus);
+}
+
 }  // namespace
 
 std::vector<UIMenuScreenSample> UIMenuScreenSamples() {
@@ -63,6 +97,14 @@ std::vector<UIMenuScreenSample> UIMenuScreenSamples() {
        [](UIMenuScreenSet& s) {
          s.playerPanel->Show(240, 1500, 12, 7);
          s.playerPanel->Show(true, false, true, false);
+       }},
+      {"challenges", "first-run", [](UIMenuScreenSet& s) { Challenges(s, 0, {}, 0); }},
+      {"challenges", "some-played", [](UIMenuScreenSet& s) { Challenges(s, 11, {1.0f, 0.75f, 0.5f, 0.25f, 0.5f}, 4); }},
+      {"challenges", "last-page", [](UIMenuScreenSet& s) { Challenges(s, 80, {1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1}, 19); }},
+      {"challenges", "locked",
+       [](UIMenuScreenSet& s) {
+         Challenges(s, 2, {0.5f}, 0);
+         s.unlockDialog->Show(*s.challenges, Tag(s, "NotEnoughStarsDialog"), Tag(s, "Okay"), [](bool) {});
        }},
       {"player-panel", "largest-values", [](UIMenuScreenSet& s) { s.playerPanel->Show(1500, 1234567, 120, 120); }},
   };

@@ -1,5 +1,6 @@
 #pragma once
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -7,10 +8,12 @@ namespace dd {
 
 class Engine;
 class Transform;
+class UIChallengesScreen;
 class UIConfirmScreen;
 class UIMainMenuScreen;
 class UIPlayerPanel;
 class UISettingsScreen;
+class UIUnlockDialog;
 struct UiTheme;
 
 // The menu side's screens built under one root (beside the shared ones, whose quit
@@ -21,6 +24,10 @@ struct UIMenuScreenSet {
   UISettingsScreen* settings = nullptr;
   UIPlayerPanel* playerPanel = nullptr;
   UIConfirmScreen* question = nullptr;
+  UIChallengesScreen* challenges = nullptr;
+  UIUnlockDialog* unlockDialog = nullptr;
+  // What the challenge list shows in the samples; kept here so it outlives the list.
+  std::shared_ptr<void> challengeData;
 
   static UIMenuScreenSet Build(Engine& engine, Transform& uiRoot, const UiTheme& theme, UIConfirmScreen& question);
 };
