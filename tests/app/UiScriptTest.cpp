@@ -7,11 +7,13 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <iostream>
 #include <nlohmann/json.hpp>
 #include <sstream>
 
 #include "app/CommandLine.h"
+#include "app/DataCommands.h"
 #include "app/GameApp.h"
 #include "app/IsoInstant.h"
 #include "app/SimulatedClock.h"
@@ -30,6 +32,7 @@
 #include "platform/engine/GameObject.h"
 #include "platform/input/Input.h"
 #include "platform/storage/SqlitePreferences.h"
+#include "progression/GameData.h"
 
 using namespace dd;
 namespace fs = std::filesystem;
@@ -208,6 +211,60 @@ TEST_F(UiScript, TheCustomGameButtonPlaysTheBotAndItsQuitComesBackToTheMenu) {
   };
   EXPECT_GT(at("PlayerPanel", true), at("GameScreen", false));
   EXPECT_EQ(Last("PlayerPanel").size(), 4u);
+}
+
+TEST_F(UiScript, ALockedChallengeIsExplainedAndAnAbortedOneLeadsBackToTheList) {
+  ASSERT_EQ(Play("press Challenges; press ChallengeButton1; press OK; press ChallengeButton0; wait 1; back; wait 1; "
+                 "press Quit; wait 1; press BackButton; wait 0.5"),
+            0)
+      << errors;
+  std::vector<std::string> order = Order();
+  const std::vector<std::string> expected{"MainMenuScreen", "ChallengesScreen", "UnlockDialog", "GameScreen",
+                                          "PauseScreen",    "ChallengesScreen", "MainMenuScreen"};
+  std::vector<std::string> seen;
+  for (const std::string& name : order)
+    if (seen.empty() || seen.back() != name) seen.push_back(name);
+  EXPECT_EQ(seen, expected);
+  EXPECT_TRUE(Has(Last("UnlockDialog"), "You need more stars to open this challenge. Earn them in the challenges you "
+                                        "have already unlocked."));
+}
+
+TEST_F(UiScript, StoredChallengeResultsOpenTheListAndALostMatchKeepsThem) {
+  // 1.0 and 0.5 of a four-threshold table: 6 stars, so the challenges needing 0, 2 and
+  // 4 are open and the one needing 7 is not.
+  GameData stored;
+  stored.version = "1";
+  stored.challenges.list = {{0, 1.0f}, {1, 0.5f}};
+  fs::create_directories(dir);
+  const fs::path file = dir / "stored.json";
+  std::ofstream(file) << stored.Save();
+  Log quiet{[](Log::Level, const std::string&) {}};
+  ASSERT_EQ(ImportGameData(dir.string(), file.string(), false, "1", quiet), 0);
+
+  // The person never shoots: the bot clears the table, the challenge is lost.
+  ASSERT_EQ(Play("press Challenges; press ChallengeButton0; wait 135; press Next; wait 0.5",
+                 {"--frames", "9000"}),
+            0)
+      << errors;
+  const std::vector<std::string> open{"Challenges", "1", "2", "3", "4", "7", "5", "10"};
+  const std::vector<std::string> list = Last("ChallengesScreen");
+  ASSERT_GE(list.size(), open.size());
+  EXPECT_EQ(std::vector<std::string>(list.begin(), list.begin() + open.size()), open);
+  EXPECT_TRUE(Has(Last("PlayerPanel"), "6"));
+  std::vector<std::string> result = Last("ResultScreen");
+  ASSERT_FALSE(result.empty()) << "no result";
+  EXPECT_EQ(result.front(), "Failed");
+  // The loss stored nothing new, and the earlier results stand.
+  const fs::path out = dir / "after.json";
+  ASSERT_EQ(ExportGameData(dir.string(), out.string(), quiet), 0);
+  std::ifstream in(out);
+  std::stringstream text;
+  text << in.rdbuf();
+  GameData after = GameData::Load(text.str());
+  EXPECT_EQ(after.challenges.list.size(), 2u);
+  EXPECT_FLOAT_EQ(after.challenges.GetResult(0), 1.0f);
+  EXPECT_FLOAT_EQ(after.challenges.GetResult(1), 0.5f);
+  EXPECT_FALSE(after.challenges.IsChallengeCompleted(2));
 }
 
 TEST(UiScriptLine, BadScriptsAndClocksAreBadUsage) {
