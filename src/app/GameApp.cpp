@@ -54,12 +54,12 @@ Window::Options OpeningSize(const CommandLine& options, PreferencesStore& prefs)
 }
 
 // The designer files break something the game relies on: one line for each, exit 2.
-int CheckDesign(const GameSettings& settings, const std::string& assets, const Log& log) {
+int CheckDesign(const GameSettings& settings, const std::string& assets, const Log& log, std::ostream& err) {
   std::vector<std::string> problems = settings.designProblems;
   for (std::string& p : ChallengesDesign::ParseFile(assets + "/challenges.json", log)
                             .Check(settings, "settings.json", "challenges.json"))
     problems.push_back(std::move(p));
-  for (const std::string& p : problems) log.Error(p);
+  for (const std::string& p : problems) err << "discduel: " << p << "\n";
   return problems.empty() ? 0 : 2;
 }
 
@@ -120,7 +120,7 @@ int RunGame(const CommandLine& options) {
   HttpPump httpPump(http);
   std::string assets = AssetsPath();
   GameSettings settings = GameSettings::LoadFile(assets + "/settings.json", log);
-  if (int code = CheckDesign(settings, assets, log)) return code;
+  if (int code = CheckDesign(settings, assets, log, std::cerr)) return code;
   SceneConfig config = SceneConfig::LoadShipped(log);
 
   Engine engine(Engine::Options{.seed = options.seed, .logSink = {}});

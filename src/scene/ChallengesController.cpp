@@ -97,10 +97,8 @@ void ChallengesController::InitElement(int index, UIChallengesScreen::ChallangeV
 
 void ChallengesController::ShowList(int focus) {
   if (UIPlayerPanel* panel = hub_ ? hub_->playerPanel.get() : nullptr) {
-    panel->Show(hub_->GetPoints(), hub_->data().player.money, hub_->data().player.GetBooster(0)
-                                                                  ? hub_->data().player.GetBooster(0)->count
-                                                                  : 0,
-                hub_->GetRank());
+    panel->Show(hub_->GetPoints(), hub_->data().player.money,
+                hub_->data().player.GetBooster(0) ? hub_->data().player.GetBooster(0)->count : 0, hub_->GetRank());
     panel->Show(true, true, true, true);
     panel->HideProfileButton();
   }

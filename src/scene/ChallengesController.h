@@ -46,8 +46,8 @@ class ChallengesController : public Component,
     int challenge = 0;
     int grade = 0;
     float progress = 0.0f;
-    int stars = 0;                 // stars this match added to the total
-    std::vector<int> unlocked;     // challenges whose requirement the new stars reached
+    int stars = 0;              // stars this match added to the total
+    std::vector<int> unlocked;  // challenges whose requirement the new stars reached
   };
   Event<const Result&> onChallengeResult;
 

@@ -64,8 +64,8 @@ std::vector<std::string> ChallengesDesign::Check(const GameSettings& settings, c
     const int opponent = list[i].opponent;
     if (opponent < 0 || static_cast<size_t>(opponent) >= opponents.size())
       problems.push_back(settingsFile + ": challenges.list[" + std::to_string(i) + "].opponent: is " +
-                         std::to_string(opponent) + ", but " + designFile + " has " +
-                         std::to_string(opponents.size()) + " opponents");
+                         std::to_string(opponent) + ", but " + designFile + " has " + std::to_string(opponents.size()) +
+                         " opponents");
   }
   if (settings.challenges.pointsTable.size() != kGrades - 1)
     problems.push_back(settingsFile + ": challenges.pointsTable: has " +

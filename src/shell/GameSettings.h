@@ -144,8 +144,7 @@ class GameSettings {
     int32_t GetResult(int32_t points, float& progress) const;
     // Appends, in list order, the challenges whose requirement lies above points and at
     // most points + addedPoints: those this gain opened.
-    void GetUnlockedChallanges(int32_t points, int32_t addedPoints,
-                               std::vector<ChallengeConfig>& result) const;
+    void GetUnlockedChallanges(int32_t points, int32_t addedPoints, std::vector<ChallengeConfig>& result) const;
   };
 
   class CustomGame {
@@ -212,8 +211,7 @@ class GameSettings {
   // Reads settings from JSON text. Every missing or wrong-kind field is reported on the
   // log as one line naming fileName and the field, and reads as 0 or empty; text that
   // does not parse gives empty settings and one line.
-  static GameSettings Load(const std::string& jsonText, const std::string& fileName,
-                           const Log& log);
+  static GameSettings Load(const std::string& jsonText, const std::string& fileName, const Log& log);
   // Load of a file; an unreadable file gives empty settings and one line.
   static GameSettings LoadFile(const std::string& path, const Log& log);
 };

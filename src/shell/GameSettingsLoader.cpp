@@ -39,8 +39,8 @@ class Reader {
   }
 
   // The value when present and of the kind; null after a report otherwise.
-  const json* Expect(const json* value, const std::string& path, bool (json::*isKind)() const,
-                     const char* kindName, const char* fallback) const {
+  const json* Expect(const json* value, const std::string& path, bool (json::*isKind)() const, const char* kindName,
+                     const char* fallback) const {
     if (!value) {
       Report(path, std::string("missing, using ") + fallback);
       return nullptr;
@@ -343,20 +343,19 @@ void Check(const Reader& r, GameSettings& settings) {
   }
   const int32_t participants = settings.tournament.participants;
   if (participants < 1 || (participants & (participants - 1)) != 0) {
-    r.Report("tournament.participants", "is " + std::to_string(participants) +
-                                            ", not a power of two; the bracket cannot halve to one winner");
+    r.Report("tournament.participants",
+             "is " + std::to_string(participants) + ", not a power of two; the bracket cannot halve to one winner");
   }
   const auto& ranking = settings.multiplayer.ranking;
   if (ranking.table.size() != static_cast<size_t>(std::max(ranking.maxValue, 0))) {
-    r.Report("multiplayer.ranking.table", "has " + std::to_string(ranking.table.size()) +
-                                              " entries, not maxValue " + std::to_string(ranking.maxValue));
+    r.Report("multiplayer.ranking.table", "has " + std::to_string(ranking.table.size()) + " entries, not maxValue " +
+                                              std::to_string(ranking.maxValue));
   }
 }
 
 }  // namespace
 
-GameSettings GameSettingsLoader::Parse(const std::string& jsonText, const std::string& fileName,
-                                       const Log& log) {
+GameSettings GameSettingsLoader::Parse(const std::string& jsonText, const std::string& fileName, const Log& log) {
   GameSettings settings;
   json root = JsonReader::Parse(jsonText);
   if (root.is_discarded()) {

@@ -66,9 +66,8 @@ UIChallengeButton& ChallengeButton(UIBuilder& ui, Transform& grid, int index) {
   stars.filledColor = theme.gold;
   stars.blankColor = {0.10f, 0.20f, 0.45f, 0.65f};
   for (int i = 0; i < 4; ++i) {
-    Image& star =
-        ui.Picture(open.transform(), "Star" + std::to_string(i), kCenter, {-36 + 24.0f * i, -34}, {26, 26}, theme.star,
-                   stars.blankColor);
+    Image& star = ui.Picture(open.transform(), "Star" + std::to_string(i), kCenter, {-36 + 24.0f * i, -34}, {26, 26},
+                             theme.star, stars.blankColor);
     star.raycastTarget = false;
     stars.icons.push_back(&star);
   }

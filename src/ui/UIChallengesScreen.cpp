@@ -29,9 +29,7 @@ void UIChallengesScreen::Start() {
   UpdateLocalization();
 }
 
-void UIChallengesScreen::UpdateLocalization() {
-  header.SetText(Localizator::GetTextByTag(engine(), "Challenges"));
-}
+void UIChallengesScreen::UpdateLocalization() { header.SetText(Localizator::GetTextByTag(engine(), "Challenges")); }
 
 void UIChallengesScreen::Show(DataProvider& dataProvider) { Open(dataProvider, selectedPage_); }
 

@@ -99,8 +99,14 @@ std::vector<UIMenuScreenSample> UIMenuScreenSamples() {
          s.playerPanel->Show(true, false, true, false);
        }},
       {"challenges", "first-run", [](UIMenuScreenSet& s) { Challenges(s, 0, {}, 0); }},
-      {"challenges", "some-played", [](UIMenuScreenSet& s) { Challenges(s, 11, {1.0f, 0.75f, 0.5f, 0.25f, 0.5f}, 4); }},
-      {"challenges", "last-page", [](UIMenuScreenSet& s) { Challenges(s, 80, {1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1}, 19); }},
+      {"challenges", "some-played",
+       [](UIMenuScreenSet& s) {
+         Challenges(s, 11, {1.0f, 0.75f, 0.5f, 0.25f, 0.5f}, 4);
+       }},
+      {"challenges", "last-page",
+       [](UIMenuScreenSet& s) {
+         Challenges(s, 80, {1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1}, 19);
+       }},
       {"challenges", "locked",
        [](UIMenuScreenSet& s) {
          Challenges(s, 2, {0.5f}, 0);

@@ -219,14 +219,15 @@ TEST_F(UiScript, ALockedChallengeIsExplainedAndAnAbortedOneLeadsBackToTheList) {
             0)
       << errors;
   std::vector<std::string> order = Order();
-  const std::vector<std::string> expected{"MainMenuScreen", "ChallengesScreen", "UnlockDialog", "GameScreen",
+  const std::vector<std::string> expected{"MainMenuScreen", "ChallengesScreen", "UnlockDialog",  "GameScreen",
                                           "PauseScreen",    "ChallengesScreen", "MainMenuScreen"};
   std::vector<std::string> seen;
   for (const std::string& name : order)
     if (seen.empty() || seen.back() != name) seen.push_back(name);
   EXPECT_EQ(seen, expected);
-  EXPECT_TRUE(Has(Last("UnlockDialog"), "You need more stars to open this challenge. Earn them in the challenges you "
-                                        "have already unlocked."));
+  EXPECT_TRUE(Has(Last("UnlockDialog"),
+                  "You need more stars to open this challenge. Earn them in the challenges you "
+                  "have already unlocked."));
 }
 
 TEST_F(UiScript, StoredChallengeResultsOpenTheListAndALostMatchKeepsThem) {
@@ -242,9 +243,7 @@ TEST_F(UiScript, StoredChallengeResultsOpenTheListAndALostMatchKeepsThem) {
   ASSERT_EQ(ImportGameData(dir.string(), file.string(), false, "1", quiet), 0);
 
   // The person never shoots: the bot clears the table, the challenge is lost.
-  ASSERT_EQ(Play("press Challenges; press ChallengeButton0; wait 135; press Next; wait 0.5",
-                 {"--frames", "9000"}),
-            0)
+  ASSERT_EQ(Play("press Challenges; press ChallengeButton0; wait 135; press Next; wait 0.5", {"--frames", "9000"}), 0)
       << errors;
   const std::vector<std::string> open{"Challenges", "1", "2", "3", "4", "7", "5", "10"};
   const std::vector<std::string> list = Last("ChallengesScreen");
@@ -265,6 +264,29 @@ TEST_F(UiScript, StoredChallengeResultsOpenTheListAndALostMatchKeepsThem) {
   EXPECT_FLOAT_EQ(after.challenges.GetResult(0), 1.0f);
   EXPECT_FLOAT_EQ(after.challenges.GetResult(1), 0.5f);
   EXPECT_FALSE(after.challenges.IsChallengeCompleted(2));
+}
+
+TEST_F(UiScript, DesignerFilesThatBreakTheChallengesRefuseToStartNamingFileAndField) {
+  const fs::path assets = dir / "assets";
+  fs::create_directories(dir);
+  fs::copy(DD_SOURCE_DIR "/assets", assets, fs::copy_options::recursive);
+  auto edit = [&](const char* name, const std::string& from, const std::string& to) {
+    std::ifstream in(assets / name);
+    std::stringstream text;
+    text << in.rdbuf();
+    std::string s = text.str();
+    size_t at = s.find(from);
+    ASSERT_NE(at, std::string::npos) << from;
+    s.replace(at, from.size(), to);
+    std::ofstream(assets / name, std::ios::trunc) << s;
+  };
+  edit("challenges.json", "\"buttonsPerPage\": 12", "\"buttonsPerPage\": 0");
+  edit("settings.json", "{ \"id\": 1, \"scheme\": 0, \"opponent\": 0,", "{ \"id\": 1, \"scheme\": 0, \"opponent\": 7,");
+  setenv("DISCDUEL_ASSETS", assets.c_str(), 1);
+  EXPECT_EQ(Play("wait 1"), 2);
+  EXPECT_NE(errors.find("challenges.json: buttonsPerPage: is 0"), std::string::npos) << errors;
+  EXPECT_NE(errors.find("settings.json: challenges.list[1].opponent: is 7"), std::string::npos) << errors;
+  EXPECT_TRUE(screens.empty()) << "the game started over broken files";
 }
 
 TEST(UiScriptLine, BadScriptsAndClocksAreBadUsage) {

@@ -181,8 +181,7 @@ TEST_F(ChallengesScene, EachGradeStoresItsResultAndOpensWhatItsStarsReach) {
     std::vector<int> unlocked;
     bool nextOpen;  // challenge 1 (2 stars) open afterwards
   };
-  const Case cases[] = {
-      {0, 0, 0, {}, false}, {1, 1, 1, {}, false}, {2, 2, 2, {1}, true}, {4, 4, 4, {1, 2}, true}};
+  const Case cases[] = {{0, 0, 0, {}, false}, {1, 1, 1, {}, false}, {2, 2, 2, {1}, true}, {4, 4, 4, {1, 2}, true}};
   for (const Case& c : cases) {
     SCOPED_TRACE("kept " + std::to_string(c.kept));
     Data().challenges.list.clear();
