@@ -153,9 +153,10 @@ void ChallengesController::InitMatch() {
     camera->ResetArea();
   }
   ClearSides();
-  players_ = {std::make_shared<Player>(PLAYER, hub_->data().player.skin), std::make_shared<Player>(OPPONENT, 0)};
-  // The bot wears skin 0: when the player does too, the score's discs are told apart
-  // by place only, as the table's checkers are by their side.
+  // The bot wears the plain skin 0, unless the player does: two sides that look alike
+  // cannot be told apart on the table.
+  const int skin = hub_->data().player.skin;
+  players_ = {std::make_shared<Player>(PLAYER, skin), std::make_shared<Player>(OPPONENT, skin == 0 ? 1 : 0)};
   if (gameScreen && !skinColors.empty()) {
     auto wears = [this](int skin) { return skinColors[skin >= 0 && size_t(skin) < skinColors.size() ? skin : 0]; };
     gameScreen->scoreView.SetSideColors(wears(players_[0]->skin), wears(players_[1]->skin));

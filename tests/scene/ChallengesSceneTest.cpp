@@ -10,6 +10,7 @@
 #include "match/SingleMatchController.h"
 #include "platform/audio/AudioDevice.h"
 #include "platform/canvas/CanvasSystem.h"
+#include "platform/canvas/Image.h"
 #include "platform/canvas/NullCanvasBackend.h"
 #include "platform/canvas/RectTransform.h"
 #include "platform/engine/Engine.h"
@@ -26,6 +27,7 @@
 #include "ui/UIChallengeButton.h"
 #include "ui/UIChallengesScreen.h"
 #include "ui/UICustomButton.h"
+#include "ui/UIGameScreen.h"
 #include "ui/UIMainMenuScreen.h"
 #include "ui/UIResultScreen.h"
 #include "ui/UIUnlockDialog.h"
@@ -278,4 +280,21 @@ TEST_F(ChallengesScene, TheListOpensOnTheNextChallengeToPlay) {
   ASSERT_TRUE(StepUntil([&] { return List()->show(); }, 3));
   EXPECT_FALSE(Data().challenges.IsChallengeCompleted(1));
   EXPECT_FALSE(controller->inGame());
+}
+
+TEST_F(ChallengesScene, TheBotNeverWearsThePlayersSkin) {
+  for (int skin : {0, 1, 2}) {
+    SCOPED_TRACE("skin " + std::to_string(skin));
+    Data().player.skin = skin;
+    OpenList();
+    ASSERT_TRUE(Play(0));
+    UIGameScreen& game = *controller->gameScreen;
+    EXPECT_EQ(game.scoreView.ownDisc->color, controller->skinColors.at(size_t(skin)));
+    EXPECT_NE(game.scoreView.ownDisc->color, game.scoreView.opponentDisc->color);
+    Driver()->OnMenuClicked();
+    Driver()->OnPauseCommand(SingleMatchController::PauseCommand::Quit);
+    ASSERT_TRUE(StepUntil([&] { return List()->show(); }, 3));
+    Tap(*List()->backButton);
+    ASSERT_TRUE(StepUntil([&] { return Menu()->show(); }, 2));
+  }
 }
