@@ -1,0 +1,258 @@
+#include "online/MultiMatchController.h"
+
+#include <chrono>
+#include <cmath>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "match/BotController.h"
+#include "match/BotMatchHarness.h"
+#include "match/Timer.h"
+#include "online/OnlineFixture.h"
+#include "platform/engine/GameObject.h"
+#include "platform/physics/PhysicsWorld.h"
+#include "table/Checker.h"
+#include "table/Playground.h"
+
+namespace dd::test {
+namespace {
+
+using Driver = MultiMatchController;
+
+// One piece as a device's table has it at a turn boundary.
+struct PieceState {
+  bool inPlay = false;
+  Vector3 position;
+  Quaternion rotation;
+};
+
+// A device's table when a decision is applied: the decision, the counts, every piece.
+struct Boundary {
+  int32_t code = 0;
+  int32_t value = 0;
+  int counts[2] = {0, 0};
+  std::vector<PieceState> pieces;
+};
+
+// Follows the other side's strikes as this device sees them: whether the struck piece's
+// copy was moved by the stream (a piece placed by a rest record stands still).
+struct StrikeWatch : MatchObserver {
+  struct Strike {
+    Ref<Checker> piece;
+    int movingFrames = 0;
+  };
+  int localSide = -1;
+  std::vector<Strike> followed;
+  void StartTurn(dd::Player&) override {}
+  void FinishTurn(Checker& c) override {
+    if (c.type() != localSide) followed.push_back({Ref<Checker>(&c), 0});
+  }
+  void RoundComplete(const Match::Round&) override {}
+  void MatchComplete(const Match&) override {}
+  void MatchAbort(const Match&) override {}
+  void Sample() {
+    if (followed.empty()) return;
+    if (Checker* c = followed.back().piece.get(); c && c->isMoving()) ++followed.back().movingFrames;
+  }
+};
+
+// One device of a streamed match: a game with physics, the designer's table, the
+// connection with its stream object, the driver and the two sides (the local one
+// played by a bot when asked).
+struct Device {
+  Player* net = nullptr;
+  Playground* table = nullptr;
+  Driver* driver = nullptr;
+  std::vector<std::shared_ptr<dd::Player>> sides;
+  std::vector<Boundary> boundaries;
+  std::vector<MatchController::State> results;
+  int winner = -2;
+  StrikeWatch strikes;
+  dd::Player::ShotCallback shoot;  // the local side's turn, when no bot plays it
+
+  size_t Dropped(const std::string& what) const {
+    size_t n = 0;
+    for (const std::string& l : net->log)
+      if (l.find("dropped " + what) != std::string::npos) ++n;
+    return n;
+  }
+};
+
+class StreamedMatch : public OnlineFixture {
+ protected:
+  void SetUp() override {
+    OnlineFixture::SetUp();
+    assets = BotMatchHarness::LoadAssets(std::string(DD_SOURCE_DIR) + "/assets", quiet.log());
+    config.force = assets.settings.force;
+    config.type = 0;
+    config.checkers = 3;
+    config.timeLimit = 8.0f;
+    config.startDelay = 0.3f;
+  }
+
+  Device& AddDevice() {
+    Device& d = devices.emplace_back();
+    Player& p = *players_.emplace_back(std::make_unique<Player>(*directory_));
+    d.net = &p;
+    p.controller->synchronizer = "Synchronizer";
+    p.engine.templates().Register({"Synchronizer", [](GameObject& go) { go.AddComponent<DataSynchronizer>(); }});
+    PhysicsWorld::Settings physics;
+    physics.contactDistance = 0.02f;
+    PhysicsWorld::Install(p.engine, physics);
+    d.table = &BotMatchHarness::BuildTable(p.engine, assets.table, assets.checker);
+    GameObject& go = p.engine.CreateGameObject("MultiMatchController");
+    d.driver = &go.AddComponent<Driver>();
+    d.driver->timer = &go.AddComponent<Timer>();
+    d.driver->updateDelay = 0.25f;
+    d.driver->turnDelay = 0.25f;
+    d.driver->roundDelay = 0.25f;
+    d.driver->watchdogGrace = 2.0f;
+    p.engine.Frame(1.0f / 60);
+    return d;
+  }
+
+  // Two devices in one room, the first the master.
+  void Meet() {
+    devices.reserve(2);
+    Device& a = AddDevice();
+    Device& b = AddDevice();
+    a.net->Search(1, 0);
+    ASSERT_TRUE(FrameUntil([&] { return a.net->InRoom(); }));
+    b.net->Search(1, 0);
+    ASSERT_TRUE(FrameUntil([&] { return a.net->matchReady.size() == 1 && b.net->matchReady.size() == 1; }));
+    ASSERT_TRUE(a.net->controller->isMasterClient());
+  }
+
+  // Starts the match on `d`; the local side is played by a bot, or by the test.
+  void Start(Device& d, bool bot) {
+    const int local = d.net->controller->isMasterClient() ? 0 : 1;
+    d.sides = {std::make_shared<dd::Player>(0, 0), std::make_shared<dd::Player>(1, 1)};
+    if (bot) {
+      auto& b = d.net->engine.CreateGameObject("Bot").AddComponent<BotController>();
+      assets.bot.Apply(b);
+      b.calculateDelay = {0.2f, 0.2f};
+      b.Init(d.sides[static_cast<size_t>(local)]);
+    } else {
+      d.sides[static_cast<size_t>(local)]->onTurnStart = [&d](dd::Player::ShotCallback s, float) {
+        d.shoot = std::move(s);
+      };
+    }
+    d.driver->onDecision.Subscribe(
+        [&d](int32_t code, int32_t value) { d.boundaries.push_back(Snapshot(d, code, value)); });
+    d.strikes.localSide = local;
+    d.driver->Init(
+        config, d.table, d.net->controller, d.sides,
+        [&d](MatchController::State s, const Match& m) {
+          d.results.push_back(s);
+          if (m.round()) d.winner = m.round()->winner();
+        },
+        &d.strikes);
+  }
+
+  static Boundary Snapshot(const Device& d, int32_t code, int32_t value) {
+    Boundary b;
+    b.code = code;
+    b.value = value;
+    for (int side = 0; side < 2; ++side) b.counts[side] = static_cast<int>(d.driver->GetCheckers(side).size());
+    for (const SyncElement& e : d.driver->stream()->elements) {
+      const Checker* c = e.checker();
+      b.pieces.push_back(c ? PieceState{c->inGame(), c->position(), c->rotation()} : PieceState{});
+    }
+    return b;
+  }
+
+  // Both devices a frame of `dt` each, with the services between. The stream is paced
+  // by the wall clock: with `paced`, a frame takes at least a quarter of its game time,
+  // so a shot is streamed at a quarter of the real rate instead of hardly at all.
+  void Step(float dt = 1.0f / 30) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(paced ? dt / 4 : 0.0);
+    for (auto& s : servers_) s->Step(0);
+    for (Device& d : devices) {
+      d.net->engine.Frame(dt);
+      d.strikes.Sample();
+    }
+    for (auto& s : servers_) s->Step(0);
+    std::this_thread::sleep_for(std::chrono::microseconds(200));
+    std::this_thread::sleep_until(end);
+  }
+  bool StepUntil(const std::function<bool()>& done, int frames) {
+    for (int i = 0; i < frames; ++i) {
+      Step();
+      if (done()) return true;
+    }
+    return false;
+  }
+
+  // Engines go before anything they may still reach.
+  void TearDown() override {
+    devices.clear();
+    players_.clear();
+  }
+
+  Engine quiet{Engine::Options{.seed = 1, .logSink = [](Log::Level, const std::string&) {}}};
+  BotMatchHarness::Assets assets;
+  MatchController::Config config;
+  std::vector<Device> devices;
+  bool paced = false;
+};
+
+TEST_F(StreamedMatch, TwoBotsPlayAWholeMatchAndBothTablesAgreeAtEveryTurn) {
+  paced = true;
+  Meet();
+  Device& master = devices[0];
+  Device& guest = devices[1];
+  Start(master, true);
+  Start(guest, true);
+  EXPECT_EQ(master.driver->id(), 0);
+  EXPECT_EQ(guest.driver->id(), 1);
+  // A match of three pieces a side is a few dozen turns at most.
+  ASSERT_TRUE(StepUntil([&] { return !master.results.empty() && !guest.results.empty(); }, 30 * 400))
+      << "turns so far: " << master.boundaries.size();
+
+  EXPECT_EQ(master.results, std::vector<MatchController::State>{MatchController::State::Completed});
+  EXPECT_EQ(guest.results, std::vector<MatchController::State>{MatchController::State::Completed});
+  EXPECT_EQ(master.winner, guest.winner);
+  EXPECT_TRUE(master.winner == 0 || master.winner == 1);
+  ASSERT_EQ(master.boundaries.size(), guest.boundaries.size());
+  ASSERT_GE(master.boundaries.size(), 2u);
+  EXPECT_EQ(master.boundaries.back().code, Driver::FINISH);
+  for (size_t t = 0; t < master.boundaries.size(); ++t) {
+    const Boundary& m = master.boundaries[t];
+    const Boundary& g = guest.boundaries[t];
+    EXPECT_EQ(m.code, g.code) << "turn " << t;
+    EXPECT_EQ(m.value, g.value) << "turn " << t;
+    EXPECT_EQ(m.counts[0], g.counts[0]) << "turn " << t;
+    EXPECT_EQ(m.counts[1], g.counts[1]) << "turn " << t;
+    ASSERT_EQ(m.pieces.size(), g.pieces.size());
+    for (size_t i = 0; i < m.pieces.size(); ++i) {
+      EXPECT_EQ(m.pieces[i].inPlay, g.pieces[i].inPlay) << "turn " << t << " piece " << i;
+      if (!m.pieces[i].inPlay) continue;
+      EXPECT_LT(Vector3::Distance(m.pieces[i].position, g.pieces[i].position), 0.002f)
+          << "turn " << t << " piece " << i;
+      EXPECT_LT(Quaternion::Angle(m.pieces[i].rotation, g.pieces[i].rotation), 0.5f) << "turn " << t << " piece " << i;
+    }
+  }
+  // The winner's side still has pieces, the loser's none, on both tables.
+  const Boundary& last = master.boundaries.back();
+  EXPECT_GT(last.counts[master.winner], 0);
+  EXPECT_EQ(last.counts[1 - master.winner], 0);
+  // Every strike of the other side moved its copy here before the rest records came.
+  EXPECT_FALSE(master.strikes.followed.empty() && guest.strikes.followed.empty());
+  for (const Device* d : {&master, &guest})
+    for (size_t i = 0; i < d->strikes.followed.size(); ++i)
+      EXPECT_GT(d->strikes.followed[i].movingFrames, 0) << "device " << d->driver->id() << " strike " << i;
+  const Driver::Traffic& mt = master.driver->traffic();
+  const Driver::Traffic& gt = guest.driver->traffic();
+  EXPECT_GT(mt.records + gt.records, 0);
+  EXPECT_GT(mt.streamUpdates + gt.streamUpdates, 0);
+  std::printf(
+      "streamed match: %zu turns; master sent %d commands, %d records (%zu bytes), %d stream updates (%zu "
+      "bytes); guest %d, %d (%zu), %d (%zu)\n",
+      master.boundaries.size(), mt.commands, mt.records, mt.recordBytes, mt.streamUpdates, mt.streamBytes, gt.commands,
+      gt.records, gt.recordBytes, gt.streamUpdates, gt.streamBytes);
+}
+
+}  // namespace
+}  // namespace dd::test
