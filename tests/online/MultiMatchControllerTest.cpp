@@ -185,6 +185,18 @@ class StreamedMatch : public OnlineFixture {
     return false;
   }
 
+  // Both devices started with hand-played sides; returns once a turn is open on the
+  // shooter's device: {shooter, follower}.
+  std::pair<Device*, Device*> StartByHand() {
+    Meet();
+    if (devices.size() < 2) return {nullptr, nullptr};
+    Start(devices[0], false);
+    Start(devices[1], false);
+    EXPECT_TRUE(StepUntil([&] { return devices[0].driver->turnOpen() || devices[1].driver->turnOpen(); }, 120));
+    Device* shooter = devices[0].driver->isViewOwner() ? &devices[0] : &devices[1];
+    return {shooter, shooter == &devices[0] ? &devices[1] : &devices[0]};
+  }
+
   // Engines go before anything they may still reach.
   void TearDown() override {
     devices.clear();
@@ -252,6 +264,81 @@ TEST_F(StreamedMatch, TwoBotsPlayAWholeMatchAndBothTablesAgreeAtEveryTurn) {
       "bytes); guest %d, %d (%zu), %d (%zu)\n",
       master.boundaries.size(), mt.commands, mt.records, mt.recordBytes, mt.streamUpdates, mt.streamBytes, gt.commands,
       gt.records, gt.recordBytes, gt.streamUpdates, gt.streamBytes);
+}
+
+TEST_F(StreamedMatch, HostileCommandsAreEachDroppedWithOneLineAndChangeNothing) {
+  auto [shooter, follower] = StartByHand();
+  ASSERT_NE(shooter, nullptr);
+  ASSERT_TRUE(shooter->shoot);
+  NetworkingController& fromShooter = *shooter->net->controller;
+  NetworkingController& fromFollower = *follower->net->controller;
+  const int shooterSide = shooter->driver->id(), followerSide = follower->driver->id();
+  const int32_t followersPiece = followerSide * config.checkers;
+  RigidbodyData record;
+  record.index = static_cast<uint8_t>(shooterSide * config.checkers);
+  record.position = {0.1f, 0.2f, 0.3f};
+  const std::vector<uint8_t> good = RigidbodyData::Serialize(record);
+  record.index = 200;
+  const std::vector<uint8_t> pastTable = RigidbodyData::Serialize(record);
+
+  struct Case {
+    std::string name;
+    std::function<void()> send;
+    Device* honest;
+    std::string dropped;  // the log line's start after "dropped "
+  };
+  const std::vector<Case> cases = {
+      {"a side that does not exist", [&] { fromShooter.SendToAll(Driver::NEXT_TURN, 5); }, follower, "NEXT_TURN 5"},
+      {"a winner below 0", [&] { fromShooter.SendToAll(Driver::FINISH, -1); }, follower, "FINISH -1"},
+      {"a second start", [&] { fromShooter.SendToAll(Driver::START_MATCH, 0); }, follower, "START_MATCH"},
+      {"a strike past the table", [&] { fromShooter.SendToOthers(Driver::HIT, 99); }, follower, "HIT 99"},
+      {"a strike of the follower's piece", [&] { fromShooter.SendToOthers(Driver::HIT, followersPiece); }, follower,
+       "HIT " + std::to_string(followersPiece)},
+      {"a mine the table has not", [&] { fromShooter.SendToOthers(Driver::EXPLODED, 1); }, follower, "EXPLODED"},
+      {"an unknown command", [&] { fromShooter.SendToOthers(42, 0); }, follower, "command 42"},
+      {"a record cut short",
+       [&] {
+         fromShooter.SendDataToOthers(Driver::SYNC_CHECKER, {1, 0});
+       },
+       follower, "data 7 of 2 bytes"},
+      {"a record past the table", [&] { fromShooter.SendDataToOthers(Driver::SYNC_CHECKER, pastTable); }, follower,
+       "data 7"},
+      {"data of another kind", [&] { fromShooter.SendDataToOthers(9, good); }, follower, "data 9"},
+      {"a decision from the follower", [&] { fromFollower.SendToOthers(Driver::NEXT_TURN, followerSide); }, shooter,
+       "NEXT_TURN"},
+      {"a strike from the follower", [&] { fromFollower.SendToOthers(Driver::HIT, followersPiece); }, shooter, "HIT"},
+      {"a record from the follower", [&] { fromFollower.SendDataToOthers(Driver::SYNC_CHECKER, good); }, shooter,
+       "data 7"},
+  };
+  for (const Case& c : cases) {
+    const size_t before = c.honest->Dropped("");
+    const size_t named = c.honest->Dropped(c.dropped);
+    c.send();
+    EXPECT_TRUE(StepUntil([&] { return c.honest->Dropped("") > before; }, 60)) << c.name;
+    StepUntil([] { return false; }, 5);  // nothing more comes of it
+    EXPECT_EQ(c.honest->Dropped(""), before + 1) << c.name;
+    EXPECT_EQ(c.honest->Dropped(c.dropped), named + 1) << c.name;
+  }
+  // Nothing of it was applied: the same turn is open, every piece in play, no decision.
+  for (Device* d : {shooter, follower}) {
+    EXPECT_TRUE(d->boundaries.empty());
+    EXPECT_TRUE(d->results.empty());
+    EXPECT_EQ(d->driver->GetCheckers(0).size(), 3u);
+    EXPECT_EQ(d->driver->GetCheckers(1).size(), 3u);
+  }
+  EXPECT_TRUE(shooter->driver->turnOpen());
+
+  // A decision of the shooter is taken once; the same one again is dropped.
+  const size_t before = follower->Dropped("NEXT_TURN");
+  fromShooter.SendToAll(Driver::NEXT_TURN, followerSide);
+  fromShooter.SendToAll(Driver::NEXT_TURN, followerSide);
+  ASSERT_TRUE(StepUntil([&] { return follower->Dropped("NEXT_TURN") > before; }, 60));
+  StepUntil([] { return false; }, 5);
+  EXPECT_EQ(follower->boundaries.size(), 1u);
+  EXPECT_EQ(shooter->boundaries.size(), 1u);
+  EXPECT_EQ(follower->Dropped("NEXT_TURN"), before + 1);
+  EXPECT_TRUE(follower->driver->isViewOwner());
+  EXPECT_FALSE(shooter->driver->isViewOwner());
 }
 
 }  // namespace
