@@ -341,5 +341,55 @@ TEST_F(StreamedMatch, HostileCommandsAreEachDroppedWithOneLineAndChangeNothing) 
   EXPECT_FALSE(shooter->driver->isViewOwner());
 }
 
+TEST_F(StreamedMatch, AnOnlineTimeLimitOfZeroOrLessIsRefused) {
+  Meet();
+  for (float limit : {0.0f, -1.0f, std::nanf("")}) {
+    config.timeLimit = limit;
+    Device& d = devices[0];
+    d.results.clear();
+    Start(d, false);
+    EXPECT_EQ(d.results, std::vector<MatchController::State>{MatchController::State::Aborted}) << limit;
+    EXPECT_FALSE(d.driver->started());
+  }
+  bool logged = false;
+  for (const std::string& l : devices[0].net->log) logged |= l.find("never runs out") != std::string::npos;
+  EXPECT_TRUE(logged);
+}
+
+TEST_F(StreamedMatch, AFollowerThatHearsNothingEndsTheMatchAsIfTheOpponentLeft) {
+  auto [shooter, follower] = StartByHand();
+  ASSERT_NE(shooter, nullptr);
+  // The shooter stays connected but silent: no shot, and its turn never runs out.
+  shooter->driver->timer->SetEnabled(false);
+  const float wait =
+      config.timeLimit + follower->driver->shotCap + follower->driver->turnDelay + follower->driver->watchdogGrace;
+  StepUntil([] { return false; }, static_cast<int>((wait - 1.0f) * 30));
+  EXPECT_TRUE(follower->results.empty()) << "the watchdog waits its whole time";
+  ASSERT_TRUE(StepUntil([&] { return !follower->results.empty(); }, 3 * 30));
+  EXPECT_EQ(follower->results, std::vector<MatchController::State>{MatchController::State::Aborted});
+  EXPECT_EQ(follower->winner, follower->driver->id());
+  // It left the room, so the silent side hears that it is alone and ends too.
+  ASSERT_TRUE(StepUntil([&] { return !shooter->results.empty(); }, 3 * 30));
+  EXPECT_EQ(shooter->results, std::vector<MatchController::State>{MatchController::State::Aborted});
+}
+
+TEST_F(StreamedMatch, LeavingEndsTheMatchOnBothDevicesWithTheStayerAsWinner) {
+  auto [shooter, follower] = StartByHand();
+  ASSERT_NE(shooter, nullptr);
+  // The shooter quits from its menu: it loses at once, the follower wins after its delay.
+  shooter->driver->OnMenuClicked();
+  EXPECT_EQ(shooter->net->engine.time().timeScale, 1.0f) << "an online menu never pauses";
+  shooter->driver->OnPauseCommand(RoundDriver::PauseCommand::Quit);
+  EXPECT_EQ(shooter->results, std::vector<MatchController::State>{MatchController::State::Aborted});
+  EXPECT_EQ(shooter->winner, follower->driver->id());
+  ASSERT_TRUE(StepUntil([&] { return !follower->results.empty(); }, 3 * 30));
+  EXPECT_EQ(follower->results, std::vector<MatchController::State>{MatchController::State::Aborted});
+  EXPECT_EQ(follower->winner, follower->driver->id());
+  // Nothing more is reported, whatever arrives later.
+  StepUntil([] { return false; }, 30);
+  EXPECT_EQ(follower->results.size(), 1u);
+  EXPECT_EQ(shooter->results.size(), 1u);
+}
+
 }  // namespace
 }  // namespace dd::test
