@@ -11,7 +11,7 @@ namespace dd {
 struct CommandLine {
   enum class Command { Play, DataExport, DataImport, Help, Version, DemoShot, FindOpponent, Gallery };
   // What `--play` asks for instead of the menus.
-  enum class PlayMode { Menus, Bot, BotVsBot };
+  enum class PlayMode { Menus, Bot, BotVsBot, Online };
 
   Command command = Command::Play;
   bool headless = false;
@@ -30,6 +30,9 @@ struct CommandLine {
   bool demoTable = false;            // lay out both sides' checkers on the idle table
   std::optional<std::string> server;  // --server HOST:PORT: the room service to use
   bool migrate = false;              // data import: accept another data version
+  bool host = false;                 // --play online --host: open a private room
+  std::optional<std::string> join;   // --play online --join TEXT: the invitation to a room
+  std::optional<int> level;          // --level N: the online level the host plays
 
   // Fills `out`, or returns a message for stderr (bad usage, exit code 2).
   static std::optional<std::string> Parse(int argc, const char* const* argv, CommandLine& out);

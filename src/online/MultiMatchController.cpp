@@ -177,6 +177,8 @@ void MultiMatchController::OnRoundLaidOut() {
   stream_->LayOut(list, std::move(values));
   minesExploded_.assign(mines_.size(), false);
   announcedOut_.assign(stream_->elements.size(), false);
+  restRecords_.clear();
+  for (const SyncElement& e : stream_->elements) restRecords_.push_back(AsSent(e.data()));
 }
 
 void MultiMatchController::NextTurn() {
@@ -283,6 +285,7 @@ void MultiMatchController::SendRecord(int index, bool inPlay) {
   PlaceAt(*c, sent);
   stream_->elements[static_cast<size_t>(index)].Update();  // nothing more to stream of it
   if (!inPlay) announcedOut_[static_cast<size_t>(index)] = true;
+  restRecords_[static_cast<size_t>(index)] = sent;
   const std::vector<uint8_t> bytes = RigidbodyData::Serialize(sent);
   ++traffic_.records;
   traffic_.recordBytes += bytes.size();
@@ -422,6 +425,7 @@ void MultiMatchController::ApplyRestRecord(const RigidbodyData& record) {
   }
   element.Sync(record);
   PlaceAt(*c, record);
+  restRecords_[record.index] = record;
   if (!inPlay) {
     if (c->inGame()) c->Move(record.position, record.rotation);  // leaves: reported as any departure
     pieces().Drop(*c);
@@ -488,6 +492,7 @@ void MultiMatchController::ClearRound() {
   mines_.clear();
   minesExploded_.clear();
   announcedOut_.clear();
+  restRecords_.clear();
   if (stream_) stream_->Clear();
 }
 

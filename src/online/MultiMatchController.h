@@ -84,6 +84,9 @@ class MultiMatchController : public RoundDriver, public SynchronizerUser {
   // The round's pieces and moving elements as streamed; none before the driver wakes.
   const SyncStream* stream() const { return stream_.get(); }
   const Traffic& traffic() const { return traffic_; }
+  // By sync index, the last rest record of each piece this round, as sent (shooter) or
+  // received (follower): the same values on both devices once a turn is decided.
+  const std::vector<RigidbodyData>& restRecords() const { return restRecords_; }
 
  protected:
   void Awake() override;
@@ -137,7 +140,8 @@ class MultiMatchController : public RoundDriver, public SynchronizerUser {
   std::unique_ptr<SyncStream> stream_;
   std::vector<MineLink> mines_;
   std::vector<bool> minesExploded_;
-  std::vector<bool> announcedOut_;  // by sync index: an out record went to the follower
+  std::vector<bool> announcedOut_;
+  std::vector<RigidbodyData> restRecords_;  // by sync index: an out record went to the follower
   Traffic traffic_;
   uint32_t masterActor_ = 0;
   int id_ = 0;
