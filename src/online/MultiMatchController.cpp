@@ -20,9 +20,13 @@ namespace {
 constexpr float kOnlineShotCap = 20.0f;
 
 // The record's values as they arrive on the other device: the wire form's thousandths.
-RigidbodyData AsSent(const RigidbodyData& record) {
-  return RigidbodyData::Deserialize(RigidbodyData::Serialize(record)).value_or(record);
+// Decoded from the very bytes that travel: rounding a decoded value again may give
+// another thousandth (-4.029 is stored as -4.02899..., which truncates to -4.028).
+RigidbodyData Decoded(const std::vector<uint8_t>& bytes, const RigidbodyData& fallback) {
+  return RigidbodyData::Deserialize(bytes).value_or(fallback);
 }
+
+RigidbodyData AsSent(const RigidbodyData& record) { return Decoded(RigidbodyData::Serialize(record), record); }
 
 void PlaceAt(Checker& checker, const RigidbodyData& record) {
   if (Rigidbody* b = checker.body.get()) {
@@ -270,13 +274,15 @@ void MultiMatchController::SendRecord(int index, bool inPlay) {
   record.index = static_cast<uint8_t>(index);
   c->Fill(record);
   record.velocity = record.angularVelocity = Vector3::zero();
-  RigidbodyData sent = AsSent(record);
+  std::vector<uint8_t> bytes = RigidbodyData::Serialize(record);
+  RigidbodyData sent = Decoded(bytes, record);
   // The follower reads "out" from the pose alone, so the pose must say what this table
   // says: a piece out of play that came to lie on the table is sent below it, and one
   // in play whose rounded pose crossed the edge leaves here too.
   if (!inPlay && board->CheckPoint(sent.position)) {
     record.position.y = board->bounds.min().y - 1.0f;
-    sent = AsSent(record);
+    bytes = RigidbodyData::Serialize(record);
+    sent = Decoded(bytes, record);
   }
   if (inPlay && !board->CheckPoint(sent.position)) {
     c->Move(sent.position, sent.rotation);
@@ -286,7 +292,6 @@ void MultiMatchController::SendRecord(int index, bool inPlay) {
   stream_->elements[static_cast<size_t>(index)].Update();  // nothing more to stream of it
   if (!inPlay) announcedOut_[static_cast<size_t>(index)] = true;
   restRecords_[static_cast<size_t>(index)] = sent;
-  const std::vector<uint8_t> bytes = RigidbodyData::Serialize(sent);
   ++traffic_.records;
   traffic_.recordBytes += bytes.size();
   if (NetworkingController* n = networking_.get()) n->SendDataToOthers(SYNC_CHECKER, bytes);

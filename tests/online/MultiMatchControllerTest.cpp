@@ -34,6 +34,7 @@ struct Boundary {
   int32_t value = 0;
   int counts[2] = {0, 0};
   std::vector<PieceState> pieces;
+  std::vector<RigidbodyData> restRecords;
 };
 
 // Follows the other side's strikes as this device sees them: whether the struck piece's
@@ -160,6 +161,7 @@ class StreamedMatch : public OnlineFixture {
       const Checker* c = e.checker();
       b.pieces.push_back(c ? PieceState{c->inGame(), c->position(), c->rotation()} : PieceState{});
     }
+    b.restRecords = d.driver->restRecords();
     return b;
   }
 
@@ -237,6 +239,8 @@ TEST_F(StreamedMatch, TwoBotsPlayAWholeMatchAndBothTablesAgreeAtEveryTurn) {
     EXPECT_EQ(m.value, g.value) << "turn " << t;
     EXPECT_EQ(m.counts[0], g.counts[0]) << "turn " << t;
     EXPECT_EQ(m.counts[1], g.counts[1]) << "turn " << t;
+    // What was sent is what arrived, to the last bit.
+    EXPECT_EQ(m.restRecords, g.restRecords) << "turn " << t;
     ASSERT_EQ(m.pieces.size(), g.pieces.size());
     for (size_t i = 0; i < m.pieces.size(); ++i) {
       EXPECT_EQ(m.pieces[i].inPlay, g.pieces[i].inPlay) << "turn " << t << " piece " << i;
@@ -339,6 +343,32 @@ TEST_F(StreamedMatch, HostileCommandsAreEachDroppedWithOneLineAndChangeNothing) 
   EXPECT_EQ(follower->Dropped("NEXT_TURN"), before + 1);
   EXPECT_TRUE(follower->driver->isViewOwner());
   EXPECT_FALSE(shooter->driver->isViewOwner());
+}
+
+TEST_F(StreamedMatch, TheFollowerPlacesItsPiecesExactlyWhereTheShooterPlacedItsOwn) {
+  // A pose that arrives as -4.029, which does not survive a second rounding (it reads
+  // back as -4.028): the shooter must place its pieces at what the bytes say.
+  RigidbodyData probe;
+  probe.position = {-2.7995f, 0.5f, -4.0295f};
+  const RigidbodyData once = *RigidbodyData::Deserialize(RigidbodyData::Serialize(probe));
+  const RigidbodyData twice = *RigidbodyData::Deserialize(RigidbodyData::Serialize(once));
+  ASSERT_FALSE(once == twice) << "the probe pose no longer shows the fault";
+
+  config.timeLimit = 2.0f;
+  auto [shooter, follower] = StartByHand();
+  ASSERT_NE(shooter, nullptr);
+  const int index = shooter->driver->id() * config.checkers;
+  Checker* mine = shooter->driver->stream()->elements[static_cast<size_t>(index)].checker();
+  ASSERT_NE(mine, nullptr);
+  mine->Place(probe.position, Quaternion::identity());
+  // The turn runs out: the shooter sends its rest records and passes the turn.
+  ASSERT_TRUE(StepUntil([&] { return !follower->boundaries.empty() && !shooter->boundaries.empty(); }, 4 * 30));
+  EXPECT_EQ(shooter->boundaries[0].restRecords, follower->boundaries[0].restRecords);
+  const PieceState& here = shooter->boundaries[0].pieces[static_cast<size_t>(index)];
+  const PieceState& there = follower->boundaries[0].pieces[static_cast<size_t>(index)];
+  EXPECT_EQ(here.position.x, there.position.x);
+  EXPECT_EQ(here.position.z, there.position.z);
+  EXPECT_NEAR(here.position.z, -4.029f, 0.0011f);
 }
 
 TEST_F(StreamedMatch, AnOnlineTimeLimitOfZeroOrLessIsRefused) {
