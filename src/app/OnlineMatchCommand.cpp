@@ -153,8 +153,14 @@ struct Session : MatchObserver {
   void End(MatchController::State state, const Match& match) {
     const int winner = match.round() ? match.round()->winner() : -1;
     completed = state == MatchController::State::Completed;
+    // What this device sent, for the figures of a match.
+    const MultiMatchController::Traffic& t = driver->traffic();
+    std::ostringstream sent;
+    sent << ",\"sent\":{\"commands\":" << t.commands << ",\"records\":" << t.records
+         << ",\"recordBytes\":" << t.recordBytes << ",\"streamUpdates\":" << t.streamUpdates
+         << ",\"streamBytes\":" << t.streamBytes << "}";
     lines.Write("match_end", std::string(",\"state\":") + (completed ? "\"completed\"" : "\"aborted\"") +
-                                 ",\"winner\":" + std::to_string(winner));
+                                 ",\"winner\":" + std::to_string(winner) + sent.str());
     ended = true;
     endedAt = engine.time().unscaledTime;
   }
