@@ -23,9 +23,10 @@ bool ValidServerAddress(const std::string& text) {
 
 std::string CommandLine::Usage() {
   return "usage: discduel [--headless] [--frames N] [--data-dir DIR] [--seed N] [--screenshot FILE.png]\n"
-         "                [--window WxH] [--server HOST:PORT] [--demo-table]\n"
+         "                [--window WxH] [--server HOST:PORT] [--demo-table] [--ui SCRIPT] [--clock ISO-8601]\n"
          "                [--play bot|bot-vs-bot [--layout N] [--rounds R] [--checkers K] [--speed max]\n"
          "                 [--opponent bot|naive]]\n"
+         "       discduel [--headless] --play fake [--layout N] [--checkers K] [--seed N]\n"
          "       discduel --headless --play online --host [--level N] | --join TEXT [--server HOST:PORT]\n"
          "       discduel --headless --demo-shot [--layout N] [--seed N]\n"
          "       discduel --headless --find-opponent [--server HOST:PORT]\n"
@@ -76,8 +77,9 @@ std::optional<std::string> CommandLine::Parse(int argc, const char* const* argv,
       auto v = value();
       if (v && *v == "bot") out.play = PlayMode::Bot;
       else if (v && *v == "bot-vs-bot") out.play = PlayMode::BotVsBot;
+      else if (v && *v == "fake") out.play = PlayMode::Fake;
       else if (v && *v == "online") out.play = PlayMode::Online;
-      else return "--play needs bot, bot-vs-bot or online";
+      else return "--play needs bot, bot-vs-bot, fake or online";
     } else if (a == "--host") {
       out.host = true;
     } else if (a == "--join") {
@@ -107,6 +109,14 @@ std::optional<std::string> CommandLine::Parse(int argc, const char* const* argv,
       auto v = value();
       if (!v || !ValidServerAddress(*v)) return "--server needs HOST:PORT";
       out.server = *v;
+    } else if (a == "--ui") {
+      auto v = value();
+      if (!v) return "--ui needs a script (\"press NAME; back; wait SECONDS; drag X,Y X,Y\")";
+      if (auto problem = UiStep::Parse(*v, out.uiSteps)) return *problem;
+    } else if (a == "--clock") {
+      auto v = value();
+      out.clock = v ? IsoInstant::Parse(*v) : std::nullopt;
+      if (!out.clock) return "--clock needs an ISO 8601 instant such as 2026-03-01T12:00:00Z";
     } else if (a == "--frames") {
       auto v = value();
       int64_t n = 0;
@@ -149,6 +159,7 @@ std::optional<std::string> CommandLine::Parse(int argc, const char* const* argv,
   if (out.command == Command::DemoShot && !out.headless) return "--demo-shot runs with --headless";
   if (out.command == Command::FindOpponent && !out.headless) return "--find-opponent runs with --headless";
   if (out.play == PlayMode::BotVsBot && !out.headless) return "--play bot-vs-bot runs with --headless";
+  if (out.play == PlayMode::Fake && out.rounds) return "--rounds does not belong to --play fake: one round decides";
   if (out.maxSpeed && out.play != PlayMode::BotVsBot) return "--speed max belongs to --play bot-vs-bot";
   if (opponentGiven && out.play != PlayMode::BotVsBot) return "--opponent belongs to --play bot-vs-bot";
   if (out.play == PlayMode::Online) {
@@ -159,6 +170,8 @@ std::optional<std::string> CommandLine::Parse(int argc, const char* const* argv,
   }
   if ((out.host || out.join) && out.play != PlayMode::Online) return "--host and --join belong to --play online";
   if (out.level && !out.host) return "--level belongs to --play online --host";
+  if (!out.uiSteps.empty() && (out.command != Command::Play || out.play == PlayMode::BotVsBot || out.play == PlayMode::Online))
+    return "--ui drives the game itself (not --play bot-vs-bot or a command)";
   bool matchOptions = out.rounds || out.checkers;
   if (matchOptions && out.play == PlayMode::Menus) return "--rounds and --checkers belong to --play";
   if (out.layout && out.play == PlayMode::Menus && out.command != Command::DemoShot)

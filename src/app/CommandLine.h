@@ -2,6 +2,10 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
+
+#include "app/IsoInstant.h"
+#include "app/UiScript.h"
 
 #include "app/WindowSize.h"
 
@@ -11,7 +15,7 @@ namespace dd {
 struct CommandLine {
   enum class Command { Play, DataExport, DataImport, Help, Version, DemoShot, FindOpponent, Gallery };
   // What `--play` asks for instead of the menus.
-  enum class PlayMode { Menus, Bot, BotVsBot, Online };
+  enum class PlayMode { Menus, Bot, BotVsBot, Fake, Online };
 
   Command command = Command::Play;
   bool headless = false;
@@ -30,6 +34,8 @@ struct CommandLine {
   bool demoTable = false;            // lay out both sides' checkers on the idle table
   std::optional<std::string> server;  // --server HOST:PORT: the room service to use
   bool migrate = false;              // data import: accept another data version
+  std::vector<UiStep> uiSteps;       // --ui SCRIPT: the game driven by its buttons
+  std::optional<IsoInstant> clock;   // --clock ISO-8601: where the game's clock starts
   bool host = false;                 // --play online --host: open a private room
   std::optional<std::string> join;   // --play online --join TEXT: the invitation to a room
   std::optional<int> level;          // --level N: the online level the host plays

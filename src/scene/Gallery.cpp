@@ -30,6 +30,7 @@
 #include "ui/UILayoutCheck.h"
 #include "ui/UINavigationController.h"
 #include "ui/UIResultScreen.h"
+#include "ui/UIMenuSamples.h"
 #include "ui/UIScreenSamples.h"
 #include "ui/UiTheme.h"
 
@@ -45,6 +46,7 @@ struct Gallery::Scene::Impl {
   TableRig table;
   Transform* uiRoot = nullptr;
   UIScreenSet screens;
+  UIMenuScreenSet menus;
   UIResultScreen* result = nullptr;
   Localizator* localizator = nullptr;
   int language = 0;
@@ -89,6 +91,7 @@ Gallery::Scene::Scene(Window& window, GlCanvasBackend& canvas, int language, Log
   s.uiRoot = &engine.CreateGameObject("UI").transform();
   s.screens = UIScreenSet::Build(engine, *s.uiRoot, s.theme);
   s.result = &BuildResultScreen(engine, s.theme, s.uiRoot, s.screens.navigation);
+  s.menus = UIMenuScreenSet::Build(engine, *s.uiRoot, s.theme, *s.screens.confirmScreen);
   s.screens.UpdateLocalization();
   // The first frame starts everything (the checkers are laid out); the camera is then
   // placed for this window's aspect.
@@ -105,6 +108,7 @@ Engine& Gallery::Scene::engine() { return *impl_->engine; }
 Renderer& Gallery::Scene::renderer() { return *impl_->renderer; }
 UIScreenSet& Gallery::Scene::screens() { return impl_->screens; }
 UIResultScreen& Gallery::Scene::result() { return *impl_->result; }
+UIMenuScreenSet& Gallery::Scene::menus() { return impl_->menus; }
 
 void Gallery::Scene::Settle(float seconds) {
   constexpr float kStep = 1.0f / 30;
@@ -147,6 +151,9 @@ std::vector<Picture> Pictures() {
   for (ResultScreenSample& sample : ResultScreenSamples())
     pictures.push_back({"result", sample.state, sample.settleSeconds,
                         [show = sample.show](Gallery::Scene& scene) { show(scene.result()); }});
+  for (UIMenuScreenSample& sample : UIMenuScreenSamples())
+    pictures.push_back({sample.screen, sample.state, sample.settleSeconds,
+                        [show = sample.show](Gallery::Scene& scene) { show(scene.menus()); }});
   return pictures;
 }
 

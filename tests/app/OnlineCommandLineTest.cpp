@@ -45,7 +45,7 @@ TEST(OnlineCommandLine, HostAndJoinAreReadAndEveryMisuseIsRefusedWithItsReason) 
       {{"--headless", "--play", "online", "--host", "--checkers", "3"}, "from the level"},
       {{"--headless", "--host"}, "belong to --play online"},
       {{"--headless", "--play", "bot", "--join", "eu=a"}, "belong to --play online"},
-      {{"--headless", "--play", "chess"}, "bot, bot-vs-bot or online"},
+      {{"--headless", "--play", "chess"}, "bot, bot-vs-bot, fake or online"},
   };
   for (const Case& c : cases) {
     CommandLine out;
