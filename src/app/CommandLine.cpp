@@ -23,7 +23,7 @@ bool ValidServerAddress(const std::string& text) {
 
 std::string CommandLine::Usage() {
   return "usage: discduel [--headless] [--frames N] [--data-dir DIR] [--seed N] [--screenshot FILE.png]\n"
-         "                [--server HOST:PORT] [--demo-table]\n"
+         "                [--server HOST:PORT] [--demo-table] [--ads finish|skip|fail|never-ready]\n"
          "                [--play bot|bot-vs-bot [--layout N] [--rounds R] [--checkers K] [--speed max]\n"
          "                 [--opponent bot|naive]]\n"
          "       discduel --headless --demo-shot [--layout N] [--seed N]\n"
@@ -96,6 +96,11 @@ std::optional<std::string> CommandLine::Parse(int argc, const char* const* argv,
       auto v = value();
       if (!v || !ValidServerAddress(*v)) return "--server needs HOST:PORT";
       out.server = *v;
+    } else if (a == "--ads") {
+      auto v = value();
+      if (!v || (*v != "finish" && *v != "skip" && *v != "fail" && *v != "never-ready"))
+        return "--ads needs finish, skip, fail or never-ready";
+      out.ads = *v;
     } else if (a == "--frames") {
       auto v = value();
       int64_t n = 0;

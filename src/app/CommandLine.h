@@ -27,6 +27,8 @@ struct CommandLine {
   bool demoTable = false;            // lay out both sides' checkers on the idle table
   std::optional<std::string> server;  // --server HOST:PORT: the room service to use
   bool migrate = false;              // data import: accept another data version
+  // --ads finish|skip|fail|never-ready: every advertisement answers so, with no person
+  std::optional<std::string> ads;
 
   // Fills `out`, or returns a message for stderr (bad usage, exit code 2).
   static std::optional<std::string> Parse(int argc, const char* const* argv, CommandLine& out);

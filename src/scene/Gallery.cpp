@@ -20,6 +20,8 @@
 #include "platform/input/InputSystem.h"
 #include "platform/render/Renderer.h"
 #include "platform/render/Window.h"
+#include "platform/services/HouseAdsProvider.h"
+#include "scene/AdsScene.h"
 #include "scene/DemoTable.h"
 #include "scene/TableRig.h"
 #include "shell/AssetPaths.h"
@@ -27,6 +29,7 @@
 #include "table/DynamicCamera.h"
 #include "table/Playground.h"
 #include "ui/ResultScreenBuilder.h"
+#include "ui/UIGameScreen.h"
 #include "ui/UILayoutCheck.h"
 #include "ui/UINavigationController.h"
 #include "ui/UIResultScreen.h"
@@ -89,6 +92,7 @@ Gallery::Scene::Scene(Window& window, GlCanvasBackend& canvas, int language, Log
   s.uiRoot = &engine.CreateGameObject("UI").transform();
   s.screens = UIScreenSet::Build(engine, *s.uiRoot, s.theme);
   s.result = &BuildResultScreen(engine, s.theme, s.uiRoot, s.screens.navigation);
+  AdsScene::BuildOverlay(engine, *s.uiRoot, s.theme);
   s.screens.UpdateLocalization();
   // The first frame starts everything (the checkers are laid out); the camera is then
   // placed for this window's aspect.
@@ -147,6 +151,12 @@ std::vector<Picture> Pictures() {
   for (ResultScreenSample& sample : ResultScreenSamples())
     pictures.push_back({"result", sample.state, sample.settleSeconds,
                         [show = sample.show](Gallery::Scene& scene) { show(scene.result()); }});
+  for (AdsScreenSample& sample : AdsScreenSamples())
+    pictures.push_back({"ads", sample.state, sample.settleSeconds,
+                        [show = sample.show, overGame = sample.overGameScreen](Gallery::Scene& scene) {
+                          if (overGame) scene.screens().game->Show(false);
+                          if (auto* provider = scene.engine().services().Get<HouseAdsProvider>()) show(*provider);
+                        }});
   return pictures;
 }
 

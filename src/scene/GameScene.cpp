@@ -8,6 +8,7 @@
 #include "shell/GameController.h"
 #include "shell/GameResources.h"
 #include "shell/QualityConfigure.h"
+#include "scene/AdsScene.h"
 #include "scene/BotMatchScene.h"
 #include "scene/DemoTable.h"
 #include "scene/TableRig.h"
@@ -33,6 +34,7 @@ void BuildGameScene(Engine& engine, const SceneConfig& config, const GameSetting
   hub.playground = table.playground;
   hub.dynamicCamera = table.dynamicCamera;
   hub.menuAnimation = table.menuAnimation;
+  AdsScene::Build(engine);
 
   if (launch.demoTable) engine.CreateGameObject("DemoTable").AddComponent<DemoTable>().playground = table.playground;
   if (launch.playBot) BotMatchScene{launch.layout, launch.rounds, launch.checkers}.Build(engine, hub, table);

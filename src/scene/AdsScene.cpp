@@ -1,0 +1,58 @@
+#include "scene/AdsScene.h"
+
+#include "platform/engine/Engine.h"
+#include "platform/services/HouseAdsProvider.h"
+#include "services/AdsController.h"
+#include "shell/AssetPaths.h"
+#include "ui/UIAdBuilder.h"
+#include "ui/UIAdOverlay.h"
+#include "ui/UiTheme.h"
+
+namespace dd {
+
+AdsController& AdsScene::Build(Engine& engine) {
+  GameObject& host = engine.CreateGameObject("Ads");
+  host.AddComponent<AdsScene>();
+  auto& ads = host.AddComponent<AdsController>();
+  ads.settings = AdsController::Settings::LoadFile(AssetPath("ads.json"), engine.log());
+  return ads;
+}
+
+void AdsScene::Awake() {
+  UiTheme theme = UiTheme::Default();
+  BuildOverlay(engine(), engine().CreateGameObject("AdsUI").transform(), theme);
+}
+
+UIAdOverlay* AdsScene::BuildOverlay(Engine& engine, Transform& uiRoot, const UiTheme& theme) {
+  auto* provider = engine.services().Get<HouseAdsProvider>();
+  if (!provider && !engine.services().Get<AdvertisingService>())
+    provider = &HouseAdsProvider::Install(engine, {.folder = AssetPath("ads")});
+  if (!provider) return nullptr;
+  UIAdOverlay& overlay = BuildAdOverlay(engine, uiRoot, theme);
+  provider->SetPresenter(&overlay);
+  return &overlay;
+}
+
+std::vector<AdsScreenSample> AdsScreenSamples() {
+  auto video = [](HouseAdsProvider& p) {
+    p.Initialize("", true);
+    p.Show("RewardedAds");
+  };
+  auto interstitial = [](HouseAdsProvider& p) {
+    p.Initialize("", true);
+    p.Show("");
+  };
+  auto banner = [](HouseAdsProvider& p) {
+    p.Initialize("", true);
+    p.ShowBanner("InGameAds", AdvertisingService::BannerPosition::BottomCenter);
+  };
+  return {
+      {"video-counting", video, 1.2f},
+      {"video-finished", video, 7.5f},
+      {"interstitial-waiting", interstitial, 0.6f},
+      {"interstitial-closable", interstitial, 3.6f},
+      {"banner", banner, 0.4f, true},
+  };
+}
+
+}  // namespace dd
