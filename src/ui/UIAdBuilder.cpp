@@ -53,7 +53,7 @@ UIAdOverlay& BuildAdOverlay(Engine& engine, Transform& uiRoot, const UiTheme& th
 
   // Opaque and a press target over the whole screen: nothing below sees a press.
   Image& backdrop = ui.Overlay(canvas.transform());
-  backdrop.color = Color{0.02f, 0.03f, 0.08f, 0.97f};
+  backdrop.color = Color{0.02f, 0.03f, 0.08f, 1.0f};
 
   RectTransform& frame = ui.Stretch(canvas.transform(), "SafeFrame");
   auto& safe = canvas.AddComponent<UISafeAreaController>();
