@@ -86,10 +86,10 @@ void AdsController::ShowRewardVideo(Callback callback) { Request(settings.reward
 
 void AdsController::Request(const std::string& placement, Callback callback) {
   AdvertisingService* ads = service();
-  const char* refusal = pending_                                ? "another advertisement is open"
-                        : !ads || !ads->isInitialized()         ? "the service is not initialised"
-                        : !ads->IsReady(placement)              ? "nothing is ready"
-                                                                : nullptr;
+  const char* refusal = pending_                        ? "another advertisement is open"
+                        : !ads || !ads->isInitialized() ? "the service is not initialised"
+                        : !ads->IsReady(placement)      ? "nothing is ready"
+                                                        : nullptr;
   if (refusal) {
     engine().log().Info(std::string("Advertisement ") + (placement.empty() ? "(full screen)" : placement) +
                         " failed: " + refusal);

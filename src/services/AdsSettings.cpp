@@ -37,11 +37,14 @@ AdsController::Settings AdsController::Settings::Parse(const std::string& text, 
   Read(doc, "googlePlayId", s.googlePlayId, isText, log);
   Read(doc, "bannerPlacement", s.bannerPlacement, isPlacement, log);
   Read(doc, "rewardedPlacement", s.rewardedPlacement, isPlacement, log);
-  Read(doc, "testMode", s.testMode, [](const nlohmann::json& v) { return v.is_boolean(); }, log);
-  Read(doc, "fullScreenAdsRate", s.fullScreenAdsRate,
-       [](const nlohmann::json& v) { return v.is_number() && std::isfinite(v.get<double>()); }, log);
-  Read(doc, "watchdogSeconds", s.watchdogSeconds,
-       [](const nlohmann::json& v) { return v.is_number() && v.get<double>() > 0 && v.get<double>() <= 3600; }, log);
+  Read(
+      doc, "testMode", s.testMode, [](const nlohmann::json& v) { return v.is_boolean(); }, log);
+  Read(
+      doc, "fullScreenAdsRate", s.fullScreenAdsRate,
+      [](const nlohmann::json& v) { return v.is_number() && std::isfinite(v.get<double>()); }, log);
+  Read(
+      doc, "watchdogSeconds", s.watchdogSeconds,
+      [](const nlohmann::json& v) { return v.is_number() && v.get<double>() > 0 && v.get<double>() <= 3600; }, log);
   return s;
 }
 
@@ -56,8 +59,6 @@ AdsController::Settings AdsController::Settings::LoadFile(const std::string& pat
   return Parse(text.str(), log);
 }
 
-bool AdsController::Settings::configured() const {
-  return googlePlayId.find_first_not_of('0') != std::string::npos;
-}
+bool AdsController::Settings::configured() const { return googlePlayId.find_first_not_of('0') != std::string::npos; }
 
 }  // namespace dd

@@ -82,7 +82,8 @@ void UIAdOverlay::Refresh() {
   if (skipButton) skipButton->SetShow(provider_->canSkip());
   if (closeButton) closeButton->SetShow(provider_->canClose());
   if (progressTrack) progressTrack->gameObject().SetActive(video);
-  if (progress) progress->fillAmount = ad->entry.seconds > 0.0f ? std::clamp(1.0f - left / ad->entry.seconds, 0.0f, 1.0f) : 1.0f;
+  if (progress)
+    progress->fillAmount = ad->entry.seconds > 0.0f ? std::clamp(1.0f - left / ad->entry.seconds, 0.0f, 1.0f) : 1.0f;
   // Texts change once a second at most, not every frame.
   int seconds = int(std::ceil(left));
   int phase = (video ? 2 : 0) + (left > 0.0f ? 1 : 0);

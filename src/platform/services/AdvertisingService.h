@@ -8,9 +8,12 @@ enum class ShowResult { Failed = 0, Skipped = 1, Finished = 2 };
 
 inline const char* ShowResultName(ShowResult r) {
   switch (r) {
-    case ShowResult::Skipped: return "skipped";
-    case ShowResult::Finished: return "finished";
-    case ShowResult::Failed: break;
+    case ShowResult::Skipped:
+      return "skipped";
+    case ShowResult::Finished:
+      return "finished";
+    case ShowResult::Failed:
+      break;
   }
   return "failed";
 }

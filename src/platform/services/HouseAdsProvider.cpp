@@ -29,7 +29,9 @@ std::optional<HouseAdsProvider::Forced> HouseAdsProvider::ForcedNamed(const std:
 }
 
 HouseAdsProvider::HouseAdsProvider(Engine& engine, Options options)
-    : engine_(engine), options_(std::move(options)), catalogue_(HouseAdCatalogue::Load(options_.folder, engine.log())) {}
+    : engine_(engine),
+      options_(std::move(options)),
+      catalogue_(HouseAdCatalogue::Load(options_.folder, engine.log())) {}
 
 void HouseAdsProvider::Initialize(const std::string& gameId, bool testMode) {
   initialized_ = true;
@@ -66,11 +68,15 @@ void HouseAdsProvider::Show(const std::string& placement) {
   std::shared_ptr<const Texture> creative = LoadCreative(*entry);
   if (!creative) return Report(id, ShowResult::Failed, "creative missing or broken");
   switch (options_.forced) {
-    case Forced::Finish: return Report(id, ShowResult::Finished);
-    case Forced::Skip: return Report(id, ShowResult::Skipped);
-    case Forced::Fail: return Report(id, ShowResult::Failed, "forced");
+    case Forced::Finish:
+      return Report(id, ShowResult::Finished);
+    case Forced::Skip:
+      return Report(id, ShowResult::Skipped);
+    case Forced::Fail:
+      return Report(id, ShowResult::Failed, "forced");
     case Forced::None:
-    case Forced::NeverReady: break;
+    case Forced::NeverReady:
+      break;
   }
   if (!presenter_) return Report(id, ShowResult::Failed, "nothing to draw it with");
   showing_ = Showing{*entry, std::move(creative), engine_.time().unscaledTime};
@@ -152,8 +158,8 @@ void HouseAdsProvider::BeginFrame() {
 
 void HouseAdsProvider::Line(const std::string& placement, const char* outcome) const {
   if (!options_.jsonLines) return;
-  nlohmann::json line = {{"event", "ad"}, {"frame", engine_.time().frameCount}, {"placement", placement},
-                         {"outcome", outcome}};
+  nlohmann::json line = {
+      {"event", "ad"}, {"frame", engine_.time().frameCount}, {"placement", placement}, {"outcome", outcome}};
   *options_.jsonLines << line.dump() << "\n" << std::flush;
 }
 
