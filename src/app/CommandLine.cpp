@@ -23,7 +23,8 @@ bool ValidServerAddress(const std::string& text) {
 
 std::string CommandLine::Usage() {
   return "usage: discduel [--headless] [--frames N] [--data-dir DIR] [--seed N] [--screenshot FILE.png]\n"
-         "                [--server HOST:PORT] [--demo-table] [--ads finish|skip|fail|never-ready]\n"
+         "                [--window WxH] [--server HOST:PORT] [--demo-table]\n"
+         "                [--ads finish|skip|fail|never-ready]\n"
          "                [--play bot|bot-vs-bot [--layout N] [--rounds R] [--checkers K] [--speed max]\n"
          "                 [--opponent bot|naive]]\n"
          "       discduel --headless --demo-shot [--layout N] [--seed N]\n"
@@ -115,6 +116,13 @@ std::optional<std::string> CommandLine::Parse(int argc, const char* const* argv,
       auto v = value();
       if (!v || v->empty()) return "--data-dir needs a folder";
       out.dataDir = *v;
+    } else if (a == "--window") {
+      auto v = value();
+      auto size = v ? WindowSize::Parse(*v) : std::nullopt;
+      if (!size)
+        return "--window needs WIDTHxHEIGHT in pixels, each from " + std::to_string(WindowSize::MIN) + " to " +
+               std::to_string(WindowSize::MAX) + " (e.g. 720x1280)";
+      out.window = size;
     } else if (a == "--screenshot") {
       auto v = value();
       if (!v || v->empty()) return "--screenshot needs a file name";
@@ -131,6 +139,8 @@ std::optional<std::string> CommandLine::Parse(int argc, const char* const* argv,
   if (out.command == Command::DataImport && out.file.empty()) return "data import needs a FILE";
   if (out.migrate && out.command != Command::DataImport) return "--migrate belongs to data import";
   if (out.screenshot && !out.frames) return "--screenshot needs --frames N (the last frame is saved)";
+  if (out.window && (out.headless || out.command != Command::Play))
+    return "--window belongs to the game's window (not with --headless or a command)";
   if (out.command == Command::DemoShot && !out.headless) return "--demo-shot runs with --headless";
   if (out.command == Command::FindOpponent && !out.headless) return "--find-opponent runs with --headless";
   if (out.play == PlayMode::BotVsBot && !out.headless) return "--play bot-vs-bot runs with --headless";

@@ -3,6 +3,8 @@
 #include <optional>
 #include <string>
 
+#include "app/WindowSize.h"
+
 namespace dd {
 
 // Everything the one program `discduel` accepts, parsed in one place.
@@ -17,6 +19,7 @@ struct CommandLine {
   std::optional<std::string> dataDir;
   std::optional<uint64_t> seed;
   std::optional<std::string> screenshot;  // PNG of the last frame, windowed runs only
+  std::optional<WindowSize> window;       // --window WxH: exactly this, not remembered
   std::string file;                  // data export target ("" = stdout) / import source
   PlayMode play = PlayMode::Menus;
   std::optional<int> layout;         // --layout N: the table layout (match type)

@@ -4,6 +4,7 @@
 
 #include "app/DataHome.h"
 #include "app/FrameLoop.h"
+#include "app/WindowSize.h"
 #include "audio_text/SoundSetup.h"
 #include "platform/audio/AudioDevice.h"
 #include "platform/canvas/CanvasSystem.h"
@@ -36,6 +37,16 @@ class HttpPump : public EngineSystem {
   HttpClient& http_;
 };
 
+Window::Options OpeningSize(const CommandLine& options, PreferencesStore& prefs) {
+  std::optional<WindowSize> usable;
+  if (auto area = Window::UsableDisplayArea()) usable = WindowSize{area->width, area->height};
+  WindowSize size = WindowSize::Choose(options.window, WindowSize::Load(prefs), usable);
+  Window::Options open;
+  open.width = size.width;
+  open.height = size.height;
+  return open;
+}
+
 }  // namespace
 
 int RunGame(const CommandLine& options) {
@@ -52,7 +63,7 @@ int RunGame(const CommandLine& options) {
   // Everything the engine's objects point at is made first, so that it outlives them.
   std::unique_ptr<Window> window;
   if (!options.headless) {
-    window = Window::Open({}, &error);
+    window = Window::Open(OpeningSize(options, *home->prefs), &error);
     if (!window) {
       log.Error("Cannot open the game window (" + error + "); use --headless to run without one");
       return 1;
@@ -109,6 +120,12 @@ int RunGame(const CommandLine& options) {
 
   FrameLoop loop(engine, audio.get(), window.get(), renderer.get(), {options.frames, options.screenshot});
   loop.Run();
+  // The size the player left the window at opens the next run; a size given on the
+  // command line is for that run only.
+  if (window && !options.window) {
+    Window::Area left = window->size();
+    WindowSize{left.width, left.height}.Save(*home->prefs);
+  }
   // The normal quit path: components hear the quit (the data is saved when auto-save
   // is set), then the store flushes as it closes.
   engine.Shutdown();

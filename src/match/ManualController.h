@@ -79,6 +79,7 @@ class ManualController : public PlayerController {
   void Init(std::shared_ptr<Player> player) override;
 
   bool turnInProcess() const { return turnInProcess_; }
+  Player* side() const { return player.get(); }
   Selection* selection() const { return selection_.get(); }
   Quaternion rotation() const { return rotation_; }
 
@@ -116,7 +117,7 @@ class ManualController : public PlayerController {
   Ref<DynamicCamera> dynamicCamera_;
   Ref<Selection> selection_;
   Ref<SoundManager> soundManager_;
-  Ref<ElementsController> router_;  // the router subscribed to, while listening
+  Ref<ElementsController> router_;     // the router subscribed to, while listening
   std::vector<Ref<Checker>> enabled_;  // the checkers this turn let be picked
   Player::ShotCallback callback_;
   Quaternion rotation_ = Quaternion::identity();

@@ -7,6 +7,7 @@
 #include "match/BotController.h"
 #include "match/BotMatchHarness.h"
 #include "match/ManualController.h"
+#include "match/MatchScoreboard.h"
 #include "match/Player.h"
 #include "match/SingleMatchController.h"
 #include "platform/engine/Engine.h"
@@ -99,6 +100,10 @@ void BotMatchMode::StartMatch() {
   }
   ClearSides();
   players_ = {std::make_shared<Player>(0, hub->data().player.skin), std::make_shared<Player>(1, 1)};
+  if (gameScreen && !skinColors.empty()) {
+    auto wears = [this](int skin) { return skinColors[skin >= 0 && size_t(skin) < skinColors.size() ? skin : 0]; };
+    gameScreen->scoreView.SetSideColors(wears(players_[0]->skin), wears(players_[1]->skin));
+  }
 
   GameObject* humanObject = engine().Instantiate(ManualController::TEMPLATE_NAME);
   human_ = humanObject ? humanObject->GetComponent<ManualController>() : nullptr;
@@ -115,11 +120,12 @@ void BotMatchMode::StartMatch() {
   config.rounds = choice.rounds;
   config.timeLimit = choice.timeLimit;
   if (gameScreen) gameScreen->Show(false);
+  if (scoreboard) scoreboard->Begin(config.rounds);
   driver->Init(config, hub->playground,
                [this](MatchController::State state, const Match& match) {
                  OnMatchComplete(static_cast<int>(state), match.GetWinner());
                },
-               players_, nullptr, -1, true);
+               players_, scoreboard, -1, true);
 }
 
 void BotMatchMode::OnMatchComplete(int state, int winner) {
@@ -137,10 +143,12 @@ void BotMatchMode::OnMatchComplete(int state, int winner) {
   if (SoundManager* sound = SoundManager::Find(engine()); sound && winner == 0)
     sound->PlaySound(SoundManager::Sound::Victory);
   std::string text = Localizator::GetTextByTag(engine(), winner == 0 ? "Victory" : "Loss");
-  if (resultScreen)
+  if (resultScreen) {
     resultScreen->Show(text, [this] { Invoke("StartMatch", 0.0f); });
-  else
+    if (scoreboard) resultScreen->ShowScore(scoreboard->MatchScoreText());
+  } else {
     Invoke("StartMatch", 2.0f);
+  }
 }
 
 }  // namespace dd

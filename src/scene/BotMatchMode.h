@@ -14,6 +14,7 @@ class ElementsController;
 class GameController;
 class Input;
 class ManualController;
+class MatchScoreboard;
 class MenuAnimation;
 class Player;
 class SingleMatchController;
@@ -42,6 +43,7 @@ class BotMatchMode : public Component {
   UIGameScreen* gameScreen = nullptr;
   UIPauseScreen* pauseScreen = nullptr;
   UIResultScreen* resultScreen = nullptr;
+  MatchScoreboard* scoreboard = nullptr;  // the driver's observer: the score on the screens
   std::vector<Color> skinColors;  // the checkers' colours by skin, for the dice
 
   BotMatchMode();

@@ -2,6 +2,7 @@
 
 #include "match/LocalDriver.h"
 #include "match/ManualController.h"
+#include "match/MatchScoreboard.h"
 #include "match/Selection.h"
 #include "match/SingleMatchController.h"
 #include "platform/engine/Engine.h"
@@ -40,6 +41,21 @@ ManualController::Screen ScreenCalls(UIGameScreen& screen, ElementsController* r
   return calls;
 }
 
+MatchScoreboard::Display ScoreCalls(UIGameScreen& screen) {
+  Ref<UIGameScreen> s(&screen);
+  MatchScoreboard::Display calls;
+  calls.showScore = [s](int own, int opponent, const std::string& goal) {
+    if (s) s->scoreView.Show(own, opponent, goal);
+  };
+  calls.showRoundEnd = [s](const std::string& text, float seconds) {
+    if (s) s->roundView.Show(text, seconds);
+  };
+  calls.showTurn = [s](const std::string& text, float seconds) {
+    if (s && s->messageView) s->messageView->Show(text, seconds);
+  };
+  return calls;
+}
+
 }  // namespace
 
 void BotMatchScene::Build(Engine& engine, GameController& hub, const TableRig& table) const {
@@ -74,6 +90,8 @@ void BotMatchScene::BuildMatch(Engine& engine, BotMatchMode& mode) {
   mode.gameScreen = &gameScreen;
   mode.pauseScreen = &pauseScreen;
   mode.resultScreen = &resultScreen;
+  mode.scoreboard = &mode.gameObject().AddComponent<MatchScoreboard>();
+  mode.scoreboard->display = ScoreCalls(gameScreen);
 }
 
 }  // namespace dd

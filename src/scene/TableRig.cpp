@@ -61,6 +61,21 @@ void BuildRouter(Engine& engine, TableRig& rig) {
     if (!camera) return std::nullopt;
     return camera->ScreenPointToRay(point);
   };
+  rig.router->freezeView = [camera = Ref<Camera>(rig.camera)]() -> ElementsController::ScreenRay {
+    if (!camera) return nullptr;
+    const Transform& t = camera->transform();
+    Vector3 position = t.position();
+    Quaternion rotation = t.rotation();
+    // The live ray turned and moved from where the camera is now to where it stood:
+    // the same screen point seen through the camera as it was.
+    return [camera, position, rotation](Vector2 point) -> std::optional<Ray> {
+      if (!camera) return std::nullopt;
+      Ray now = camera->ScreenPointToRay(point);
+      Vector3 local = Quaternion::Inverse(camera->transform().rotation()) * now.direction;
+      Vector3 direction = rotation * local;
+      return Ray(position + direction * camera->nearClipPlane, direction);
+    };
+  };
   PhysicsWorld* world = engine.services().Get<PhysicsWorld>();
   float clothHeight = ClothHeight(*rig.playground);
   rig.router->raycast = [world, clothHeight](const Ray& ray, float distance, int mask) -> std::optional<Vector3> {

@@ -185,7 +185,20 @@ void Checker::Move(Vector3 point, Quaternion rotation) {
       if (!p->CheckPoint(position())) Leave();
 }
 
+void Checker::Place(Vector3 point, Quaternion rotation) {
+  rootTransform().SetPositionAndRotation(point, rotation);
+  if (Rigidbody* b = body.get()) {
+    // Through the body, so that its pose is the transform's now and not at the next
+    // step; asleep, so that the step neither moves it nor writes a pose back.
+    b->SetPosition(rootTransform().position());
+    b->SetRotation(rootTransform().rotation());
+    b->Sleep();
+  }
+}
+
 Vector3 Checker::position() const { return rootTransform().position(); }
+
+Quaternion Checker::rotation() const { return rootTransform().rotation(); }
 
 Vector3 Checker::center() const { return rootTransform().TransformPoint(bounds.center); }
 

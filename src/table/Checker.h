@@ -111,10 +111,15 @@ class Checker : public InteractiveElement {
   void Explode(Vector3 vector);
   // Places root directly (turn replay) and applies the out-of-table test.
   void Move(Vector3 point, Quaternion rotation);
+  // Puts the disc at a pose and at rest at once, body included, without the
+  // out-of-table test: where a replay or a recorded shot ends, both tables must hold
+  // exactly the same poses, and a body left awake would drift off them.
+  void Place(Vector3 point, Quaternion rotation);
 
   bool inGame() const { return inGame_; }
   int type() const { return type_; }
   Vector3 position() const;
+  Quaternion rotation() const;
   Vector3 center() const;
   Vector3 extents() const { return bounds.extents; }
   bool isMoving() const;

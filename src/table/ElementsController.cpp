@@ -50,8 +50,7 @@ void ElementsController::OnApplicationFocus(bool focused) {
 
 void ElementsController::AddElement(InteractiveElement& element) {
   // A second registration (an element initialised twice) must not make it count twice.
-  if (std::find(elements_.begin(), elements_.end(), &element) == elements_.end())
-    elements_.push_back(&element);
+  if (std::find(elements_.begin(), elements_.end(), &element) == elements_.end()) elements_.push_back(&element);
 }
 
 void ElementsController::RemoveElement(InteractiveElement& element) {
@@ -87,6 +86,14 @@ InteractiveElement* ElementsController::GetElementAtPoint(Vector3 point) const {
 std::optional<Vector3> ElementsController::ScreenToTable(Vector2 screenPoint) const {
   if (!gameCamera || !raycast) return std::nullopt;
   std::optional<Ray> ray = gameCamera(screenPoint);
+  if (!ray) return std::nullopt;
+  return raycast(*ray, DISTANCE, layerMask);
+}
+
+std::optional<Vector3> ElementsController::HeldToTable(const Touch& touch, Vector2 screenPoint) const {
+  if (!touch.view) return ScreenToTable(screenPoint);
+  if (!raycast) return std::nullopt;
+  std::optional<Ray> ray = touch.view(screenPoint);
   if (!ray) return std::nullopt;
   return raycast(*ray, DISTANCE, layerMask);
 }
@@ -202,6 +209,7 @@ void ElementsController::OnPointerDown(int pointerId, Vector2 screenPosition) {
   // Held before the event is raised, so a handler that removes the element at once
   // sees the finger lose it.
   touch.element = picked;
+  if (freezeView) touch.view = freezeView();
   onElementTouch.Invoke(*picked);
 }
 
@@ -231,14 +239,15 @@ void ElementsController::OnDrag(int pointerId, Vector2 screenPosition) {
   }
   touch->autoDragging = !safeDraggingRect_.Contains(screenPosition);
   InteractiveElement* held = touch->element;
-  if (std::optional<Vector3> point = ScreenToTable(screenPosition)) onElementDrag.Invoke(*held, *point);
+  if (std::optional<Vector3> point = HeldToTable(*touch, screenPosition)) onElementDrag.Invoke(*held, *point);
 }
 
 void ElementsController::OnEndDrag(int pointerId, Vector2 screenPosition) {
   LetGoDestroyed();
   if (!TouchOf(pointerId)) return;
   std::optional<Vector3> point;
-  if (TouchOf(pointerId)->element && Finite(screenPosition)) point = ScreenToTable(screenPosition);
+  if (const Touch* touch = TouchOf(pointerId); touch->element && Finite(screenPosition))
+    point = HeldToTable(*touch, screenPosition);
   InteractiveElement* held = DropRecord(pointerId);
   if (!held) return;
   // A drag that ends off the table lets the element go: listeners hear a cancel.
@@ -256,7 +265,7 @@ void ElementsController::OnPointerUp(int pointerId, Vector2 screenPosition) {
   InteractiveElement* held = touch->element;
   bool tapped = false;
   if (held && Finite(screenPosition)) {
-    std::optional<Vector3> point = ScreenToTable(screenPosition);
+    std::optional<Vector3> point = HeldToTable(*touch, screenPosition);
     tapped = point && GetElementAtPoint(*point) == held;
   }
   DropRecord(pointerId);
@@ -276,7 +285,7 @@ void ElementsController::UpdateAutoDrag() {
     Touch& t = *touchs_[i];
     if (!t.element || !t.autoDragging) continue;
     InteractiveElement* held = t.element;
-    if (std::optional<Vector3> point = ScreenToTable(t.position)) onElementDrag.Invoke(*held, *point);
+    if (std::optional<Vector3> point = HeldToTable(t, t.position)) onElementDrag.Invoke(*held, *point);
   }
 }
 

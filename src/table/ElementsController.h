@@ -30,6 +30,11 @@ class ElementsController : public Component {
   // Length of every ray cast into the table.
   static constexpr float DISTANCE = 100.0f;
 
+  // The ray through a screen point from the table camera; none when there is no camera.
+  using ScreenRay = std::function<std::optional<Ray>(Vector2 screenPoint)>;
+  // The table camera's screen ray as the view stands now, unchanged by later moves.
+  using ViewSnapshot = std::function<ScreenRay()>;
+
   // One finger that is down.
   struct Touch {
     int id = 0;
@@ -37,16 +42,16 @@ class ElementsController : public Component {
     Vector2 position;                       // last known screen position
     bool autoDragging = false;              // last seen outside the safe rectangle while holding
     bool isDragging = false;                // the input system started a drag
+    ScreenRay view;                         // the view at the press, while holding an element
 
     void Release() {
       element = nullptr;
       autoDragging = false;
       isDragging = false;
+      view = nullptr;
     }
   };
 
-  // The ray through a screen point from the table camera; none when there is no camera.
-  using ScreenRay = std::function<std::optional<Ray>(Vector2 screenPoint)>;
   // Where a ray first hits the given physics layers within maxDistance; none on a miss.
   using TableRaycast = std::function<std::optional<Vector3>(const Ray& ray, float maxDistance, int layerMask)>;
 
@@ -61,6 +66,10 @@ class ElementsController : public Component {
   // screen ray (gameCamera) and the physics ray cast. Unset, nothing is ever hit.
   ScreenRay gameCamera;
   TableRaycast raycast;
+  // When set, a finger that picks an element measures all its points against the view
+  // of its press: the camera backs off while the player aims, and a finger held still
+  // must keep its aim and strength. Unset, every point is cast through gameCamera.
+  ViewSnapshot freezeView;
   int layerMask = ~0;
   float activeRadius = 1.0f;
   float autoDraggingArea = 0.1f;  // margin width as a fraction of the screen width
@@ -116,6 +125,8 @@ class ElementsController : public Component {
   InteractiveElement* DropRecord(int pointerId);
   void CancelHolds();
   void RecomputeSafeRect();
+  // The table point under a finger holding an element, in the view of its press.
+  std::optional<Vector3> HeldToTable(const Touch& touch, Vector2 screenPoint) const;
 
   std::vector<std::unique_ptr<Touch>> touchs_;
   std::vector<InteractiveElement*> elements_;

@@ -168,7 +168,9 @@ bool RigidbodyData::operator==(const RigidbodyData& other) const {
   return true;
 }
 
-bool RigidbodyData::Register(net::RoomClient& client) {
+bool RigidbodyData::Register(net::RoomClient& client) { return Register(client.types()); }
+
+bool RigidbodyData::Register(net::CustomTypeRegistry& types) {
   auto writer = [](const std::any& object) -> std::optional<std::vector<uint8_t>> {
     const auto* data = std::any_cast<RigidbodyData>(&object);
     if (!data) return std::nullopt;  // the client hands over only objects of this code
@@ -179,7 +181,7 @@ bool RigidbodyData::Register(net::RoomClient& client) {
     if (!record) return std::nullopt;
     return std::any(*record);
   };
-  return client.RegisterType(kTypeCode, writer, reader);
+  return types.Register(kTypeCode, writer, reader);
 }
 
 }  // namespace dd

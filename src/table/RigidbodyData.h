@@ -12,6 +12,7 @@
 #include "platform/math/Vector3.h"
 
 namespace dd::net {
+class CustomTypeRegistry;
 class RoomClient;
 }
 
@@ -69,6 +70,8 @@ class RigidbodyData {
   // Teaches a room client to carry records under kTypeCode. Calling it again on the
   // same client is harmless (and returns false).
   static bool Register(net::RoomClient& client);
+  // The same for a bare registry (streams read and written outside a connection).
+  static bool Register(net::CustomTypeRegistry& types);
 
   // Exact, component by component (the math types compare approximately, and a
   // zero quaternion would never equal itself).

@@ -27,6 +27,7 @@ TableFromAssets TableFromAssets::Build(Engine& engine, const GameSettings& setti
   build.checkerHeight = checker.height;
   table.playground = &PlaygroundBuilder::Build(engine, design, build);
   for (const auto& layout : design.layouts) table.layoutNames.push_back(layout.name);
+  table.boosters = BoosterDesign::ParseFile(dir + "/checker.json", log);
   for (const SkinManager::Skin& skin : skins.skins) table.skinColors.push_back(skin.look.color);
   return table;
 }

@@ -178,6 +178,10 @@ void TutorialPanel(Engine& engine, Transform& screen, UIResultScreen::UITutorial
   view.header.background = &text.gameObject();
   view.header.transform = &text.rectTransform();
   view.header.label = &text;
+  Text& score = Label(engine, card.transform(), "Score", {0, -12}, {520, 52}, 36, art.theme.gold, true);
+  Shadowed(score, art);
+  score.gameObject().SetActive(false);
+  view.score = &score;
   view.button =
       &MakeButton(card.transform(), "NextButton", {0, -120}, {300, 100}, art.theme.primary, art.theme.primaryText, art);
 }
@@ -429,6 +433,12 @@ std::vector<ResultScreenSample> ResultScreenSamples() {
       {"draw",
        [=](UIResultScreen& s) {
          s.Show(tr(s, "Draw"), [] {});
+         visible(s);
+       }},
+      {"match-score",
+       [=](UIResultScreen& s) {
+         s.Show(tr(s, "Victory"), [] {});
+         s.ShowScore(Strings::Format(tr(s, "MatchScore"), {"3", "1"}));
          visible(s);
        }},
       {"challenge-stars",

@@ -61,6 +61,38 @@ void UIGameScreen::UITimerView::Advance(float dt) {
   }
 }
 
+// ---- score and round banner ----------------------------------------------------------
+
+void UIGameScreen::UIScoreView::Show(int own, int opponent, const std::string& goalText) {
+  own_ = own;
+  opponent_ = opponent;
+  if (Text* t = label.get()) t->SetText(std::to_string(own) + " : " + std::to_string(opponent));
+  if (Text* t = goal.get()) t->SetText(goalText);
+  SetVisible(true);
+}
+
+void UIGameScreen::UIScoreView::SetSideColors(Color own, Color opponent) {
+  if (Image* i = ownDisc.get()) i->color = own;
+  if (Image* i = opponentDisc.get()) i->color = opponent;
+}
+
+void UIGameScreen::UIRoundView::Show(const std::string& text, float seconds) {
+  banner.SetText(text);
+  timer_ = seconds;
+  banner.SetVisible(true);
+}
+
+void UIGameScreen::UIRoundView::Hide() {
+  timer_ = 0.0f;
+  banner.SetVisible(false);
+}
+
+void UIGameScreen::UIRoundView::Advance(float dt) {
+  if (timer_ <= 0.0f) return;
+  timer_ -= dt;
+  if (timer_ <= 0.0f) Hide();
+}
+
 // ---- screen -------------------------------------------------------------------------
 
 UIGameScreen::UIGameScreen() = default;
@@ -108,6 +140,7 @@ void UIGameScreen::Show(bool opponent) {
   if (UIMessageView* m = messageView.get()) m->Hide();
   if (UIBoosterButton* b = boosterButton.get()) b->Hide();
   timerView.Hide();
+  roundView.Hide();
   if (GameObject* o = opponentSpace.get()) o->SetActive(opponent);
   UICanvasController::Show();
 }
@@ -120,6 +153,7 @@ void UIGameScreen::OnBackClicked() {
 void UIGameScreen::Update() {
   UICanvasController::Update();
   if (show()) timerView.Advance(engine().time().deltaTime);
+  roundView.Advance(engine().time().deltaTime);
 }
 
 }  // namespace dd

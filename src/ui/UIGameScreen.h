@@ -1,11 +1,13 @@
 #pragma once
 #include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "platform/engine/Event.h"
 #include "platform/math/Color.h"
 #include "ui/UICanvasController.h"
+#include "ui/UIDynamicLabel.h"
 #include "ui/UIView.h"
 
 namespace dd {
@@ -63,6 +65,43 @@ class UIGameScreen : public UICanvasController {
     int tickSounds_ = 0;
   };
 
+  // The match's score: the round wins of the player's side and of the opponent's, each
+  // beside a disc in its side's colour, and the wins that take the match.
+  class UIScoreView : public UIView {
+   public:
+    Ref<Text> label;  // "1 : 0", the player's side first
+    Ref<Text> goal;   // "first to 3"
+    Ref<Image> ownDisc;
+    Ref<Image> opponentDisc;
+
+    void Show(int own, int opponent, const std::string& goalText);
+    // The discs take the colours the two sides' checkers wear.
+    void SetSideColors(Color own, Color opponent);
+    void Hide() { SetVisible(false); }
+    int own() const { return own_; }
+    int opponent() const { return opponent_; }
+
+   private:
+    int own_ = 0;
+    int opponent_ = 0;
+  };
+
+  // A short banner across the table when a round is decided, gone after a while of
+  // game time (a paused game keeps it up).
+  class UIRoundView {
+   public:
+    UIDynamicLabel banner;  // a pill that fits its text
+
+    void Show(const std::string& text, float seconds);
+    void Hide();
+    void Advance(float dt);
+    bool visible() const { return banner.visible(); }
+    float timer() const { return timer_; }
+
+   private:
+    float timer_ = 0.0f;
+  };
+
   Event<> onMenuClicked;
   Ref<ElementsController> elementsController;
   // Where table touches arrive; the scene connects it to the elements controller.
@@ -71,6 +110,8 @@ class UIGameScreen : public UICanvasController {
   Ref<UIBoosterButton> boosterButton;
   Ref<UIMessageView> messageView;
   UITimerView timerView;
+  UIScoreView scoreView;
+  UIRoundView roundView;
   Ref<GameObject> opponentSpace;
   std::function<void()> onBoosterClicked;
 
@@ -86,8 +127,9 @@ class UIGameScreen : public UICanvasController {
 
   void SetShowMenuButton(bool value);
   bool showMenuButton() const;
-  // Clears the message, the booster button and the timer, keeps room for the opponent
-  // panel exactly when `opponent`, and shows the screen.
+  // Clears the message, the round banner, the booster button and the timer, keeps room
+  // for the opponent panel exactly when `opponent`, and shows the screen. The score
+  // stays as the match driver's observer last set it.
   void Show(bool opponent);
   using UICanvasController::Show;
 

@@ -34,6 +34,10 @@ constexpr Vector2 kBottom{0.5f, 0.0f};
 constexpr Vector2 kTopLeft{0.0f, 1.0f};
 constexpr Vector2 kTopRight{1.0f, 1.0f};
 constexpr Vector2 kBottomRight{1.0f, 0.0f};
+// The two sides' checker colours in their first skins, for the discs beside the score
+// until a match tells the screen what the sides wear.
+constexpr Color kOwnDisc{0.94f, 0.94f, 0.92f, 1.0f};
+constexpr Color kOpponentDisc{0.82f, 0.06f, 0.12f, 1.0f};
 
 void Host(UIController& screen, Transform& uiRoot) {
   if (auto* nav = uiRoot.gameObject().GetComponent<UINavigationController>()) screen.rootControler = nav;
@@ -131,10 +135,36 @@ UIGameScreen& BuildGameScreen(Engine& engine, Transform& uiRoot, const UiTheme& 
   screen.opponentSpace = &opponent.gameObject();
   opponent.gameObject().SetActive(false);
 
+  // The score mirrors the menu button: each side's round wins beside a disc in its
+  // colour (the player's first), the wins that take the match under them.
+  Image& scoreBack = ui.Picture(frame, "Score", kTopRight, {-156, -78}, {248, 92}, theme.pill, theme.chip);
+  scoreBack.raycastTarget = false;
+  Transform& chip = scoreBack.transform();
+  Image& ownDisc = ui.Picture(chip, "OwnDisc", {0.0f, 0.5f}, {40, 0}, {34, 34}, theme.circle, kOwnDisc);
+  Image& opponentDisc = ui.Picture(chip, "OpponentDisc", {1.0f, 0.5f}, {-40, 0}, {34, 34}, theme.circle, kOpponentDisc);
+  ownDisc.raycastTarget = opponentDisc.raycastTarget = false;
+  Text& points = ui.Label(chip, "Points", kCenter, {0, 2}, {150, 64}, theme.hudSize, Color::white(),
+                          Text::Anchor::MiddleCenter, true);
+  Outlined(points, theme);
+  Text& goal = ui.Label(chip, "Goal", kBottom, {0, -30}, {260, 40}, theme.bodySize - 8, Color::white(),
+                        Text::Anchor::MiddleCenter, true);
+  Outlined(goal, theme);
+  screen.scoreView.background = &scoreBack.gameObject();
+  screen.scoreView.label = &points;
+  screen.scoreView.goal = &goal;
+  screen.scoreView.ownDisc = &ownDisc;
+  screen.scoreView.opponentDisc = &opponentDisc;
+  screen.scoreView.Hide();
+
+  // Who took the round, across the middle of the table.
+  screen.roundView.banner =
+      ui.Pill(frame, "RoundBanner", kCenter, {0, 0}, 96, theme.hudSize + 2, theme.chip, Color::white());
+  screen.roundView.Hide();
+
   auto& booster = ui.RoundButton<UIBoosterButton>(frame, "BoosterButton", kBottomRight, {-96, 110}, 124, theme.gold);
   ui.Picture(booster.transform(), "Icon", kCenter, {0, 2}, {70, 70}, theme.star, Color::white()).raycastTarget = false;
   screen.boosterButton = &booster;
-  // Boosters do not exist yet: the button stays hidden.
+  // Hidden until the booster controller offers it on the opponent's turn.
   booster.Hide();
   return screen;
 }

@@ -123,9 +123,17 @@ void UIResultScreen::Show(const std::string& text, Callback callback) {
   HideAll();
   tutorial.callback = std::move(callback);
   tutorial.header.SetText(text);
+  ShowScore("");
   if (UICustomButton* b = tutorial.button.get()) b->SetParams(Tr("Next"));
   tutorial.SetVisible(true);
   UICanvasController::Show();
+}
+
+void UIResultScreen::ShowScore(const std::string& text) {
+  Text* t = tutorial.score.get();
+  if (!t) return;
+  t->SetText(text);
+  t->gameObject().SetActive(!text.empty());
 }
 
 void UIResultScreen::Show(const std::string& text, float progress, const std::string& tip, int points,

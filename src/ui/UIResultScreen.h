@@ -37,6 +37,7 @@ class UIResultScreen : public UICanvasController {
   class UITutorialView : public UIView {
    public:
     UIDynamicLabel header;
+    Ref<Text> score;  // the match's score under the header; hidden when empty
     Ref<UICustomButton> button;
 
    private:
@@ -137,8 +138,10 @@ class UIResultScreen : public UICanvasController {
   UITutorialView tutorial;
   UIDynamicMessageView messageView;
 
-  // Plain panel: `text` and a "Next" button calling `callback`.
+  // Plain panel: `text` and a "Next" button calling `callback`, without a score.
   void Show(const std::string& text, Callback callback);
+  // The plain panel's score line (a match played to round wins); empty hides it.
+  void ShowScore(const std::string& text);
   // Challenge panel: stars for `progress`, and for `points` > 0 the newly earned stars
   // fly off the last `points` filled icons, one icon per entry of `rewards` from each,
   // reporting each arrival's reward type to `onRewardAdded`. Replay reports false, next true.

@@ -55,6 +55,10 @@ void SoundTabs(UIScreenSet& s, int value) {
   s.pause->soundsPanel->Init(value, {}, {Tag(s, "Off"), Tag(s, "Sfx"), Tag(s, "All")});
 }
 
+void Score(UIScreenSet& s, int own, int opponent, int goal) {
+  s.game->scoreView.Show(own, opponent, Strings::Format(Tag(s, "ScoreGoal"), {std::to_string(goal)}));
+}
+
 // A cooldown as the timers show it: the longest texts the banner carries.
 std::string LongDelay(UIScreenSet& s) {
   return Strings::Format(Tag(s, "NextMatchDelay"), {"12" + Tag(s, "Hours") + " 30" + Tag(s, "Minutes")});
@@ -62,6 +66,7 @@ std::string LongDelay(UIScreenSet& s) {
 
 void Turn(UIScreenSet& s, float seconds, const char* message) {
   s.game->Show(false);
+  Score(s, 1, 0, 3);
   s.game->timerView.Show(seconds);
   s.game->messageView->Show(Tag(s, message), 60.0f);
 }
@@ -77,7 +82,20 @@ std::vector<UIScreenSample> UIScreenSamples() {
        [](UIScreenSet& s) {
          s.game->Show(false);
          s.game->SetShowMenuButton(false);
-         s.game->messageView->Show(Tag(s, "Victory"), 60.0f);
+         Score(s, 3, 2, 3);
+         s.game->roundView.Show(Tag(s, "RoundWon"), 60.0f);
+       }},
+      {"game", "round-lost",
+       [](UIScreenSet& s) {
+         s.game->Show(false);
+         Score(s, 1, 2, 3);
+         s.game->roundView.Show(Tag(s, "RoundLost"), 60.0f);
+       }},
+      {"game", "round-drawn",
+       [](UIScreenSet& s) {
+         s.game->Show(false);
+         Score(s, 0, 0, 5);
+         s.game->roundView.Show(Tag(s, "RoundDrawn"), 60.0f);
        }},
       {"pause", "with-restart",
        [](UIScreenSet& s) {

@@ -16,7 +16,9 @@
 #include "app/DataHome.h"
 #include "app/DemoCommands.h"
 #include "app/GameApp.h"
+#include "app/WindowSize.h"
 #include "platform/engine/Log.h"
+#include "platform/render/Window.h"
 #include "platform/storage/FolderLock.h"
 #include "platform/storage/SqlitePreferences.h"
 #include "progression/GameData.h"
@@ -132,6 +134,39 @@ TEST_F(AppRun, ExportPrintsTheStoredRecordAndImportRefusesBrokenFiles) {
   EXPECT_EQ(GameData::Load(StoredText()).player.money, 4321);
   ASSERT_EQ(ImportGameData(dir.string(), WriteFile("in.json", otherVersion.Save()), true, "1", quiet), 0);
   EXPECT_EQ(GameData::Load(StoredText()).version, "7");
+}
+
+TEST_F(AppRun, TheWindowOpensAtTheSizeItWasLeftAtUnlessOneIsAsked) {
+  auto stored = [&]() -> std::optional<WindowSize> {
+    auto prefs = SqlitePreferences::Open(dir);
+    return WindowSize::Load(*prefs);
+  };
+  auto window = [&](std::vector<std::string> extra) {
+    std::vector<std::string> args{"--frames", "2", "--data-dir", dir.string()};
+    args.insert(args.end(), extra.begin(), extra.end());
+    return Run(args);
+  };
+  // SDL's offscreen driver has a display, and windows keep the size they were given.
+  std::optional<Window::Area> usable = Window::UsableDisplayArea();
+  ASSERT_TRUE(usable);
+  ASSERT_EQ(window({}), 0);
+  std::optional<WindowSize> first = stored();
+  ASSERT_TRUE(first);
+  EXPECT_TRUE(first->valid());
+  EXPECT_LE(first->width, usable->width);
+  EXPECT_LE(first->height, usable->height);
+  EXPECT_EQ(first->width > first->height, usable->width > usable->height) << "the display's orientation";
+
+  {
+    auto prefs = SqlitePreferences::Open(dir);
+    WindowSize{600, 700}.Save(*prefs);
+    prefs->Flush();
+  }
+  ASSERT_EQ(window({}), 0);
+  EXPECT_EQ(stored(), (WindowSize{600, 700}));
+  // A size for a screenshot is that run's own.
+  ASSERT_EQ(window({"--window", "800x600"}), 0);
+  EXPECT_EQ(stored(), (WindowSize{600, 700}));
 }
 
 TEST_F(AppRun, ExportReadsWithoutChangingTheFolderAndNamesABrokenFile) {
@@ -260,6 +295,12 @@ TEST(CommandLine, BadUsageIsRefusedWithAMessage) {
       {"discduel", "--layout", "2"},
       {"discduel", "--speed", "max"},
       {"discduel", "--headless", "--play", "bot-vs-bot", "--rounds", "0"},
+      {"discduel", "--window"},
+      {"discduel", "--window", "720"},
+      {"discduel", "--window", "10x10"},
+      {"discduel", "--window", "720x1280x2"},
+      {"discduel", "--headless", "--window", "720x1280"},
+      {"discduel", "--gallery", "/tmp/g", "--window", "720x1280"},
       {"discduel", "--headless", "--play", "bot-vs-bot", "--opponent", "wise"},
       {"discduel", "--headless", "--play", "bot-vs-bot", "--opponent"},
       {"discduel", "--play", "bot", "--opponent", "naive"},  // a person is the opponent there
@@ -285,6 +326,11 @@ TEST(CommandLine, BadUsageIsRefusedWithAMessage) {
   EXPECT_EQ(match.rounds, 2);
   EXPECT_TRUE(match.maxSpeed);
   EXPECT_EQ(match.server, "127.0.0.1:27640");
+  EXPECT_FALSE(match.window);
+  const char* windowed[] = {"discduel", "--play", "bot", "--window", "720x1280"};
+  CommandLine play;
+  EXPECT_FALSE(CommandLine::Parse(5, windowed, play).has_value());
+  EXPECT_EQ(play.window, (WindowSize{720, 1280}));
 }
 
 TEST(DemoShot, ALayoutShotComesToRestAndAnUnknownLayoutIsBadInput) {

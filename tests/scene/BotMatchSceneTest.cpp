@@ -5,13 +5,20 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <optional>
 
 #include "audio_text/SoundManager.h"
 #include "audio_text/SoundSetup.h"
+#include "match/AimIndicator.h"
+#include "match/ManualController.h"
+#include "match/Player.h"
+#include "match/Selection.h"
 #include "match/SingleMatchController.h"
 #include "platform/audio/AudioDevice.h"
 #include "platform/canvas/CanvasSystem.h"
+#include "platform/canvas/Image.h"
 #include "platform/canvas/NullCanvasBackend.h"
+#include "platform/canvas/Text.h"
 #include "platform/engine/Engine.h"
 #include "platform/input/InputSystem.h"
 #include "platform/physics/PhysicsWorld.h"
@@ -27,6 +34,7 @@
 #include "table/ElementsController.h"
 #include "table/Playground.h"
 #include "ui/UIGameScreen.h"
+#include "ui/UIResultScreen.h"
 
 using namespace dd;
 
@@ -54,6 +62,52 @@ class PlayBotScene : public ::testing::Test {
     launch.checkers = 3;
     RegisterGameScenes(engine, SceneConfig{}, settings, launch);
     engine.scenes().LoadSceneAsync(0);
+  }
+
+  // The first turn of a match that the person begins (the match is restarted until
+  // the dice say so), past the greeting. Each new side of the person is tapped on the
+  // way, so that `struck` holds the shot the driver was handed.
+  SingleMatchController* UntilOwnTurn() {
+    ManualController* tapped = nullptr;
+    auto tap = [&] {
+      auto* human = engine.FindObjectOfType<ManualController>();
+      if (!human || human == tapped || !human->side()) return;
+      Player& side = *human->side();
+      side.onTurnStart = [this, inner = side.onTurnStart](Player::ShotCallback shot, float limit) {
+        inner(
+            [this, shot](int id, Vector3 v) {
+              struck = v;
+              return shot(id, v);
+            },
+            limit);
+      };
+      tapped = human;
+    };
+    for (int attempt = 0; attempt < 12; ++attempt) {
+      SingleMatchController* driver = nullptr;
+      StepUntil(
+          [&] {
+            tap();
+            driver = engine.FindObjectOfType<SingleMatchController>();
+            return driver && driver->turnOpen();
+          },
+          120.0f);
+      if (!driver || !driver->turnOpen()) return nullptr;
+      if (driver->turnSide() == 0) {
+        engine.Frame(1.5f);  // past the greeting, as a person would wait for it
+        return driver;
+      }
+      driver->OnMenuClicked();
+      driver->OnPauseCommand(SingleMatchController::PauseCommand::Restart);
+    }
+    return nullptr;
+  }
+
+  Checker* OwnChecker(SingleMatchController& driver) {
+    Checker* mine = nullptr;
+    for (auto& c : driver.GetCheckers(0))
+      if (c && c->inGame()) mine = c.get();
+    return mine;
   }
 
   bool StepUntil(const std::function<bool()>& done, float seconds) {
@@ -110,6 +164,7 @@ class PlayBotScene : public ::testing::Test {
   Engine engine{Engine::Options{.seed = 3, .logSink = [](Log::Level, const std::string&) {}}};
   Input* input = nullptr;
   std::unique_ptr<Renderer> renderer;
+  std::optional<Vector3> struck;
 };
 
 }  // namespace
@@ -158,6 +213,86 @@ TEST_F(PlayBotScene, APersonsDragOnTheScreenShootsTheirChecker) {
   EXPECT_EQ(engine.time().timeScale, 0.0f);
   driver->OnPauseCommand(SingleMatchController::PauseCommand::Resume);
   EXPECT_FALSE(driver->paused());
+}
+
+TEST_F(PlayBotScene, AFingerHeldStillKeepsItsAimWhileTheCameraBacksOff) {
+  SingleMatchController* driver = UntilOwnTurn();
+  ASSERT_NE(driver, nullptr);
+  Checker* mine = OwnChecker(*driver);
+  ASSERT_NE(mine, nullptr);
+  Camera* camera = Camera::Main(engine);
+  ASSERT_NE(camera, nullptr);
+  Vector3 at = camera->WorldToScreenPoint(mine->position());
+  Vector2 p{at.x, at.y};
+
+  // A pull down and aside that ends in the bottom margin, where a resting finger keeps
+  // dragging every frame.
+  input->Push(InputEvent::Down(0, p));
+  engine.Frame(kFrame);
+  Vector2 end{p.x + 20.0f, std::max(5.0f, p.y - 110.0f)};
+  for (int step = 1; step <= 6; ++step) {
+    input->Push(InputEvent::Move(0, Vector2::Lerp(p, end, static_cast<float>(step) / 6.0f)));
+    engine.Frame(kFrame);
+  }
+  Selection* aim = engine.FindObjectOfType<ManualController>()->selection();
+  ASSERT_NE(aim, nullptr);
+  ASSERT_TRUE(aim->view.indicator);
+  const float power = aim->view.indicator->power();
+  const Vector3 pull = aim->view.tail->position() - aim->view.transform->position();
+  ASSERT_GT(power, 0.2f);
+  ASSERT_LT(power, 1.0f) << "a pull short of full strength shows whether it grows";
+
+  // The finger rests while the camera glides back to keep the aim in view.
+  const Vector3 cameraBefore = camera->transform().position();
+  for (int i = 0; i < 60; ++i) {
+    engine.Frame(kFrame);
+    ASSERT_FLOAT_EQ(aim->view.indicator->power(), power) << "frame " << i;
+  }
+  ASSERT_GT(Vector3::Distance(camera->transform().position(), cameraBefore), 0.5f) << "the camera did not move";
+  Vector3 heldPull = aim->view.tail->position() - aim->view.transform->position();
+  EXPECT_LT(Vector3::Distance(heldPull, pull), 1e-4f);
+
+  input->Push(InputEvent::Up(0, end));
+  engine.Frame(kFrame);
+  ASSERT_TRUE(struck.has_value());
+  // The strike is the pull as the indicator showed it: away from the finger, as strong.
+  EXPECT_NEAR(struck->magnitude(), power, 1e-4f);
+  EXPECT_LT(Vector3::Distance(struck->normalized(), -pull.normalized()), 1e-4f);
+}
+
+TEST_F(PlayBotScene, TheScoreAndTheRoundsOutcomeReachTheScreens) {
+  SingleMatchController* driver = UntilOwnTurn();
+  ASSERT_NE(driver, nullptr);
+  UIGameScreen* game = UIGameScreen::Find(engine);
+  ASSERT_NE(game, nullptr);
+  ASSERT_TRUE(game->scoreView.visible());
+  EXPECT_EQ(game->scoreView.label->text(), "0 : 0");
+  EXPECT_EQ(game->scoreView.goal->text(), "first to 1");
+  EXPECT_FALSE(game->roundView.visible());
+  // Beside the score, each side's disc as its checkers look.
+  const std::vector<Color>& skins = engine.FindObjectOfType<BotMatchMode>()->skinColors;
+  ASSERT_GE(skins.size(), 2u);
+  EXPECT_EQ(game->scoreView.ownDisc->color, skins[0]);
+  EXPECT_EQ(game->scoreView.opponentDisc->color, skins[1]);
+
+  // Every disc of the bot leaves the table while the person aims: the round, and with
+  // one round to win the match, is the person's.
+  for (auto& c : driver->GetCheckers(1))
+    if (c) c->Move({0.0f, 0.5f, 40.0f}, Quaternion::identity());
+  engine.Frame(kFrame);
+  engine.Frame(kFrame);
+  ASSERT_TRUE(driver->match()->completed);
+  EXPECT_EQ(game->scoreView.own(), 1);
+  EXPECT_EQ(game->scoreView.label->text(), "1 : 0");
+  ASSERT_TRUE(game->roundView.visible());
+  EXPECT_EQ(game->roundView.banner.label->text(), "You take the round!");
+
+  UIResultScreen* result = engine.FindObjectOfType<UIResultScreen>();
+  ASSERT_NE(result, nullptr);
+  ASSERT_TRUE(StepUntil([&] { return result->show(); }, driver->roundDelay + 1.0f));
+  ASSERT_TRUE(result->tutorial.score);
+  EXPECT_TRUE(result->tutorial.score->gameObject().activeSelf());
+  EXPECT_EQ(result->tutorial.score->text(), "You 1 : 0 Opponent");
 }
 
 TEST_F(PlayBotScene, ADecidedMatchHidesTheMenuAndOnlyAWinPlaysTheFanfare) {

@@ -72,12 +72,10 @@ class RouterTest : public ::testing::Test {
     router->onElementTouch.Subscribe([=, this](InteractiveElement& e) { log.push_back("touch " + name(e)); });
     router->onElementTap.Subscribe([=, this](InteractiveElement& e) { log.push_back("tap " + name(e)); });
     router->onElementCancel.Subscribe([=, this](InteractiveElement& e) { log.push_back("cancel " + name(e)); });
-    router->onElementDrag.Subscribe([=, this](InteractiveElement& e, Vector3 p) {
-      log.push_back("drag " + name(e) + At(p));
-    });
-    router->onElementDrop.Subscribe([=, this](InteractiveElement& e, Vector3 p) {
-      log.push_back("drop " + name(e) + At(p));
-    });
+    router->onElementDrag.Subscribe(
+        [=, this](InteractiveElement& e, Vector3 p) { log.push_back("drag " + name(e) + At(p)); });
+    router->onElementDrop.Subscribe(
+        [=, this](InteractiveElement& e, Vector3 p) { log.push_back("drop " + name(e) + At(p)); });
     router->onRotate.Subscribe([this](float amount) {
       std::ostringstream s;
       s << "rotate " << amount;
@@ -239,6 +237,39 @@ TEST_F(RouterTest, AutoDragStopsOnceTheFingerIsBackInside) {
   router->OnEndDrag(0, Screen(2, -4));
   engine.Frame(1.0f / 30);
   EXPECT_EQ(TakeLog(), (Lines{"touch A", "drag A 2,-9", "drag A 2,-9", "drag A 2,-8", "drag A 2,-3", "drop A 2,-3"}));
+}
+
+TEST_F(RouterTest, AFingerHoldingAnElementKeepsTheViewOfItsPress) {
+  int snapshots = 0;
+  router->freezeView = [this, &snapshots]() -> ElementsController::ScreenRay {
+    ++snapshots;
+    return [frozen = camera](Vector2 p) -> std::optional<Ray> { return frozen.ScreenPointToRay(p); };
+  };
+  AddPiece("A", 0, 0);
+  AddPiece("B", 4, 0);
+  router->OnPointerDown(0, Screen(0, 0));
+  router->OnBeginDrag(0, Screen(0, 0));
+  router->OnDrag(0, Screen(0, -4));
+  // The camera backs off to twice its height: through the live camera the same pixel
+  // would lie twice as far, but the finger's aim stays as the player made it, whether
+  // it moves, rests in the margin or lets go.
+  camera.position = {0, 20, 0};
+  router->OnDrag(0, Screen(0, -4));
+  router->OnDrag(0, Screen(-8.6f, -4));  // into the margin
+  engine.Frame(1.0f / 30);
+  router->OnEndDrag(0, Screen(-8.6f, -4));
+  EXPECT_EQ(TakeLog(),
+            (Lines{"touch A", "drag A 0,-4", "drag A 0,-4", "drag A -9,-4", "drag A -9,-4", "drop A -9,-4"}));
+
+  // The next press picks through the camera as it is now: (2, 0) on screen is B at (4, 0).
+  router->OnPointerDown(0, Screen(2, 0));
+  router->OnPointerUp(0, Screen(2, 0));
+  EXPECT_EQ(TakeLog(), (Lines{"touch B", "tap B"}));
+  EXPECT_EQ(snapshots, 2);
+  // A finger on empty table holds no view.
+  router->OnPointerDown(0, Screen(6, 6));
+  EXPECT_FALSE(router->FindTouch(0)->view);
+  EXPECT_EQ(snapshots, 2);
 }
 
 TEST_F(RouterTest, RemovingAHeldElementCancelsItsFinger) {

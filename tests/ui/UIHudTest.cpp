@@ -130,6 +130,34 @@ TEST_F(Hud, MessageLineCallsBackOnceAfterItsTime) {
   EXPECT_EQ(calls, 1);
 }
 
+TEST_F(Hud, RoundBannerGoesAfterItsGameTimeWhileTheScoreStays) {
+  UIGameScreen& screen = BuildGameScreen(engine, root, theme);
+  screen.Show(false);
+  EXPECT_FALSE(screen.scoreView.visible());  // no match has set a score yet
+  EXPECT_FALSE(screen.roundView.visible());
+  screen.scoreView.Show(2, 1, "first to 3");
+  EXPECT_EQ(screen.scoreView.label->text(), "2 : 1");
+  EXPECT_EQ(screen.scoreView.goal->text(), "first to 3");
+
+  screen.roundView.Show("You take the round!", 1.0f);
+  EXPECT_EQ(screen.roundView.banner.label->text(), "You take the round!");
+  engine.time().timeScale = 0.0f;  // paused: the banner waits
+  Frames(2.0f);
+  EXPECT_TRUE(screen.roundView.visible());
+  engine.time().timeScale = 1.0f;
+  Frames(0.9f);
+  EXPECT_TRUE(screen.roundView.visible());
+  Frames(0.2f);
+  EXPECT_FALSE(screen.roundView.visible());
+
+  // The next round's screen drops a banner still up, never the score.
+  screen.roundView.Show("Drawn round", 5.0f);
+  screen.Show(false);
+  EXPECT_FALSE(screen.roundView.visible());
+  EXPECT_TRUE(screen.scoreView.visible());
+  EXPECT_EQ(screen.scoreView.own(), 2);
+}
+
 TEST_F(Hud, PauseMenuReportsCommandsAndSizesForTwoOrThreeButtons) {
   UIGameScreen& game = BuildGameScreen(engine, root, theme);
   UIPauseScreen& pause = BuildPauseScreen(engine, root, theme);

@@ -49,6 +49,21 @@ std::unique_ptr<Window> Window::Open(const Options& options, std::string* error)
   return std::unique_ptr<Window>(new Window(std::move(impl)));
 }
 
+std::optional<Window::Area> Window::UsableDisplayArea() {
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return std::nullopt;
+  SDL_Rect bounds{};
+  bool known = SDL_GetNumVideoDisplays() > 0 && SDL_GetDisplayUsableBounds(0, &bounds) == 0;
+  SDL_QuitSubSystem(SDL_INIT_VIDEO);
+  if (!known || bounds.w <= 0 || bounds.h <= 0) return std::nullopt;
+  return Area{bounds.w, bounds.h};
+}
+
+Window::Area Window::size() const {
+  Area area;
+  SDL_GetWindowSize(impl_->window, &area.width, &area.height);
+  return area;
+}
+
 Window::Window(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
 Window::~Window() = default;
 
@@ -59,7 +74,9 @@ void Window::PollEvents(Listener& listener) {
       listener.OnQuitRequested();
     } else if (event.type == SDL_WINDOWEVENT) {
       switch (event.window.event) {
-        case SDL_WINDOWEVENT_CLOSE: listener.OnQuitRequested(); break;
+        case SDL_WINDOWEVENT_CLOSE:
+          listener.OnQuitRequested();
+          break;
         case SDL_WINDOWEVENT_MINIMIZED:
           impl_->minimized = true;
           listener.OnPauseChanged(true);
@@ -78,7 +95,8 @@ void Window::PollEvents(Listener& listener) {
           listener.OnFocusChanged(true);
           listener.OnPauseChanged(impl_->minimized);
           break;
-        default: break;
+        default:
+          break;
       }
     }
   }

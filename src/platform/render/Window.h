@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -17,6 +18,12 @@ class Window {
     int height = 720;
   };
 
+  // A size in screen coordinates (the drawable may have more pixels on a dense display).
+  struct Area {
+    int width = 0;
+    int height = 0;
+  };
+
   class Listener {
    public:
     virtual ~Listener() = default;
@@ -27,6 +34,8 @@ class Window {
 
   // None, with the reason in `error`, when no window or GL context can be had.
   static std::unique_ptr<Window> Open(const Options& options, std::string* error);
+  // The first display's area without the task bars and docks; none without a display.
+  static std::optional<Area> UsableDisplayArea();
   ~Window();
   Window(const Window&) = delete;
   Window& operator=(const Window&) = delete;
@@ -36,6 +45,8 @@ class Window {
   void Present();
   // The drawable's pixels, RGBA8, top row first.
   std::vector<uint8_t> ReadPixels(int* width, int* height) const;
+  // The window's size as the player left it (resizing is allowed).
+  Area size() const;
   int drawableWidth() const;
   int drawableHeight() const;
   std::string rendererName() const;

@@ -1,0 +1,1 @@
+dd_bench(turn_replay DEPS online table platform_physics)
