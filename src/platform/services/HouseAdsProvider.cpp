@@ -158,7 +158,7 @@ void HouseAdsProvider::BeginFrame() {
 
 void HouseAdsProvider::Line(const std::string& placement, const char* outcome) const {
   if (!options_.jsonLines) return;
-  nlohmann::json line = {
+  nlohmann::ordered_json line = {
       {"event", "ad"}, {"frame", engine_.time().frameCount}, {"placement", placement}, {"outcome", outcome}};
   *options_.jsonLines << line.dump() << "\n" << std::flush;
 }
