@@ -33,26 +33,4 @@ UIAdOverlay* AdsScene::BuildOverlay(Engine& engine, Transform& uiRoot, const UiT
   return &overlay;
 }
 
-std::vector<AdsScreenSample> AdsScreenSamples() {
-  auto video = [](HouseAdsProvider& p) {
-    p.Initialize("", true);
-    p.Show("RewardedAds");
-  };
-  auto interstitial = [](HouseAdsProvider& p) {
-    p.Initialize("", true);
-    p.Show("");
-  };
-  auto banner = [](HouseAdsProvider& p) {
-    p.Initialize("", true);
-    p.ShowBanner("InGameAds", AdvertisingService::BannerPosition::BottomCenter);
-  };
-  return {
-      {"video-counting", video, 1.2f},
-      {"video-finished", video, 7.5f},
-      {"interstitial-waiting", interstitial, 0.6f},
-      {"interstitial-closable", interstitial, 3.6f},
-      {"banner", banner, 0.4f, true},
-  };
-}
-
 }  // namespace dd

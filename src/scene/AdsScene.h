@@ -1,8 +1,4 @@
 #pragma once
-#include <functional>
-#include <string>
-#include <vector>
-
 #include "platform/engine/Component.h"
 
 namespace dd {
@@ -31,16 +27,5 @@ class AdsScene : public Component {
  protected:
   void Awake() override;
 };
-
-// The overlay's states for the designers' gallery, driven through the provider as a
-// real show would be; step the engine `settleSeconds` before the picture.
-struct AdsScreenSample {
-  std::string state;
-  std::function<void(HouseAdsProvider&)> show;
-  float settleSeconds = 0.3f;
-  // Drawn over the in-match screen, to show what the banner keeps clear.
-  bool overGameScreen = false;
-};
-std::vector<AdsScreenSample> AdsScreenSamples();
 
 }  // namespace dd

@@ -29,6 +29,7 @@
 #include "table/DynamicCamera.h"
 #include "table/Playground.h"
 #include "ui/ResultScreenBuilder.h"
+#include "ui/UIAdSamples.h"
 #include "ui/UIGameScreen.h"
 #include "ui/UILayoutCheck.h"
 #include "ui/UINavigationController.h"
@@ -151,7 +152,7 @@ std::vector<Picture> Pictures() {
   for (ResultScreenSample& sample : ResultScreenSamples())
     pictures.push_back({"result", sample.state, sample.settleSeconds,
                         [show = sample.show](Gallery::Scene& scene) { show(scene.result()); }});
-  for (AdsScreenSample& sample : AdsScreenSamples())
+  for (UIAdSample& sample : UIAdSamples())
     pictures.push_back({"ads", sample.state, sample.settleSeconds,
                         [show = sample.show, overGame = sample.overGameScreen](Gallery::Scene& scene) {
                           if (overGame) scene.screens().game->Show(false);
