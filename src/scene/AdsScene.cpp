@@ -29,7 +29,7 @@ UIAdOverlay* AdsScene::BuildOverlay(Engine& engine, Transform& uiRoot, const UiT
     provider = &HouseAdsProvider::Install(engine, {.folder = AssetPath("ads")});
   if (!provider) return nullptr;
   UIAdOverlay& overlay = BuildAdOverlay(engine, uiRoot, theme);
-  provider->SetPresenter(&overlay);
+  overlay.Attach(*provider);
   return &overlay;
 }
 

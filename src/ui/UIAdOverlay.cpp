@@ -35,6 +35,16 @@ void UIAdOverlay::Start() {
 
 std::string UIAdOverlay::Tag(const char* tag) const { return Localizator::GetTextByTag(engine(), tag); }
 
+void UIAdOverlay::Attach(HouseAdsProvider& provider) {
+  provider_ = &provider;
+  provider.SetPresenter(this);
+}
+
+void UIAdOverlay::OnDestroy() {
+  // The provider outlives the scene: it must not draw through an overlay that is gone.
+  if (provider_ && provider_->presenter() == this) provider_->SetPresenter(nullptr);
+}
+
 void UIAdOverlay::PresentAd(HouseAdsProvider& provider) {
   provider_ = &provider;
   const HouseAdsProvider::Showing* ad = provider.showing();

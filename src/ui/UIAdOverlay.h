@@ -33,6 +33,8 @@ class UIAdOverlay : public UIModalDialog, public HouseAdPresenter {
   Ref<UITextButton> closeButton;
   Ref<UIAdBanner> banner;
 
+  // Becomes the provider's presenter, until it is destroyed.
+  void Attach(HouseAdsProvider& provider);
   void PresentAd(HouseAdsProvider& provider) override;
   void DismissAd() override;
   void PresentBanner(std::shared_ptr<const Texture> creative) override;
@@ -47,6 +49,7 @@ class UIAdOverlay : public UIModalDialog, public HouseAdPresenter {
   void Awake() override;
   void Start() override;
   void Update() override;
+  void OnDestroy() override;
 
  private:
   void Refresh();

@@ -116,4 +116,34 @@ TEST(AdsScene, AForcedOutcomeAnswersEveryShowAndPrintsItsAdLine) {
   }
 }
 
+TEST(AdsScene, ReloadingTheSceneFailsTheShownAdvertisementAndTheNextDrawsOnTheNewOverlay) {
+  GameRun run(std::nullopt);
+  auto* ads = run.engine.FindObjectOfType<AdsController>();
+  ASSERT_TRUE(ads);
+  ads->Init();
+  std::vector<ShowResult> got;
+  ads->ShowRewardVideo([&](ShowResult r) { got.push_back(r); });
+  run.Frames(0.2f);
+  auto* provider = run.engine.services().Get<HouseAdsProvider>();
+  ASSERT_TRUE(provider && provider->showing());
+  run.engine.scenes().LoadSceneAsync(1);
+  run.Frames(0.5f);
+  EXPECT_FALSE(provider->showing()) << "nothing can close it any more";
+  EXPECT_EQ(got, std::vector<ShowResult>{}) << "its controller went with the old scene";
+
+  auto* again = run.engine.FindObjectOfType<AdsController>();
+  auto* overlay = run.engine.FindObjectOfType<UIAdOverlay>();
+  ASSERT_TRUE(again && overlay && again != ads);
+  EXPECT_EQ(provider->presenter(), overlay);
+  again->Init();
+  run.Frames(0.2f);
+  EXPECT_TRUE(overlay->banner->shown()) << "the banner is up again on the new scene";
+  again->ShowRewardVideo([&](ShowResult r) { got.push_back(r); });
+  run.Frames(0.2f);
+  EXPECT_TRUE(overlay->show());
+  overlay->OnBackClicked();
+  run.Frames(0.2f);
+  EXPECT_EQ(got, std::vector<ShowResult>{ShowResult::Skipped});
+}
+
 }  // namespace

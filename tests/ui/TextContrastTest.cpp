@@ -140,7 +140,7 @@ class Scene {
     screens_ = UIScreenSet::Build(engine_, *root_, theme);
     result_ = &BuildResultScreen(engine_, theme, root_, screens_.navigation);
     ads_ = &HouseAdsProvider::Install(engine_, {.folder = DD_SOURCE_DIR "/assets/ads"});
-    ads_->SetPresenter(&BuildAdOverlay(engine_, *root_, theme));
+    BuildAdOverlay(engine_, *root_, theme).Attach(*ads_);
     screens_.UpdateLocalization();
     engine_.Frame(1.0f / 60);
   }

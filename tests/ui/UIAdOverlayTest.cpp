@@ -33,7 +33,7 @@ class AdOverlayTest : public UiFixture {
   AdOverlayTest()
       : provider(HouseAdsProvider::Install(engine, {.folder = std::string(DD_SOURCE_DIR) + "/assets/ads"})),
         overlay(BuildAdOverlay(engine, root, theme)) {
-    provider.SetPresenter(&overlay);
+    overlay.Attach(provider);
     provider.SetListener(&outcomes);
     provider.Initialize("", true);
     UIBuilder ui(engine, theme);

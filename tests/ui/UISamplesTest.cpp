@@ -92,7 +92,7 @@ TEST_F(UiFixture, EveryAdvertisementStateFitsEitherWayUpInEveryLanguage) {
   ASSERT_NE(localizator, nullptr);
   auto& provider = HouseAdsProvider::Install(engine, {.folder = DD_SOURCE_DIR "/assets/ads"});
   UIAdOverlay& overlay = BuildAdOverlay(engine, root, theme);
-  provider.SetPresenter(&overlay);
+  overlay.Attach(provider);
   int checkedTexts = 0;
   for (auto [width, height] : {std::pair{720, 1280}, std::pair{1280, 720}})
     for (int language : {0, 1, 2}) {

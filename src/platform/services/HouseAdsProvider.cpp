@@ -33,6 +33,17 @@ HouseAdsProvider::HouseAdsProvider(Engine& engine, Options options)
       options_(std::move(options)),
       catalogue_(HouseAdCatalogue::Load(options_.folder, engine.log())) {}
 
+void HouseAdsProvider::SetPresenter(HouseAdPresenter* presenter) {
+  if (presenter == presenter_) return;
+  presenter_ = presenter;
+  bannerShown_ = false;
+  if (showing_) {
+    std::string id = showing_->entry.placement;
+    showing_.reset();
+    Report(id, ShowResult::Failed, "its overlay went away");
+  }
+}
+
 void HouseAdsProvider::Initialize(const std::string& gameId, bool testMode) {
   initialized_ = true;
   engine_.log().Info("House ads: " + std::to_string(catalogue_.entries.size()) + " placements" +

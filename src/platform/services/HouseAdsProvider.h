@@ -50,7 +50,10 @@ class HouseAdsProvider : public AdvertisingService, public EngineSystem {
 
   HouseAdsProvider(Engine& engine, Options options);
 
-  void SetPresenter(HouseAdPresenter* presenter) { presenter_ = presenter; }
+  // What draws the advertisements; none when it goes away (its scene unloaded). An
+  // advertisement on screen when its presenter changes can no longer end: it fails.
+  void SetPresenter(HouseAdPresenter* presenter);
+  HouseAdPresenter* presenter() const { return presenter_; }
   const HouseAdCatalogue& catalogue() const { return catalogue_; }
 
   // ---- AdvertisingService ---------------------------------------------------------
