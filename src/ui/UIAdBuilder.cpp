@@ -73,8 +73,7 @@ UIAdOverlay& BuildAdOverlay(Engine& engine, Transform& uiRoot, const UiTheme& th
 
   RectTransform& track = ui.Rect(f, "Progress", kBottom, {0, 200}, {560, 18});
   Image& well = track.gameObject().AddComponent<Image>();
-  well.sprite = theme.pill;
-  well.type = Image::Type::Sliced;
+  // Square ends: the fill is cut straight, and round ends would show it poking out.
   well.color = theme.well;
   well.raycastTarget = false;
   Image& fill = ui.Picture(track.transform(), "Fill", kCenter, {0, 0}, {560, 18}, nullptr, theme.gold);
