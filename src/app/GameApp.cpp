@@ -105,10 +105,10 @@ int RunGame(const CommandLine& options) {
   InstallSound(engine, *audio);
   // The local advertising provider; headless runs and forced outcomes report each show
   // on stdout for whoever drives the game.
-  HouseAdsProvider::Install(engine, {.folder = assets + "/ads",
-                                     .forced = options.ads ? *HouseAdsProvider::ForcedNamed(*options.ads)
-                                                           : HouseAdsProvider::Forced::None,
-                                     .jsonLines = options.headless || options.ads ? &std::cout : nullptr});
+  HouseAdsProvider::Install(
+      engine, {.folder = assets + "/ads",
+               .forced = options.ads ? *HouseAdsProvider::ForcedNamed(*options.ads) : HouseAdsProvider::Forced::None,
+               .jsonLines = options.headless || options.ads ? &std::cout : nullptr});
   LaunchOptions launch;
   launch.demoTable = options.demoTable;
   launch.playBot = options.play == CommandLine::PlayMode::Bot;
