@@ -32,15 +32,14 @@ UISafeAreaController::Offset UISafeAreaController::OffsetFor(Rect safeArea) cons
 void UISafeAreaController::Refresh() {
   const Input* input = engine().services().Get<Input>();
   if (!input || !view || input->screenWidth() <= 0 || input->screenHeight() <= 0) return;
-  Rect area = input->safeArea();
-  if (applied_ && area == lastSafeArea_) return;
-  Offset o = OffsetFor(area);
+  Offset o = OffsetFor(input->safeArea());
+  if (applied_ && o == lastOffset_) return;
   for (Element& e : elements)
     if (RectTransform* rt = e.transform.get()) {
       rt->SetOffsetMax({rt->offsetMax().x, -o.top});
       rt->SetOffsetMin({rt->offsetMin().x, o.bottom});
     }
-  lastSafeArea_ = area;
+  lastOffset_ = o;
   applied_ = true;
 }
 

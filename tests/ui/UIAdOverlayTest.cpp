@@ -9,6 +9,7 @@
 #include "ui/UIAdOverlay.h"
 #include "ui/UIBuilder.h"
 #include "ui/UICanvasController.h"
+#include "ui/UISafeAreaController.h"
 #include "ui/UITextButton.h"
 
 namespace dd {
@@ -43,6 +44,11 @@ class AdOverlayTest : public UiFixture {
     button =
         &ui.TextButton(canvas.transform(), "Play", {0.5f, 0.0f}, {0, 60}, {640, 96}, theme.primary, theme.primaryText);
     button->onClick().Subscribe([this] { ++clicks; });
+    // A bar kept clear of the notch and the home indicator, as the in-match screen has.
+    frame = &ui.Stretch(canvas.transform(), "SafeFrame");
+    auto& safe = canvas.AddComponent<UISafeAreaController>();
+    safe.view = &RectTransform::Ensure(canvas);
+    safe.elements.push_back({frame});
     below->Show();
     Frame();
   }
@@ -54,6 +60,7 @@ class AdOverlayTest : public UiFixture {
   Outcomes outcomes;
   Below* below = nullptr;
   UITextButton* button = nullptr;
+  RectTransform* frame = nullptr;
   int clicks = 0;
 };
 
@@ -117,6 +124,7 @@ TEST_F(AdOverlayTest, TheBannerSitsInTheSafeAreaAndRaisesEveryOtherCanvasAboveIt
   input.SetSafeArea(Rect(0, 40, 720, 1200));
   Frame();
   float before = BottomOf(*button);
+  EXPECT_NEAR(BottomOf(*frame), 40.0f, 0.5f) << "without the banner the safe frame keeps the margin";
   provider.ShowBanner("InGameAds", AdvertisingService::BannerPosition::BottomCenter);
   Frame();
   UIAdBanner& banner = *overlay.banner;
@@ -127,6 +135,7 @@ TEST_F(AdOverlayTest, TheBannerSitsInTheSafeAreaAndRaisesEveryOtherCanvasAboveIt
   EXPECT_NEAR(banner.reservedHeight(), TopOf(picture), 0.5f);
   EXPECT_GE(BottomOf(*button), TopOf(picture) - 0.01f) << "the button is under the banner";
   EXPECT_NEAR(BottomOf(*button) - before, TopOf(picture), 0.5f) << "raised by the strip the banner keeps";
+  EXPECT_NEAR(BottomOf(*frame), TopOf(picture), 0.5f) << "the safe frame stands on the banner, not inside it";
   Tap(picture);
   EXPECT_EQ(clicks, 0);
 
