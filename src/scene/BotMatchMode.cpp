@@ -38,6 +38,8 @@ void BotMatchMode::Start() {
     });
   // Resume brings the game screen back as it was (timer and message kept).
   if (driver && gameScreen) driver->onResumed.Subscribe([this] { gameScreen->Show(); });
+  // A menu the driver closed itself (its match ended under it) leaves the same way.
+  if (driver && gameScreen) driver->onMenuClosed.Subscribe([this] { gameScreen->Show(); });
   if (driver && pauseScreen)
     driver->onPauseMenu.Subscribe([this](bool restartable) {
       ShowSoundTabs();

@@ -7,12 +7,14 @@
 #include <vector>
 
 #include "match/BotMatchHarness.h"
+#include "MatchSides.h"
 #include "match/LocalDriver.h"
 #include "match/MatchObserver.h"
 #include "match/Player.h"
 #include "match/Timer.h"
 #include "platform/engine/Engine.h"
 #include "platform/physics/PhysicsWorld.h"
+#include "platform/physics/Rigidbody.h"
 #include "table/Checker.h"
 #include "table/Dice.h"
 #include "table/Playground.h"
@@ -20,37 +22,9 @@
 namespace dd {
 namespace {
 
-// A side the test plays by hand: it keeps the shot callback of each turn and writes
-// down what the driver told it.
-struct HandSide {
-  std::shared_ptr<Player> player;
-  Player::ShotCallback shoot;
-  std::vector<std::string> heard;
-  int turns = 0;
+using testing_match::HandSide;
+using testing_match::Notes;
 
-  explicit HandSide(int id) : player(std::make_shared<Player>(id)) {
-    player->onTurnStart = [this](Player::ShotCallback s, float) {
-      shoot = std::move(s);
-      ++turns;
-      heard.push_back("turn");
-    };
-    player->onTurnFinish = [this] { heard.push_back("timeout"); };
-    player->onRoundStart = [this](int first) { heard.push_back("round " + std::to_string(first)); };
-    player->onRoundFinish = [this] { heard.push_back("round over"); };
-    player->onMatchFinish = [this] { heard.push_back("match over"); };
-    player->onMatchAborted = [this] { heard.push_back("aborted"); };
-  }
-  bool Heard(const std::string& what) const { return std::find(heard.begin(), heard.end(), what) != heard.end(); }
-};
-
-struct Notes : MatchObserver {
-  std::vector<std::string> seen;
-  void StartTurn(Player& p) override { seen.push_back("turn " + std::to_string(p.id)); }
-  void FinishTurn(Checker& c) override { seen.push_back("shot " + std::to_string(c.type())); }
-  void RoundComplete(const Match::Round& r) override { seen.push_back("round " + std::to_string(r.winner())); }
-  void MatchComplete(const Match&) override { seen.push_back("match"); }
-  void MatchAbort(const Match&) override { seen.push_back("abort"); }
-};
 
 class SingleMatch : public ::testing::Test {
  protected:
@@ -420,6 +394,71 @@ TEST_F(SingleMatch, DiceThatCannotBeThrownLetTheFirstSideBeDrawn) {
     ASSERT_NE(driver->match()->round(), nullptr);  // no waiting for a roll that never comes
     EXPECT_TRUE(driver->turnOpen());
     EXPECT_EQ(driver->turnSide(), driver->match()->round()->start);
+  }
+}
+
+TEST_F(SingleMatch, MotionThatNeverSettlesKeepsTheLocalTurnOpen) {
+  Start(0);
+  ASSERT_TRUE(sides[0].shoot(0, Vector3::zero()));
+  Checker* rolling = driver->GetChecker(1, 2);
+  float way = 1.0f;
+  for (int i = 0; i < 20 * 30; ++i) {
+    rolling->body->SetVelocity({way, 0.0f, 0.0f});
+    way = -way;
+    engine.Frame(1.0f / 30);
+  }
+  // No cap on a local table: it is sampled again every updateDelay, and a person can
+  // still quit from the menu.
+  EXPECT_TRUE(driver->inAction());
+  EXPECT_EQ(sides[1].turns, 0);
+  rolling->body->SetVelocity(Vector3::zero());
+  Step(driver->updateDelay + 0.1f);
+  EXPECT_FALSE(driver->inAction());
+  EXPECT_EQ(sides[1].turns, 1);
+}
+
+TEST_F(SingleMatch, AMatchEndsOnceAndAReleaseStopsItsNextRound) {
+  Start(0);
+  driver->FinishMatch(MatchController::State::Aborted);
+  driver->FinishMatch(MatchController::State::Completed);
+  EXPECT_EQ(results, (std::vector<MatchController::State>{MatchController::State::Aborted}));
+
+  results.clear();
+  config.rounds = 2;
+  Start(0);
+  Shot(0, {}, {0, 1, 2});  // round 1 to side 0, the next round pending
+  driver->Release();
+  EXPECT_FALSE(driver->turnOpen());
+  Step(driver->roundDelay * 2);
+  EXPECT_EQ(driver->match()->rounds.size(), 1u);
+  EXPECT_TRUE(results.empty());
+}
+
+TEST_F(SingleMatch, AMatchEndedUnderItsMenuUnpausesAndTheNextMatchHasAMenu) {
+  int menus = 0, closed = 0;
+  driver->onPauseMenu.Subscribe([&](bool) { ++menus; });
+  driver->onMenuClosed.Subscribe([&] { ++closed; });
+  struct Case {
+    const char* what;
+    bool byFinish;  // the mode ends the match, or starts the next one over it
+  };
+  for (const Case& c : {Case{"finished", true}, Case{"replaced", false}}) {
+    SCOPED_TRACE(c.what);
+    menus = closed = 0;
+    Start(0);
+    driver->OnMenuClicked();
+    ASSERT_EQ(engine.time().timeScale, 0.0f);
+    if (c.byFinish) driver->FinishMatch(MatchController::State::Aborted);
+    Start(1);
+    EXPECT_EQ(closed, 1);
+    EXPECT_EQ(engine.time().timeScale, 1.0f);
+    EXPECT_FALSE(driver->paused());
+    driver->OnPauseCommand(SingleMatchController::PauseCommand::Quit);  // the old menu's answer
+    EXPECT_FALSE(driver->finished());
+    driver->OnMenuClicked();
+    EXPECT_EQ(menus, 2);
+    EXPECT_TRUE(driver->paused());
+    driver->OnPauseCommand(SingleMatchController::PauseCommand::Resume);
   }
 }
 
