@@ -25,6 +25,8 @@ void BuildGameScene(Engine& engine, const SceneConfig& config, const GameSetting
   auto& quality = engine.CreateGameObject("QualityConfigure").AddComponent<QualityConfigure>();
   quality.targetFrameRate = config.targetFrameRate;
   quality.qualityLevel = config.qualityLevel;
+  // Advertising: the controller (the hub calls its Init), the house ads' overlay and banner.
+  AdsScene::Build(engine);
 
   TableRig table = TableRig::Build(engine, settings);
 
@@ -34,7 +36,6 @@ void BuildGameScene(Engine& engine, const SceneConfig& config, const GameSetting
   hub.playground = table.playground;
   hub.dynamicCamera = table.dynamicCamera;
   hub.menuAnimation = table.menuAnimation;
-  AdsScene::Build(engine);
 
   if (launch.demoTable) engine.CreateGameObject("DemoTable").AddComponent<DemoTable>().playground = table.playground;
   if (launch.playBot) BotMatchScene{launch.layout, launch.rounds, launch.checkers}.Build(engine, hub, table);
