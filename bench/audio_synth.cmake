@@ -1,1 +1,1 @@
-dd_bench(audio_synth DEPS platform_audio)
+dd_bench(audio_synth DEPS platform_audio audio_text)

@@ -1,6 +1,7 @@
 // Start-up cost of synthesizing the game's sounds, and of pitch resampling at play time.
 #include <benchmark/benchmark.h>
 
+#include "audio_text/SoundBank.h"
 #include "platform/audio/ResampleCache.h"
 #include "platform/audio/SoundSynth.h"
 
@@ -33,19 +34,23 @@ void BM_AllAtStartUp(benchmark::State& state) {
 }
 BENCHMARK(BM_AllAtStartUp)->Unit(benchmark::kMillisecond);
 
+// The same as the game's sound bank makes it, the way the game waits for it.
+void BM_SoundBankAtStartUp(benchmark::State& state) {
+  for (auto _ : state) benchmark::DoNotOptimize(dd::SoundBank::Synthesize());
+}
+BENCHMARK(BM_SoundBankAtStartUp)->Unit(benchmark::kMillisecond)->UseRealTime();
+
 // A new random pitch for an impact: resampling one short clip (the cost of a cache miss).
 void BM_ResampleImpact(benchmark::State& state) {
   auto clip = dd::SoundSynth::CheckerHits()[0];
-  for (auto _ : state)
-    benchmark::DoNotOptimize(dd::ResampleCache::Resample(*clip, 1.07f, 44100, false));
+  for (auto _ : state) benchmark::DoNotOptimize(dd::ResampleCache::Resample(*clip, 1.07f, 44100, false));
 }
 BENCHMARK(BM_ResampleImpact)->Unit(benchmark::kMicrosecond);
 
 // The first play of a music layer: resampling 21 s from 22050 to 44100 Hz.
 void BM_ResampleMusicLayer(benchmark::State& state) {
   auto clip = dd::SoundSynth::MusicLayers()[0];
-  for (auto _ : state)
-    benchmark::DoNotOptimize(dd::ResampleCache::Resample(*clip, 1.0f, 44100, true));
+  for (auto _ : state) benchmark::DoNotOptimize(dd::ResampleCache::Resample(*clip, 1.0f, 44100, true));
 }
 BENCHMARK(BM_ResampleMusicLayer)->Unit(benchmark::kMillisecond);
 

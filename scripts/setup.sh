@@ -10,7 +10,7 @@ PACKAGES=(build-essential cmake ninja-build ccache pkg-config
   libsdl2-dev libsdl2-ttf-dev libsdl2-mixer-dev libbullet-dev libenet-dev
   libmsgpack-cxx-dev nlohmann-json3-dev libglm-dev libstb-dev libsqlite3-dev
   libcurl4-openssl-dev libepoxy-dev libgtest-dev libgmock-dev libbenchmark-dev
-  fonts-dejavu-core fonts-droid-fallback xvfb xauth)
+  fonts-dejavu-core fonts-droid-fallback xvfb xauth redis-server libhiredis-dev)
 
 install_missing_packages() {
   local missing=()

@@ -20,6 +20,7 @@ struct ClientSession {
   struct PendingState {
     uint32_t sender = 0;
     std::vector<uint8_t> bytes;
+    double arrivedAt = 0;  // for the relay delay in the stats
   };
 
   ClientSession(ENetPeer* p, double now, double rate, double burst)

@@ -63,11 +63,16 @@ size_t Room::JoinBytes() const {
 bool Room::MatchesRandom(const std::string& gameVersion, const net::PropertyTable& filter, uint8_t maxPlayers) const {
   if (gameVersion != gameVersion_ || !visible_ || !open_ || full()) return false;
   if (maxPlayers != 0 && maxPlayers != maxPlayers_) return false;
+  return FilterMatches(lobbyKeys_, props_, filter);
+}
+
+bool Room::FilterMatches(const std::vector<std::string>& lobbyKeys, const net::PropertyTable& props,
+                         const net::PropertyTable& filter) {
   for (const auto& [key, value] : filter) {
     // Only lobby-visible properties take part in matching.
-    if (!IsLobbyKey(key)) return false;
-    const auto it = props_.find(key);
-    if (it == props_.end() || !(it->second == value)) return false;
+    if (std::find(lobbyKeys.begin(), lobbyKeys.end(), key) == lobbyKeys.end()) return false;
+    const auto it = props.find(key);
+    if (it == props.end() || !(it->second == value)) return false;
   }
   return true;
 }
@@ -86,6 +91,16 @@ bool Room::Remove(uint32_t actor) {
   for (const auto& m : members_)
     if (master_ == 0 || m.actor < master_) master_ = m.actor;
   return master_ != 0;
+}
+
+RoomListing Room::Listing() const {
+  RoomListing l{name_, gameVersion_, maxPlayers_, static_cast<uint32_t>(members_.size()),
+                open_, visible_,     {},          lobbyKeys_};
+  for (const auto& key : lobbyKeys_) {
+    const auto it = props_.find(key);
+    if (it != props_.end()) l.props[key] = it->second;
+  }
+  return l;
 }
 
 net::Message::RoomJoined Room::Snapshot(uint32_t forActor, bool created) const {

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/net/protocol/Message.h"
+#include "server/NodeLink.h"
 
 namespace dd::server {
 
@@ -59,6 +60,9 @@ class Room {
     visible_ = visible;
   }
 
+  // Whether every key of a search's filter is a lobby key with that very value.
+  static bool FilterMatches(const std::vector<std::string>& lobbyKeys, const net::PropertyTable& props,
+                            const net::PropertyTable& filter);
   // Whether a random join with this filter and size may land here.
   bool MatchesRandom(const std::string& gameVersion, const net::PropertyTable& filter, uint8_t maxPlayers) const;
 
@@ -66,6 +70,9 @@ class Room {
   uint32_t Add(ClientSession& session);
   // Removes a member; returns true when the master changed to someone else.
   bool Remove(uint32_t actor);
+
+  // What the node's lobby matches searchers against.
+  RoomListing Listing() const;
 
   // The full picture a joining client receives.
   net::Message::RoomJoined Snapshot(uint32_t forActor, bool created) const;

@@ -10,6 +10,8 @@
 #include "platform/net/protocol/EnetHostOwner.h"
 #include "server/ClientSession.h"
 #include "server/ConnectGate.h"
+#include "server/Matchmaker.h"
+#include "server/RedisDirectory.h"
 #include "server/Room.h"
 #include "server/RoomNames.h"
 
@@ -30,6 +32,8 @@ constexpr double kAbuseWindowSeconds = 10;
 constexpr double kQueueGraceSeconds = 1.0;
 // Refused and rejected peers get this long to take their notice before the slot is reused.
 constexpr uint32_t kNoticeTimeoutMs = 1000;
+// Relay delays kept per stats period: enough for a steady p99, bounded in memory.
+constexpr size_t kMaxRelaySamples = 200000;
 
 size_t EncodedSize(const net::PropertyTable& table) {
   return net::MessageCodec::Encode(Message{Message::SetRoomProps{table}}).size();
@@ -120,7 +124,7 @@ bool RoomServer::Start(std::string& error) {
   ENetAddress bound{};
   enet_socket_get_address(host_->socket, &bound);
   port_ = bound.port;
-  if (output_)
+  if (output_ && !worker_)
     output_("{\"event\":\"listening\",\"port\":" + std::to_string(port_) + ",\"region\":\"" +
             JsonEscape(options_.region) + "\"}");
   return true;
@@ -148,6 +152,8 @@ void RoomServer::Step(uint32_t waitMs) {
     DropTooSlow();
     got = enet_host_check_events(host_, &event);
   }
+  if (matchmaker_) matchmaker_->Absorb(SteadyClock::now());
+  TakeAdmissions();
   const double now = Now();
   FlushStates(now);
   Housekeeping(now);
@@ -280,6 +286,8 @@ void RoomServer::Dispatch(ClientSession& s, Message& message) {
           HandleTransferOwnership(s, m);
         else if constexpr (std::is_same_v<T, Message::StateUpdate>)
           HandleStateUpdate(s, m);
+        else if constexpr (std::is_same_v<T, Message::Admit>)
+          HandleAdmit(s, m);
         else
           Refuse(s, type, RefuseCode::BadRequest, "not a request a client may send");
       },
@@ -310,6 +318,10 @@ void RoomServer::HandleHello(ClientSession& s, const Message::Hello& m) {
 
 void RoomServer::HandleJoinRandom(ClientSession& s, const Message::JoinRandom& m) {
   if (s.room) return Refuse(s, MessageType::JoinRandom, RefuseCode::AlreadyInRoom, "leave the room first");
+  if (draining_) return Refuse(s, MessageType::JoinRandom, RefuseCode::Draining, "the server is shutting down");
+  if (worker_) return RedirectToLobby(s, MessageType::JoinRandom);
+  if (matchmaker_)
+    return Answer(s, MessageType::JoinRandom, matchmaker_->JoinRandom(s.gameVersion, m.filter, m.maxPlayers));
   for (auto& [name, room] : rooms_) {
     if (room->MatchesRandom(s.gameVersion, m.filter, m.maxPlayers) && JoinFits(*room, Room::JoinerBytes(s.propsBytes)))
       return EnterRoom(s, *room, false);
@@ -320,7 +332,11 @@ void RoomServer::HandleJoinRandom(ClientSession& s, const Message::JoinRandom& m
 void RoomServer::HandleCreateRoom(ClientSession& s, Message::CreateRoom& m) {
   const auto type = MessageType::CreateRoom;
   if (s.room) return Refuse(s, type, RefuseCode::AlreadyInRoom, "leave the room first");
-  if (rooms_.size() >= options_.maxRooms) return Refuse(s, type, RefuseCode::TooManyRooms, "the server is full");
+  if (draining_) return Refuse(s, type, RefuseCode::Draining, "the server is shutting down");
+  if (worker_) return RedirectToLobby(s, type);
+  const auto taken = [&](const std::string& n) { return matchmaker_ ? matchmaker_->Has(n) : rooms_.count(n) > 0; };
+  if ((matchmaker_ ? matchmaker_->rooms() : rooms_.size()) >= options_.maxRooms)
+    return Refuse(s, type, RefuseCode::TooManyRooms, "the server is full");
   if (m.maxPlayers == 0 || m.maxPlayers > options_.maxPlayers)
     return Refuse(s, type, RefuseCode::BadRequest, "room size must be 1.." + std::to_string(options_.maxPlayers));
   size_t propsBytes = 0;
@@ -331,17 +347,18 @@ void RoomServer::HandleCreateRoom(ClientSession& s, Message::CreateRoom& m) {
     return Refuse(s, type, RefuseCode::BadRequest, "too many or too long lobby keys");
   std::string name = m.name;
   if (name.empty()) {
-    for (int attempt = 0; attempt < 4 && (name.empty() || rooms_.count(name)); ++attempt)
+    for (int attempt = 0; attempt < 4 && (name.empty() || taken(name)); ++attempt)
       name = RoomNames::Draw().value_or("");
-    if (name.empty() || rooms_.count(name)) return Refuse(s, type, RefuseCode::BadName, "no room name could be drawn");
+    if (name.empty() || taken(name)) return Refuse(s, type, RefuseCode::BadName, "no room name could be drawn");
   } else if (!RoomNames::IsValid(name)) {
     return Refuse(s, type, RefuseCode::BadName, "room names are 1-64 letters, digits, - or _");
-  } else if (rooms_.count(name)) {
+  } else if (taken(name)) {
     return Refuse(s, type, RefuseCode::RoomExists, "a room of that name exists");
   }
   auto room = std::make_unique<Room>(name, s.gameVersion, m);
   if (!JoinFits(*room, Room::JoinerBytes(s.propsBytes)))
     return Refuse(s, type, RefuseCode::TooLarge, "a room of this size and these properties outgrows one join message");
+  if (matchmaker_) return Answer(s, type, matchmaker_->Create(s.gameVersion, name, m));
   Room& ref = *room;
   rooms_.emplace(name, std::move(room));
   EnterRoom(s, ref, true);
@@ -350,6 +367,11 @@ void RoomServer::HandleCreateRoom(ClientSession& s, Message::CreateRoom& m) {
 void RoomServer::HandleJoinRoom(ClientSession& s, const Message::JoinRoom& m) {
   const auto type = MessageType::JoinRoom;
   if (s.room) return Refuse(s, type, RefuseCode::AlreadyInRoom, "leave the room first");
+  if (worker_) return RedirectToLobby(s, type);
+  if (matchmaker_) {
+    if (!RoomNames::IsValid(m.name)) return Refuse(s, type, RefuseCode::UnknownRoom, "no such room");
+    return Answer(s, type, matchmaker_->Join(s.gameVersion, m.name));
+  }
   const auto it = RoomNames::IsValid(m.name) ? rooms_.find(m.name) : rooms_.end();
   if (it == rooms_.end()) return Refuse(s, type, RefuseCode::UnknownRoom, "no such room");
   Room& room = *it->second;
@@ -368,6 +390,80 @@ void RoomServer::HandleLeaveRoom(ClientSession& s) {
   Send(s, Message{Message::LeftRoom{}});
 }
 
+void RoomServer::RedirectToLobby(ClientSession& s, MessageType request) {
+  Send(s, Message{Message::Redirect{request, "", worker_->lobbyPort, ""}});
+}
+
+template <class Decision>
+void RoomServer::Answer(ClientSession& s, MessageType request, const Decision& decision) {
+  if (decision.redirect) return Send(s, Message{*decision.redirect});
+  Refuse(s, request, decision.code, decision.reason);
+}
+
+void RoomServer::TakeAdmissions() {
+  if (!worker_) return;
+  for (auto& a : worker_->admissions->TakeAll()) {
+    std::string token = a.token;
+    admissions_.insert_or_assign(std::move(token), std::move(a));
+  }
+}
+
+void RoomServer::HandleAdmit(ClientSession& s, const Message::Admit& m) {
+  const auto type = MessageType::Admit;
+  if (!worker_) return Refuse(s, type, RefuseCode::BadRequest, "this server takes room requests directly");
+  if (s.room) return Refuse(s, type, RefuseCode::AlreadyInRoom, "leave the room first");
+  TakeAdmissions();  // the lobby posts before it redirects, so the token is here by now
+  if (!admissions_.count(m.token) && worker_->redis) {
+    // Sent here by another node's lobby: its admission waits in the shared directory.
+    if (auto shared = RedisDirectory::TakeAdmission(*worker_->redis, m.token))
+      admissions_[m.token] = std::move(*shared);
+  }
+  const auto it = admissions_.find(m.token);
+  if (it == admissions_.end() || it->second.expires < SteadyClock::now() || it->second.gameVersion != s.gameVersion)
+    return Refuse(s, type, RefuseCode::NotAdmitted, "no admission for this client: expired or never given");
+  const Admission admission = std::move(it->second);
+  admissions_.erase(it);
+  AdmitInto(s, admission);
+  // After the room's listing, so that the lobby never counts the seat as free twice.
+  WorkerReport used{WorkerReport::Kind::AdmissionUsed, worker_->index, {}, admission.token};
+  used.listing.name = admission.room;
+  worker_->reports->Post(std::move(used));
+}
+
+void RoomServer::AdmitInto(ClientSession& s, const Admission& a) {
+  const auto request = a.request;
+  if (a.create) {
+    if (rooms_.count(a.room)) return Refuse(s, request, RefuseCode::RoomExists, "a room of that name exists");
+    if (rooms_.size() >= options_.maxRooms) return Refuse(s, request, RefuseCode::TooManyRooms, "the server is full");
+    auto room = std::make_unique<Room>(a.room, s.gameVersion, *a.create);
+    if (!JoinFits(*room, Room::JoinerBytes(s.propsBytes)))
+      return Refuse(s, request, RefuseCode::TooLarge,
+                    "a room of this size and these properties outgrows one join message");
+    Room& ref = *room;
+    rooms_.emplace(a.room, std::move(room));
+    return EnterRoom(s, ref, true);
+  }
+  const auto it = rooms_.find(a.room);
+  if (it == rooms_.end()) return Refuse(s, request, RefuseCode::UnknownRoom, "the room has ended");
+  Room& room = *it->second;
+  if (!room.open()) return Refuse(s, request, RefuseCode::RoomClosed, "the room is closed");
+  if (room.full()) return Refuse(s, request, RefuseCode::RoomFull, "the room is full");
+  if (!JoinFits(room, Room::JoinerBytes(s.propsBytes)))
+    return Refuse(s, request, RefuseCode::TooLarge, "the room holds more than one join message can carry");
+  EnterRoom(s, room, false);
+}
+
+void RoomServer::Publish(const Room& room) {
+  if (worker_) worker_->reports->Post(WorkerReport{WorkerReport::Kind::Listed, worker_->index, room.Listing(), {}});
+}
+
+void RoomServer::PublishClosed(const std::string& name) {
+  if (!worker_) return;
+  WorkerReport closed{WorkerReport::Kind::Closed, worker_->index, {}, {}};
+  closed.listing.name = name;
+  worker_->reports->Post(std::move(closed));
+}
+
 bool RoomServer::PropsFit(const net::PropertyTable& table, size_t& bytes) const {
   if (table.size() > clientLimits_.maxMap || !KeysFit(table)) return false;
   bytes = EncodedSize(table);
@@ -383,6 +479,7 @@ void RoomServer::EnterRoom(ClientSession& s, Room& room, bool created) {
   s.actor = room.Add(s);
   Send(s, Message{room.Snapshot(s.actor, created)});
   Broadcast(room, Message{Message::PlayerEntered{{s.actor, s.props}}}, &s);
+  Publish(room);
 }
 
 void RoomServer::LeaveRoom(ClientSession& s, bool vanished) {
@@ -393,9 +490,11 @@ void RoomServer::LeaveRoom(ClientSession& s, bool vanished) {
   s.pendingStates.clear();
   const bool masterChanged = room.Remove(actor);
   if (room.empty()) {
+    PublishClosed(room.name());
     rooms_.erase(room.name());
     return;
   }
+  Publish(room);
   // Everything the leaver sent was relayed before this point, so its last
   // reliable messages reach the others ahead of the news that it left.
   Broadcast(room, Message{Message::PlayerLeft{actor, vanished}});
@@ -430,6 +529,7 @@ void RoomServer::HandleSetRoomProps(ClientSession& s, const Message::SetRoomProp
     return Refuse(s, type, RefuseCode::TooLarge, "the room would hold more than one join message can carry");
   room.SetProps(std::move(merged), bytes);
   Broadcast(*s.room, Message{Message::RoomPropsChanged{m.props, s.room->open(), s.room->visible()}});
+  if (s.room) Publish(*s.room);
 }
 
 void RoomServer::HandleSetPlayerProps(ClientSession& s, const Message::SetPlayerProps& m) {
@@ -454,6 +554,7 @@ void RoomServer::HandleSetRoomFlags(ClientSession& s, const Message::SetRoomFlag
   if (s.room->master() != s.actor) return Refuse(s, type, RefuseCode::NotMaster, "only the master may do that");
   s.room->SetFlags(m.open, m.visible);
   Broadcast(*s.room, Message{Message::RoomPropsChanged{{}, m.open, m.visible}});
+  if (s.room) Publish(*s.room);
 }
 
 // ---------------------------------------------------------------- calls and objects
@@ -539,7 +640,9 @@ void RoomServer::HandleStateUpdate(ClientSession& s, Message::StateUpdate& m) {
     if (!object || object->owner != s.actor) continue;  // only the owner streams
     for (const auto& member : s.room->members()) {
       if (member.session == &s) continue;
-      member.session->pendingStates[item.viewId] = {s.actor, item.bytes};
+      auto& pending = member.session->pendingStates[item.viewId];
+      if (!pending.bytes.empty()) ++counters_.statesSuperseded;
+      pending = {s.actor, item.bytes, now};
       pendingRelay_.insert(member.session);
     }
   }
@@ -571,6 +674,7 @@ void RoomServer::FlushStatesOf(ClientSession& s, double now) {
       relays.push_back(Message::StateRelay{pending.sender, {}});
       it = open.insert_or_assign(pending.sender, std::pair<size_t, size_t>{relays.size() - 1, kItemOverhead}).first;
     }
+    if (relayMs_.size() < kMaxRelaySamples) relayMs_.push_back(static_cast<float>((now - pending.arrivedAt) * 1000));
     relays[it->second.first].items.push_back({viewId, std::move(pending.bytes)});
     it->second.second += itemBytes;
   }
@@ -686,25 +790,59 @@ void RoomServer::Housekeeping(double now) {
       s.refusals = 0;
     }
   }
-  if (options_.statsSeconds > 0 && now - lastStats_ >= options_.statsSeconds) {
-    const double span = now - lastStats_;
-    char line[256];
-    std::snprintf(line, sizeof line,
-                  "{\"event\":\"stats\",\"rooms\":%zu,\"clients\":%zu,\"in_per_s\":%.1f,\"out_per_s\":%.1f,"
-                  "\"refused\":%llu,\"dropped\":%llu}",
-                  rooms_.size(), sessions_.size(), (counters_.messagesIn - lastStatsIn_) / span,
-                  (counters_.messagesOut - lastStatsOut_) / span, static_cast<unsigned long long>(counters_.refused),
-                  static_cast<unsigned long long>(counters_.dropped));
-    lastStats_ = now;
-    lastStatsIn_ = counters_.messagesIn;
-    lastStatsOut_ = counters_.messagesOut;
-    if (output_) output_(line);
+  if (options_.statsSeconds > 0 && now - lastStats_ >= options_.statsSeconds) PrintStats(now);
+  if (worker_) {
+    const auto steadyNow = SteadyClock::now();
+    std::erase_if(admissions_, [&](const auto& a) { return a.second.expires < steadyNow; });
   }
   if (options_.idleExitSeconds > 0 && sessions_.empty() && now - idleSince_ >= options_.idleExitSeconds &&
       !idleExpired_) {
     idleExpired_ = true;
     if (output_) output_("{\"event\":\"idle-exit\"}");
   }
+}
+
+RoomServer::Figures RoomServer::figures() const {
+  std::lock_guard lock(figuresMutex_);
+  return figures_;
+}
+
+void RoomServer::PrintStats(double now) {
+  const double span = std::max(1e-3, now - lastStats_);
+  const Counters c = counters();
+  Figures f;
+  f.rooms = c.rooms;
+  f.clients = c.clients;
+  f.inPerSecond = (c.messagesIn - lastStatsIn_) / span;
+  f.outPerSecond = (c.messagesOut - lastStatsOut_) / span;
+  f.statesSuperseded = c.statesSuperseded - lastStatsSuperseded_;
+  f.queuedBytes = c.queuedBytes;
+  if (!relayMs_.empty()) {
+    const size_t k = std::min(relayMs_.size() - 1, relayMs_.size() * 99 / 100);
+    std::nth_element(relayMs_.begin(), relayMs_.begin() + static_cast<std::ptrdiff_t>(k), relayMs_.end());
+    f.relayP99Ms = relayMs_[k];
+  }
+  relayMs_.clear();
+  lastStats_ = now;
+  lastStatsIn_ = c.messagesIn;
+  lastStatsOut_ = c.messagesOut;
+  lastStatsSuperseded_ = c.statesSuperseded;
+  {
+    std::lock_guard lock(figuresMutex_);
+    figures_ = f;
+  }
+  if (!output_) return;
+  std::string role = matchmaker_ ? ",\"role\":\"lobby\"" : "";
+  if (worker_) role = ",\"worker\":" + std::to_string(worker_->index);
+  char line[512];
+  std::snprintf(line, sizeof line,
+                "{\"event\":\"stats\"%s,\"rooms\":%zu,\"clients\":%zu,\"in_per_s\":%.1f,\"out_per_s\":%.1f,"
+                "\"refused\":%llu,\"dropped\":%llu,\"states_superseded\":%llu,\"queue_bytes\":%zu,"
+                "\"relay_p99_ms\":%.3f}",
+                role.c_str(), f.rooms, f.clients, f.inPerSecond, f.outPerSecond,
+                static_cast<unsigned long long>(c.refused), static_cast<unsigned long long>(c.dropped),
+                static_cast<unsigned long long>(f.statesSuperseded), f.queuedBytes, f.relayP99Ms);
+  output_(line);
 }
 
 }  // namespace dd::server

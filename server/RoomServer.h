@@ -5,6 +5,8 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <mutex>
+#include <optional>
 #include <span>
 #include <string>
 #include <unordered_map>
@@ -12,6 +14,7 @@
 
 #include "platform/net/protocol/Message.h"
 #include "platform/net/protocol/MessageCodec.h"
+#include "server/NodeLink.h"
 #include "server/ServerOptions.h"
 
 typedef struct _ENetHost ENetHost;
@@ -23,11 +26,17 @@ namespace dd::server {
 
 struct ClientSession;
 class ConnectGate;
+class Matchmaker;
 class Room;
 
 // The room service: one ENet host, its clients, their rooms. Single-threaded: the
 // owner calls Step() in a loop (the program does, and tests step it between client
 // frames), so no state is ever shared across threads.
+//
+// Alone, it matches and holds rooms itself. In a node of several threads it plays one
+// of two roles: the lobby, which answers room requests by redirecting to a worker
+// through its Matchmaker and holds no rooms, or a worker, which holds rooms and takes
+// in only clients the lobby admitted; the two talk through mailboxes only.
 class RoomServer {
  public:
   struct Counters {
@@ -36,11 +45,22 @@ class RoomServer {
     uint64_t messagesIn = 0;
     uint64_t messagesOut = 0;
     uint64_t refused = 0;
-    uint64_t dropped = 0;          // clients cut for bad bytes, abuse or falling behind
-    uint64_t turnedAway = 0;       // connects answered "server full"
-    uint64_t connectsRefused = 0;  // connect requests dropped before ENet saw them
-    size_t halfOpen = 0;           // handshakes in flight, as of the last count
-    size_t queuedBytes = 0;        // bytes waiting in ENet for all clients together
+    uint64_t dropped = 0;           // clients cut for bad bytes, abuse or falling behind
+    uint64_t turnedAway = 0;        // connects answered "server full"
+    uint64_t connectsRefused = 0;   // connect requests dropped before ENet saw them
+    size_t halfOpen = 0;            // handshakes in flight, as of the last count
+    size_t queuedBytes = 0;         // bytes waiting in ENet for all clients together
+    uint64_t statesSuperseded = 0;  // state updates replaced by a newer one before relaying
+  };
+  // The figures of the last stats period, for the node's own line.
+  struct Figures {
+    size_t rooms = 0;
+    size_t clients = 0;
+    double inPerSecond = 0;
+    double outPerSecond = 0;
+    uint64_t statesSuperseded = 0;
+    size_t queuedBytes = 0;
+    double relayP99Ms = 0;
   };
   // Receives one JSON line at a time (listening, stats, idle exit).
   using Output = std::function<void(const std::string&)>;
@@ -50,6 +70,9 @@ class RoomServer {
   RoomServer(const RoomServer&) = delete;
   RoomServer& operator=(const RoomServer&) = delete;
 
+  // Roles in a node; called before Start. The matchmaker outlives the server.
+  void ServeAsLobby(Matchmaker& matchmaker) { matchmaker_ = &matchmaker; }
+  void ServeAsWorker(WorkerLink link) { worker_ = link; }
   // Binds the port; false with a reason when it cannot.
   bool Start(std::string& error);
   uint16_t port() const { return port_; }
@@ -60,8 +83,14 @@ class RoomServer {
   bool idleExpired() const { return idleExpired_; }
   // Tells every client goodbye and flushes it out.
   void Shutdown();
+  // From now on no new room is made nor searched for; rooms in play carry on.
+  void BeginDrain() { draining_ = true; }
+  size_t roomCount() const { return rooms_.size(); }
+  size_t clientCount() const { return sessions_.size(); }
 
   Counters counters() const;
+  // As of the last stats line; safe to read from another thread.
+  Figures figures() const;
 
  private:
   using Clock = std::chrono::steady_clock;
@@ -87,6 +116,18 @@ class RoomServer {
   void HandleRequestOwnership(ClientSession& s, const net::Message::RequestOwnership& m);
   void HandleTransferOwnership(ClientSession& s, const net::Message::TransferOwnership& m);
   void HandleStateUpdate(ClientSession& s, net::Message::StateUpdate& m);
+  void HandleAdmit(ClientSession& s, const net::Message::Admit& m);
+  void AdmitInto(ClientSession& s, const Admission& admission);
+
+  // A worker sends room requests back to its lobby; the lobby answers with a decision.
+  void RedirectToLobby(ClientSession& s, net::MessageType request);
+  template <class Decision>
+  void Answer(ClientSession& s, net::MessageType request, const Decision& decision);
+  void TakeAdmissions();
+  // Tells the lobby how a room looks now, or that it is gone.
+  void Publish(const Room& room);
+  void PublishClosed(const std::string& name);
+  void PrintStats(double now);
 
   // Whether a table may be stored and sent: within what a client decodes and the
   // configured size; bytes receives its encoded size.
@@ -133,6 +174,14 @@ class RoomServer {
   double idleSince_ = 0;
   double lastHousekeeping_ = 0;
   bool idleExpired_ = false;
+  bool draining_ = false;
+  Matchmaker* matchmaker_ = nullptr;
+  std::optional<WorkerLink> worker_;
+  std::map<std::string, Admission> admissions_;  // by token
+  std::vector<float> relayMs_;                   // state relay delays of this stats period
+  uint64_t lastStatsSuperseded_ = 0;
+  mutable std::mutex figuresMutex_;
+  Figures figures_;
 };
 
 }  // namespace dd::server

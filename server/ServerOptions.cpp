@@ -1,9 +1,11 @@
 #include "server/ServerOptions.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <functional>
 #include <map>
+#include <thread>
 
 namespace dd::server {
 
@@ -70,6 +72,23 @@ std::optional<ServerOptions> ServerOptions::Parse(const std::vector<std::string>
        [&](const std::string& v) { return ParseNumber<uint32_t>(v, o.maxQueueBytes, 64u << 10, 1u << 30); }},
       {"--max-half-open-per-ip",
        [&](const std::string& v) { return ParseNumber<uint32_t>(v, o.maxHalfOpenPerIp, 1, kMaxClients); }},
+      {"--workers",
+       [&](const std::string& v) {
+         uint32_t n = 0;
+         if (!ParseNumber<uint32_t>(v, n, 0, kMaxWorkers)) return false;
+         o.workers = n;
+         return true;
+       }},
+      {"--redis", [&](const std::string& v) { return ParseListen(v, o.redisHost, o.redisPort) && o.redisPort != 0; }},
+      {"--node-id",
+       [&](const std::string& v) {
+         o.nodeId = v;
+         return IsRegionName(v);
+       }},
+      {"--public", [&](const std::string& v) { return ParseListen(v, o.publicHost, o.publicPort); }},
+      {"--redis-expiry",
+       [&](const std::string& v) { return ParseSeconds(v, o.redisExpirySeconds) && o.redisExpirySeconds >= 0.3; }},
+      {"--drain-seconds", [&](const std::string& v) { return ParseSeconds(v, o.drainSeconds); }},
       {"--peer-timeout-ms",
        [&](const std::string& v) { return ParseNumber<uint32_t>(v, o.peerTimeoutMs, 100, 600000); }},
   };
@@ -102,6 +121,14 @@ std::optional<ServerOptions> ServerOptions::Parse(const std::vector<std::string>
     error = "--region NAME is required";
     return std::nullopt;
   }
+  if (!o.redisHost.empty() && (o.nodeId.empty() || o.WorkerCount() == 0)) {
+    error = "--redis needs --node-id ID and at least one worker";
+    return std::nullopt;
+  }
+  if (!o.redisHost.empty() && o.publicHost.empty() && (o.host == "0.0.0.0" || o.host == "::")) {
+    error = "--redis with a listen address of all interfaces needs --public HOST:PORT for the other nodes";
+    return std::nullopt;
+  }
   return o;
 }
 
@@ -111,8 +138,19 @@ std::string ServerOptions::Usage() {
          "         [--max-message-bytes N] [--rate MSGS_PER_S] [--burst N] [--max-rooms N]\n"
          "         [--max-players N] [--max-property-bytes N] [--max-objects N]\n"
          "         [--peer-timeout-ms N] [--max-queue-bytes N] [--max-half-open-per-ip N]\n"
+         "         [--workers N] [--drain-seconds SECONDS]\n"
+         "         [--redis HOST:PORT --node-id ID [--public HOST:PORT] [--redis-expiry SECONDS]]\n"
          "       discduel-server --help\n"
-         "  PORT 0 picks a free port; the bound port is printed as {\"event\":\"listening\",\"port\":N}\n";
+         "  PORT 0 picks a free port; the bound port is printed as {\"event\":\"listening\",\"port\":N}\n"
+         "  --workers N: N room threads on ports of their own behind the lobby on --listen (default: one\n"
+         "  per core, at most 8; 16 at most given); 0 runs lobby and rooms in one thread\n"
+         "  --redis: nodes share one room directory there; --public is this node's lobby as clients see it\n"
+         "  SIGTERM drains: no new rooms, rooms in play finish (at most --drain-seconds), then exit 0\n";
+}
+
+uint32_t ServerOptions::WorkerCount() const {
+  if (workers) return *workers;
+  return std::clamp(std::thread::hardware_concurrency(), 1u, kDefaultWorkers);
 }
 
 }  // namespace dd::server

@@ -36,6 +36,22 @@ struct ServerOptions {
   uint32_t maxQueueBytes = 8u << 20;
   uint32_t maxHalfOpenPerIp = 128;  // handshakes in flight from one address
   bool help = false;                // --help: print the usage and do nothing else
+  // Room threads of the node, each on its own port, behind one lobby on --listen;
+  // 0 keeps lobby and rooms in one thread. Unset: one per core, at most kDefaultWorkers.
+  static constexpr uint32_t kMaxWorkers = 16;
+  static constexpr uint32_t kDefaultWorkers = 8;
+  std::optional<uint32_t> workers;
+  double drainSeconds = 600;  // after SIGTERM, how long rooms in play may still run
+  // Nodes sharing one room directory in Redis; empty redisHost: this node alone.
+  std::string redisHost;
+  uint16_t redisPort = 0;
+  std::string nodeId;
+  std::string publicHost;         // what clients of other nodes connect to; empty: the listen host
+  uint16_t publicPort = 0;        // the lobby's port as they see it; 0: the bound one
+  double redisExpirySeconds = 3;  // a silent node's rooms leave the directory after this
+
+  // The worker count to run: the given one, else the machine's cores within the cap.
+  uint32_t WorkerCount() const;
 
   // Parses argv[1..]; on a bad command line returns nothing and sets error.
   static std::optional<ServerOptions> Parse(const std::vector<std::string>& args, std::string& error);

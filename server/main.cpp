@@ -1,14 +1,16 @@
 // discduel-server: the realtime room service players' games connect to.
 #include <enet/enet.h>
 
+#include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <ctime>
 #include <iostream>
+#include <optional>
 #include <string>
 #include <vector>
 
-#include "server/RoomServer.h"
+#include "server/Node.h"
 
 namespace {
 
@@ -17,6 +19,25 @@ namespace {
 bool StopRequested(const sigset_t& signals) {
   const timespec zero{0, 0};
   return sigtimedwait(&signals, nullptr, &zero) > 0;
+}
+
+// Serves until told to stop or idle. The first SIGTERM or SIGINT drains: no new rooms,
+// and the rooms in play run to their end or to the drain deadline; a second one stops
+// at once.
+void Serve(dd::server::Node& node, const sigset_t& signals, double drainSeconds) {
+  using Clock = std::chrono::steady_clock;
+  std::optional<Clock::time_point> drainUntil;
+  while (!node.idleExpired()) {
+    if (StopRequested(signals)) {
+      if (drainUntil) return;
+      std::cerr << "discduel-server: draining\n";
+      node.BeginDrain();
+      drainUntil =
+          Clock::now() + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(drainSeconds));
+    }
+    if (drainUntil && (node.Drained() || Clock::now() >= *drainUntil)) return;
+    node.Step(5);
+  }
 }
 
 }  // namespace
@@ -44,17 +65,17 @@ int main(int argc, char** argv) {
   }
   int status = 0;
   {
-    dd::server::RoomServer server(*options, [](const std::string& line) {
+    dd::server::Node node(*options, [](const std::string& line) {
       std::fputs((line + "\n").c_str(), stdout);
       std::fflush(stdout);
     });
-    if (!server.Start(error)) {
+    if (!node.Start(error)) {
       std::cerr << "discduel-server: " << error << "\n";
       status = 1;
     } else {
-      while (!StopRequested(signals) && !server.idleExpired()) server.Step(5);
-      server.Shutdown();
+      Serve(node, signals, options->drainSeconds);
     }
+    node.Shutdown();
   }
   enet_deinitialize();
   return status;

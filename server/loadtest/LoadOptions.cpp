@@ -38,16 +38,17 @@ std::optional<LoadOptions> LoadOptions::Parse(const std::vector<std::string>& ar
     }
     const std::string& v = args[++i];
     bool ok = true;
-    if (flag == "--server") {
+    if (flag == "--server" || flag == "--guests-via") {
       const auto endpoint = net::Endpoint::Parse(v, &error);
       if (!endpoint) return std::nullopt;
       if (!IsLoopback(endpoint->host)) {
-        error = "--server must be on this machine (127.x.x.x or localhost)";
+        error = flag + " must be on this machine (127.x.x.x or localhost)";
         return std::nullopt;
       }
-      o.host = endpoint->host;
-      o.port = endpoint->port;
-      server = true;
+      const bool guests = flag == "--guests-via";
+      (guests ? o.guestHost : o.host) = endpoint->host;
+      (guests ? o.guestPort : o.port) = endpoint->port;
+      server = server || !guests;
     } else if (flag == "--rooms")
       ok = Number<uint32_t>(v, o.rooms, 1, kMaxRooms);
     else if (flag == "--rate")
@@ -61,7 +62,11 @@ std::optional<LoadOptions> LoadOptions::Parse(const std::vector<std::string>& ar
     else if (flag == "--slow-receiver") {
       o.slowReceiver = true;
       ok = Number(v, o.slowCallsPerSecond, 1.0, 120.0);
-    } else if (flag == "--server-pid")
+    } else if (flag == "--searches")
+      ok = Number<uint32_t>(v, o.searches, 2, 2 * kMaxRooms);
+    else if (flag == "--search-rate")
+      ok = Number(v, o.searchRate, 1.0, 5000.0);
+    else if (flag == "--server-pid")
       ok = Number(v, o.serverPid, 1, 1 << 30);
     else {
       error = "unknown option " + flag;
@@ -81,8 +86,10 @@ std::optional<LoadOptions> LoadOptions::Parse(const std::vector<std::string>& ar
 
 std::string LoadOptions::Usage() {
   return "usage: discduel-loadtest --server HOST:PORT [--rooms N<=2000] [--rate HZ<=120] [--seconds S]\n"
-         "         [--call-every S] [--threads N] [--server-pid PID]\n"
+         "         [--call-every S] [--threads N] [--server-pid PID] [--guests-via HOST:PORT]\n"
          "         [--slow-receiver CALLS_PER_S]  (1 MB calls to a client that reads every 300 ms)\n"
+         "         [--searches N --search-rate PER_S]  (random searches instead of rooms)\n"
+         "  --guests-via: each room's second player goes through this lobby (another node's)\n"
          "       discduel-loadtest --help\n";
 }
 

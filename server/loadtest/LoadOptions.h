@@ -12,6 +12,10 @@ namespace dd::loadtest {
 struct LoadOptions {
   std::string host = "127.0.0.1";
   uint16_t port = 0;
+  // Where each room's second player connects: another node's lobby, so that every pair
+  // meets across nodes; unset: the same as --server.
+  std::string guestHost;
+  uint16_t guestPort = 0;
   uint32_t rooms = 100;            // two players each
   uint32_t rate = 20;              // state updates a second, each way
   double seconds = 5;              // measured span, after every room is full
@@ -21,7 +25,9 @@ struct LoadOptions {
   bool slowReceiver = false;       // add a pair whose receiver cannot keep up
   double slowCallsPerSecond = 55;  // 1 MB calls to that receiver
   std::string version = "loadtest";
-  bool help = false;  // --help: print the usage and do nothing else
+  uint32_t searches = 0;    // instead of rooms: this many random searches...
+  double searchRate = 500;  // ...arriving at this rate a second
+  bool help = false;        // --help: print the usage and do nothing else
 
   static constexpr uint32_t kMaxRooms = 2000;  // 4,000 clients: under ENet's 4,095 peers
   static constexpr uint32_t kMaxRate = 120;

@@ -35,6 +35,7 @@ void LoadStats::Merge(LoadStats&& o) {
   append(callLatencyUs, o.callLatencyUs);
   append(passUs, o.passUs);
   for (const auto& [stage, n] : o.failedAt) failedAt[stage] += n;
+  for (const auto& [why, n] : o.lostBecause) lostBecause[why] += n;
 }
 
 struct LoadWorker::Client {
@@ -43,6 +44,7 @@ struct LoadWorker::Client {
   bool master = false;
   bool connectStarted = false;
   bool joinAsked = false;
+  int64_t retryJoinUs = 0;
   bool instantiated = false;
   bool lost = false;
   int32_t stateSeq = 0;
@@ -101,12 +103,19 @@ LoadWorker::LoadWorker(const LoadOptions& options, std::vector<uint32_t> rooms, 
             stats_.callLatencyUs.push_back(static_cast<uint32_t>(std::max<int64_t>(0, NowUs() - *a[1].asInt())));
           });
       c->rc.callbacks().onConnectedToMaster = [this, c] { OnConnected(*c); };
+      // A room made through one node reaches the others' directory a moment later; a
+      // guest that asked through another node in that moment asks again.
+      c->rc.callbacks().onJoinRoomFailed = [c](int, const std::string&) {
+        c->joinAsked = false;
+        c->retryJoinUs = NowUs() + 50000;
+      };
       c->rc.callbacks().onJoinedRoom = [c] {
         c->instantiated = c->rc.Instantiate(kTemplate, {0, 0, 0}, {0, 0, 0, 1}) != 0;
       };
-      c->rc.callbacks().onDisconnected = [this, c](RoomClient::DisconnectCause, const std::string&) {
+      c->rc.callbacks().onDisconnected = [this, c](RoomClient::DisconnectCause, const std::string& why) {
         c->lost = true;
         ++stats_.disconnects;
+        ++stats_.lostBecause[why.empty() ? "no reason given" : why];
       };
     }
   }
@@ -135,8 +144,9 @@ void LoadWorker::Setup(LoadPhase& phase, double deadline) {
     while (next < clients_.size() && inFlight < kConnectsInFlight) {
       Client& c = *clients_[next++];
       RoomClient::Settings s;
-      s.host = options_.host;
-      s.port = options_.port;
+      const bool guest = !c.master && options_.guestPort != 0;
+      s.host = guest ? options_.guestHost : options_.host;
+      s.port = guest ? options_.guestPort : options_.port;
       s.gameVersion = options_.version;
       s.sendRate = options_.rate;
       s.connectTimeoutMs = 10000;
@@ -147,7 +157,8 @@ void LoadWorker::Setup(LoadPhase& phase, double deadline) {
     bool allFull = next == clients_.size();
     for (auto& c : clients_) {
       c->rc.Service();
-      if (!c->master && c->rc.IsConnected() && !c->rc.InRoom() && !c->joinAsked && c->partner->rc.InRoom()) {
+      if (!c->master && c->rc.IsConnected() && !c->rc.InRoom() && !c->joinAsked && c->partner->rc.InRoom() &&
+          NowUs() >= c->retryJoinUs) {
         c->joinAsked = c->rc.JoinRoom(c->roomName);
       }
       if (!c->lost && (!c->instantiated || c->rc.Objects().size() < 2)) allFull = false;

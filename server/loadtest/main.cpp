@@ -11,6 +11,8 @@
 
 #include "server/loadtest/LoadOptions.h"
 #include "server/loadtest/LoadWorker.h"
+#include "server/loadtest/SearchLoad.h"
+#include "server/loadtest/ServerCpu.h"
 #include "server/loadtest/SlowReceiver.h"
 
 namespace {
@@ -38,6 +40,29 @@ double Percentile(std::vector<uint32_t>& v, double p) {
 
 void Sleep(double seconds) { std::this_thread::sleep_for(std::chrono::duration<double>(seconds)); }
 
+// The matchmaking load: searchers over a few threads, one JSON line. Exits 1 when a
+// room ever held more than its seats.
+int RunSearches(const LoadOptions& o) {
+  const uint32_t threads = std::min(o.searches, o.threads ? o.threads : 4u);
+  std::vector<std::unique_ptr<dd::loadtest::SearchLoad>> loads;
+  for (uint32_t t = 0; t < threads; ++t)
+    loads.push_back(std::make_unique<dd::loadtest::SearchLoad>(o, o.searches / threads + (t < o.searches % threads),
+                                                               o.searchRate / threads));
+  std::vector<std::thread> running;
+  for (auto& l : loads) running.emplace_back([&l] { l->Run(); });
+  for (auto& t : running) t.join();
+  dd::loadtest::SearchLoad::Stats total;
+  for (auto& l : loads) total.Merge(std::move(l->stats()));
+  std::vector<uint32_t> us = total.matchUs;
+  std::ostringstream json;
+  json << "{\"event\":\"searchtest\",\"searches\":" << total.searches << ",\"rate\":" << o.searchRate
+       << ",\"matched\":" << total.matched << ",\"unmatched\":" << total.unmatched << ",\"failed\":" << total.failed
+       << ",\"overfilled_rooms_seen\":" << total.overfilled
+       << ",\"search_to_full_room_ms\":{\"p50\":" << Percentile(us, 0.5) << ",\"p99\":" << Percentile(us, 0.99) << "}}";
+  std::cout << json.str() << std::endl;
+  return total.overfilled > 0 ? 1 : 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -52,6 +77,7 @@ int main(int argc, char** argv) {
     return 0;
   }
   const LoadOptions& o = *parsed;
+  if (o.searches > 0) return RunSearches(o);
   const uint32_t cores = std::max(2u, std::thread::hardware_concurrency());
   const uint32_t threads = std::min(o.rooms, o.threads ? o.threads : std::max(1u, cores - 2));
   const long idleKb = ResidentKb(o.serverPid);
@@ -75,6 +101,8 @@ int main(int argc, char** argv) {
   std::thread slowThread;
   if (o.slowReceiver) slowThread = std::thread([&] { slow.Run(phase.sending, phase.stop); });
 
+  dd::loadtest::ServerCpu cpu(o.serverPid);
+  cpu.Start();
   phase.sending = true;
   long peakKb = -1;
   for (double t = 0; t < o.seconds; t += 0.1) {
@@ -82,6 +110,7 @@ int main(int argc, char** argv) {
     peakKb = std::max(peakKb, ResidentKb(o.serverPid));
   }
   const long loadKb = ResidentKb(o.serverPid);
+  const std::string cpuJson = cpu.JsonSince(o.seconds);
   phase.sending = false;
   Sleep(2.0);  // whatever is in flight arrives
   phase.stop = true;
@@ -96,6 +125,7 @@ int main(int argc, char** argv) {
   if (o.slowReceiver)
     std::cerr << "slow receiver: " << (slow.receiverDropped() ? "dropped: " + slow.dropReason() : "kept") << "\n";
   for (const auto& [stage, n] : total.failedAt) std::cerr << n << " clients stuck " << stage << "\n";
+  for (const auto& [why, n] : total.lostBecause) std::cerr << n << " clients lost: " << why << "\n";
   std::ostringstream json;
   json << "{\"event\":\"loadtest\",\"rooms\":" << o.rooms << ",\"rate\":" << o.rate << ",\"seconds\":" << o.seconds
        << ",\"threads\":" << threads << ",\"setup_s\":" << setupTook << ",\"clients_held\":" << total.clientsHeld
@@ -114,6 +144,7 @@ int main(int argc, char** argv) {
     json << ",\"server_rss_kb\":{\"idle\":" << idleKb << ",\"load\":" << loadKb << ",\"per_client\":"
          << (total.clientsHeld ? static_cast<double>(loadKb - idleKb) / static_cast<double>(total.clientsHeld) : 0)
          << ",\"peak\":" << peakKb << "}";
+  if (o.serverPid > 0) json << ",\"server_cpu\":" << cpuJson;
   if (o.slowReceiver)
     json << ",\"slow_receiver\":{\"mb_sent\":" << slow.bytesSent() / 1e6
          << ",\"dropped\":" << (slow.receiverDropped() ? "true" : "false") << "}";

@@ -23,7 +23,7 @@ bool ValidServerAddress(const std::string& text) {
 
 std::string CommandLine::Usage() {
   return "usage: discduel [--headless] [--frames N] [--data-dir DIR] [--seed N] [--screenshot FILE.png]\n"
-         "                [--window WxH] [--server HOST:PORT] [--demo-table]\n"
+         "                [--window WxH] [--server HOST:PORT] [--demo-table] [--ui SCRIPT] [--clock ISO-8601]\n"
          "                [--ads finish|skip|fail|never-ready]\n"
          "                [--play bot|bot-vs-bot [--layout N] [--rounds R] [--checkers K] [--speed max]\n"
          "                 [--opponent bot|naive]]\n"
@@ -97,6 +97,14 @@ std::optional<std::string> CommandLine::Parse(int argc, const char* const* argv,
       auto v = value();
       if (!v || !ValidServerAddress(*v)) return "--server needs HOST:PORT";
       out.server = *v;
+    } else if (a == "--ui") {
+      auto v = value();
+      if (!v) return "--ui needs a script (\"press NAME; back; wait SECONDS; drag X,Y X,Y\")";
+      if (auto problem = UiStep::Parse(*v, out.uiSteps)) return *problem;
+    } else if (a == "--clock") {
+      auto v = value();
+      out.clock = v ? IsoInstant::Parse(*v) : std::nullopt;
+      if (!out.clock) return "--clock needs an ISO 8601 instant such as 2026-03-01T12:00:00Z";
     } else if (a == "--ads") {
       auto v = value();
       if (!v || (*v != "finish" && *v != "skip" && *v != "fail" && *v != "never-ready"))
@@ -146,6 +154,8 @@ std::optional<std::string> CommandLine::Parse(int argc, const char* const* argv,
   if (out.play == PlayMode::BotVsBot && !out.headless) return "--play bot-vs-bot runs with --headless";
   if (out.maxSpeed && out.play != PlayMode::BotVsBot) return "--speed max belongs to --play bot-vs-bot";
   if (opponentGiven && out.play != PlayMode::BotVsBot) return "--opponent belongs to --play bot-vs-bot";
+  if (!out.uiSteps.empty() && (out.command != Command::Play || out.play == PlayMode::BotVsBot))
+    return "--ui drives the game itself (not --play bot-vs-bot or a command)";
   bool matchOptions = out.rounds || out.checkers;
   if (matchOptions && out.play == PlayMode::Menus) return "--rounds and --checkers belong to --play";
   if (out.layout && out.play == PlayMode::Menus && out.command != Command::DemoShot)

@@ -2,6 +2,10 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
+
+#include "app/IsoInstant.h"
+#include "app/UiScript.h"
 
 #include "app/WindowSize.h"
 
@@ -30,6 +34,8 @@ struct CommandLine {
   bool demoTable = false;            // lay out both sides' checkers on the idle table
   std::optional<std::string> server;  // --server HOST:PORT: the room service to use
   bool migrate = false;              // data import: accept another data version
+  std::vector<UiStep> uiSteps;       // --ui SCRIPT: the game driven by its buttons
+  std::optional<IsoInstant> clock;   // --clock ISO-8601: where the game's clock starts
   // --ads finish|skip|fail|never-ready: every advertisement answers so, with no person
   std::optional<std::string> ads;
 

@@ -39,11 +39,18 @@ void FrameLoop::Run() {
     RunHeadless();
 }
 
+bool FrameLoop::Step(float dt) {
+  if (options_.beforeFrame) options_.beforeFrame();
+  engine_.Frame(dt);
+  return !options_.afterFrame || options_.afterFrame(dt);
+}
+
 void FrameLoop::RunHeadless() {
   for (int64_t done = 0; FramesLeft(done) && !engine_.quitRequested(); ++done) {
     float dt = FrameSeconds(engine_.application().targetFrameRate());
-    engine_.Frame(dt);
+    bool goOn = Step(dt);
     if (audio_) audio_->Update(dt);
+    if (!goOn) break;
   }
 }
 
@@ -56,8 +63,9 @@ void FrameLoop::RunWindowed() {
     float dt = std::chrono::duration<float>(frameStart - last).count();
     last = frameStart;
     window_->PollEvents(bridge);
-    engine_.Frame(dt);
+    bool goOn = Step(dt);
     if (audio_) audio_->Update(dt);
+    if (!goOn) break;
     // The engine's frame ended with the renderer's pass; each camera cleared for itself.
     if (options_.screenshot && !FramesLeft(done + 1)) SaveScreenshot();
     window_->Present();

@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -20,6 +21,11 @@ class FrameLoop {
   struct Options {
     std::optional<int64_t> frames;
     std::optional<std::string> screenshot;
+    // Around every frame, with the frame's duration after it: what drives the game from
+    // outside (a script, the simulated clock, machine-mode reports). False stops the
+    // loop as a quit would.
+    std::function<void()> beforeFrame;
+    std::function<bool(float dt)> afterFrame;
   };
 
   FrameLoop(Engine& engine, AudioDevice* audio, Window* window, Renderer* renderer, Options options);
@@ -32,6 +38,8 @@ class FrameLoop {
   void RunWindowed();
   bool FramesLeft(int64_t done) const { return !options_.frames || done < *options_.frames; }
   void SaveScreenshot();
+  // One engine frame with the hooks around it; false when a hook asks to stop.
+  bool Step(float dt);
 
   Engine& engine_;
   AudioDevice* audio_;

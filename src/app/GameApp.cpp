@@ -4,6 +4,9 @@
 
 #include "app/DataHome.h"
 #include "app/FrameLoop.h"
+#include "app/ScreenReporter.h"
+#include "app/SimulatedClock.h"
+#include "app/UiScriptRunner.h"
 #include "app/WindowSize.h"
 #include "audio_text/SoundSetup.h"
 #include "platform/audio/AudioDevice.h"
@@ -11,10 +14,10 @@
 #include "platform/canvas/GlCanvasBackend.h"
 #include "platform/canvas/NullCanvasBackend.h"
 #include "platform/engine/Engine.h"
-#include "platform/input/InputSystem.h"
-#include "platform/physics/PhysicsWorld.h"
 #include "platform/engine/ShutdownSignal.h"
 #include "platform/engine/SystemLanguage.h"
+#include "platform/input/InputSystem.h"
+#include "platform/physics/PhysicsWorld.h"
 #include "platform/render/Renderer.h"
 #include "platform/render/Window.h"
 #include "platform/services/HouseAdsProvider.h"
@@ -26,6 +29,8 @@
 
 namespace dd {
 namespace {
+
+constexpr int kHeadlessWidth = 720, kHeadlessHeight = 1280;
 
 // Delivers finished downloads on the main loop, at the start of every frame.
 class HttpPump : public EngineSystem {
@@ -85,11 +90,19 @@ int RunGame(const CommandLine& options) {
 
   Engine engine(Engine::Options{.seed = options.seed, .logSink = {}});
   engine.application().SetSystemLanguages(DetectSystemLanguages());
+  std::shared_ptr<SimulatedClock> clock;
+  if (options.clock) {
+    clock = std::make_shared<SimulatedClock>(options.clock->utcTicks, options.clock->offsetSeconds);
+    engine.application().SetClock(clock);
+  }
   engine.AddSystem(httpPump);
   engine.services().Provide<PreferencesStore>(home->prefs.get());
   engine.services().Provide<DataFolder>(&folder);
   engine.services().Provide<HttpClient>(&http);
-  InputSystem::Install(engine, {.useSdl = window != nullptr});
+  Input& input = InputSystem::Install(engine, {.useSdl = window != nullptr}).input();
+  // Headless, the screens are laid out on a portrait phone's screen, so that buttons
+  // stand where a script can press them.
+  if (!window) input.SetScreenSize(kHeadlessWidth, kHeadlessHeight);
   PhysicsWorld::Install(engine);
   std::unique_ptr<Renderer> renderer = Renderer::Install(engine, window.get());
   if (window) {
@@ -118,8 +131,24 @@ int RunGame(const CommandLine& options) {
   RegisterGameScenes(engine, config, settings, launch);
   engine.scenes().LoadSceneAsync(0);
 
-  FrameLoop loop(engine, audio.get(), window.get(), renderer.get(), {options.frames, options.screenshot});
+  FrameLoop::Options loopOptions{options.frames, options.screenshot, {}, {}};
+  std::unique_ptr<UiScriptRunner> script;
+  if (!options.uiSteps.empty()) script = std::make_unique<UiScriptRunner>(engine, options.uiSteps, std::cerr);
+  // Machine mode: what is shown is told on stdout.
+  std::unique_ptr<ScreenReporter> screens;
+  if (options.headless) screens = std::make_unique<ScreenReporter>(engine, std::cout);
+  if (script) loopOptions.beforeFrame = [&] { script->BeforeFrame(); };
+  if (script || screens || clock)
+    loopOptions.afterFrame = [&](float dt) {
+      if (clock) clock->Advance(dt);
+      if (screens) screens->AfterFrame();
+      if (!script) return true;
+      script->AfterFrame(dt);
+      return !script->done();
+    };
+  FrameLoop loop(engine, audio.get(), window.get(), renderer.get(), loopOptions);
   loop.Run();
+  if (script && !engine.quitRequested()) script->Stopped("the frames ran out before the script's end");
   // The size the player left the window at opens the next run; a size given on the
   // command line is for that run only.
   if (window && !options.window) {
@@ -130,7 +159,7 @@ int RunGame(const CommandLine& options) {
   // is set), then the store flushes as it closes.
   engine.Shutdown();
   home->prefs->Flush();
-  return 0;
+  return script && script->failed() ? 1 : 0;
 }
 
 }  // namespace dd

@@ -1,10 +1,15 @@
 #include "audio_text/SoundBank.h"
 
+#include <future>
+
 #include "platform/audio/SoundSynth.h"
 
 namespace dd {
 
 SoundBank SoundBank::Synthesize() {
+  // The music is the longest work and runs on cores of its own: start it first, so
+  // that the effects are drawn meanwhile rather than before it.
+  auto music = std::async(std::launch::async, [] { return SoundSynth::MusicLayers(); });
   SoundBank bank;
   bank.gameSounds = SoundSynth::GameSounds();
   bank.checkerHits = SoundSynth::CheckerHits();
@@ -12,7 +17,7 @@ SoundBank SoundBank::Synthesize() {
   bank.diceSounds = SoundSynth::DiceSounds();
   bank.cameraWhoosh = SoundSynth::CameraWhoosh();
   bank.uiClick = SoundSynth::UiClick();
-  bank.musicLayers = SoundSynth::MusicLayers();
+  bank.musicLayers = music.get();
   return bank;
 }
 

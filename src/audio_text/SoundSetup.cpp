@@ -1,6 +1,7 @@
 #include "audio_text/SoundSetup.h"
 
 #include <memory>
+#include <vector>
 
 #include "audio_text/SoundBank.h"
 #include "audio_text/SoundManager.h"
@@ -32,15 +33,18 @@ AudioMixer::Snapshot SnapshotOrEmpty(const AudioMixer& mixer, const char* name) 
 }
 
 void BuildTrack(SoundTrack& track, AudioDevice& device, const SoundBank& bank) {
+  std::vector<const AudioSource*> layers;
   for (const AudioClip::Ptr& layer : bank.musicLayers) {
     auto source = device.CreateSource();
     source->SetClip(layer);
     source->SetLoop(true);
     source->SetGroup(SoundNames::kMusicGroup);
-    // Resample 20 s of music now rather than on the frame the music starts.
-    device.Prepare(*source);
+    layers.push_back(source.get());
     track.sources.push_back(std::move(source));
   }
+  // Resample 20 s of music now rather than on the frame the music starts, the layers
+  // side by side.
+  device.Prepare(layers);
 }
 
 void BuildSoundManager(GameObject& go) {

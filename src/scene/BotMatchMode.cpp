@@ -22,18 +22,22 @@
 #include "ui/UIInputSurface.h"
 #include "ui/UIMessageView.h"
 #include "ui/UIPauseScreen.h"
+#include "ui/UIPlayerPanel.h"
 #include "ui/UIResultScreen.h"
 #include "ui/UITabButtonsPanel.h"
 
 namespace dd {
 
-BotMatchMode::BotMatchMode() { RegisterMethod("StartMatch", [this] { StartMatch(); }); }
+BotMatchMode::BotMatchMode() {
+  RegisterMethod("StartMatch", [this] { StartMatch(); });
+}
 
 void BotMatchMode::Awake() { BotMatchScene::BuildMatch(engine(), *this); }
 
 void BotMatchMode::Start() {
   WireTouches();
-  if (gameScreen) gameScreen->onMenuClicked.Subscribe([this] {
+  if (gameScreen)
+    gameScreen->onMenuClicked.Subscribe([this] {
       if (driver) driver->OnMenuClicked();
     });
   // Resume brings the game screen back as it was (timer and message kept).
@@ -43,13 +47,45 @@ void BotMatchMode::Start() {
   if (driver && pauseScreen)
     driver->onPauseMenu.Subscribe([this](bool restartable) {
       ShowSoundTabs();
-      pauseScreen->Show([this](UIPauseScreen::Command c) {
-        driver->OnPauseCommand(static_cast<SingleMatchController::PauseCommand>(static_cast<int>(c)));
-      }, restartable);
+      pauseScreen->Show(
+          [this](UIPauseScreen::Command c) {
+            driver->OnPauseCommand(static_cast<SingleMatchController::PauseCommand>(static_cast<int>(c)));
+          },
+          restartable);
     });
   // After the hub's own start (which lays out the idle table): the order of starts is
   // not promised, so the match begins on the next pass of delayed calls.
-  Invoke("StartMatch", 0.0f);
+  if (startAtOnce) Invoke("StartMatch", 0.0f);
+}
+
+void BotMatchMode::Init(GameController& hubController) {
+  hub = &hubController;
+  Ref<BotMatchMode> self(this);
+  hub->onLocalizationUpdated.Subscribe([self] {
+    BotMatchMode* mode = self.get();
+    if (!mode) return;
+    if (mode->gameScreen) mode->gameScreen->UpdateLocalization();
+    if (mode->pauseScreen) mode->pauseScreen->UpdateLocalization();
+    if (mode->resultScreen) mode->resultScreen->UpdateLocalization();
+  });
+}
+
+void BotMatchMode::Show(std::function<void()> callback) {
+  callback_ = std::move(callback);
+  StartMatch();
+}
+
+void BotMatchMode::FinishGame() {
+  inGame_ = false;
+  ClearSides();
+  if (resultScreen && resultScreen->show()) resultScreen->Close();
+  if (hub) {
+    hub->ShowDefaultPlayground();
+    if (UIPlayerPanel* panel = hub->playerPanel.get()) panel->Show(true, true, true, true);
+  }
+  auto cb = std::move(callback_);
+  callback_ = nullptr;
+  if (cb) cb();
 }
 
 void BotMatchMode::ShowSoundTabs() {
@@ -57,21 +93,36 @@ void BotMatchMode::ShowSoundTabs() {
   SoundManager* sound = SoundManager::Find(engine());
   if (!tabs || !sound) return;
   Engine& e = engine();
-  tabs->Init(sound->soundOption(), [this](int option) { if (driver) driver->OnPauseSound(option); },
-             {Localizator::GetTextByTag(e, "Off"), Localizator::GetTextByTag(e, "Sfx"),
-              Localizator::GetTextByTag(e, "All")});
+  tabs->Init(
+      sound->soundOption(),
+      [this](int option) {
+        if (driver) driver->OnPauseSound(option);
+      },
+      {Localizator::GetTextByTag(e, "Off"), Localizator::GetTextByTag(e, "Sfx"), Localizator::GetTextByTag(e, "All")});
 }
 
 void BotMatchMode::WireTouches() {
   if (!gameScreen || !router || !gameScreen->inputSurface) return;
   UIInputSurface& surface = *gameScreen->inputSurface;
   Ref<ElementsController> r(router);
-  surface.onPointerDown.Subscribe([r](int id, Vector2 p) { if (r) r->OnPointerDown(id, p); });
-  surface.onBeginDrag.Subscribe([r](int id, Vector2 p) { if (r) r->OnBeginDrag(id, p); });
-  surface.onDrag.Subscribe([r](int id, Vector2 p) { if (r) r->OnDrag(id, p); });
-  surface.onEndDrag.Subscribe([r](int id, Vector2 p) { if (r) r->OnEndDrag(id, p); });
-  surface.onPointerUp.Subscribe([r](int id, Vector2 p) { if (r) r->OnPointerUp(id, p); });
-  surface.onPointerCancel.Subscribe([r](int id) { if (r) r->OnPointerCancel(id); });
+  surface.onPointerDown.Subscribe([r](int id, Vector2 p) {
+    if (r) r->OnPointerDown(id, p);
+  });
+  surface.onBeginDrag.Subscribe([r](int id, Vector2 p) {
+    if (r) r->OnBeginDrag(id, p);
+  });
+  surface.onDrag.Subscribe([r](int id, Vector2 p) {
+    if (r) r->OnDrag(id, p);
+  });
+  surface.onEndDrag.Subscribe([r](int id, Vector2 p) {
+    if (r) r->OnEndDrag(id, p);
+  });
+  surface.onPointerUp.Subscribe([r](int id, Vector2 p) {
+    if (r) r->OnPointerUp(id, p);
+  });
+  surface.onPointerCancel.Subscribe([r](int id) {
+    if (r) r->OnPointerCancel(id);
+  });
 }
 
 void BotMatchMode::Update() {
@@ -93,6 +144,9 @@ void BotMatchMode::StartMatch() {
     engine().log().Error("play bot: the table, the driver or the settings are missing");
     return;
   }
+  inGame_ = true;
+  // The table is the match's now: the panel over it would cover the turn timer.
+  if (UIPlayerPanel* panel = hub->playerPanel.get()) panel->Hide();
   if (menuAnimation) menuAnimation->Stop();
   // The dice roll in the person's own view: a turn or a backed-off camera left by the
   // previous match goes back, rather than lingering until the first round starts.
@@ -123,11 +177,12 @@ void BotMatchMode::StartMatch() {
   config.timeLimit = choice.timeLimit;
   if (gameScreen) gameScreen->Show(false);
   if (scoreboard) scoreboard->Begin(config.rounds);
-  driver->Init(config, hub->playground,
-               [this](MatchController::State state, const Match& match) {
-                 OnMatchComplete(static_cast<int>(state), match.GetWinner());
-               },
-               players_, scoreboard, -1, true);
+  driver->Init(
+      config, hub->playground,
+      [this](MatchController::State state, const Match& match) {
+        OnMatchComplete(static_cast<int>(state), match.GetWinner());
+      },
+      players_, scoreboard, -1, true);
 }
 
 void BotMatchMode::OnMatchComplete(int state, int winner) {
@@ -138,19 +193,29 @@ void BotMatchMode::OnMatchComplete(int state, int winner) {
   }
   if (gameScreen) gameScreen->Close();
   if (s == MatchController::State::Aborted) {
-    engine().application().Quit();
+    if (startAtOnce)
+      engine().application().Quit();
+    else
+      FinishGame();
     return;
   }
   // The fanfare is for the person's win only.
   if (SoundManager* sound = SoundManager::Find(engine()); sound && winner == 0)
     sound->PlaySound(SoundManager::Sound::Victory);
   std::string text = Localizator::GetTextByTag(engine(), winner == 0 ? "Victory" : "Loss");
-  if (resultScreen) {
-    resultScreen->Show(text, [this] { Invoke("StartMatch", 0.0f); });
-    if (scoreboard) resultScreen->ShowScore(scoreboard->MatchScoreText());
-  } else {
-    Invoke("StartMatch", 2.0f);
+  if (!resultScreen) {
+    if (startAtOnce)
+      Invoke("StartMatch", 2.0f);
+    else
+      FinishGame();
+    return;
   }
+  // From the menu the result leads back to it; `--play bot` plays on.
+  if (startAtOnce)
+    resultScreen->Show(text, [this] { Invoke("StartMatch", 0.0f); });
+  else
+    resultScreen->Show(text, [this] { FinishGame(); });
+  if (scoreboard) resultScreen->ShowScore(scoreboard->MatchScoreText());
 }
 
 }  // namespace dd

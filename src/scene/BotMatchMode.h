@@ -5,6 +5,7 @@
 #include "platform/engine/Component.h"
 #include "platform/engine/Ref.h"
 #include "platform/math/Color.h"
+#include "shell/MenuMode.h"
 
 namespace dd {
 
@@ -18,15 +19,17 @@ class MatchScoreboard;
 class MenuAnimation;
 class Player;
 class SingleMatchController;
+class Transform;
 class UIGameScreen;
 class UIPauseScreen;
 class UIResultScreen;
 
-// `discduel --play bot`: a person against the computer, standing in for the menus and
-// the custom game until they exist. Fills the match configuration from the command
-// line, hands the two sides to the local driver, shows the in-match screens and the
-// result, and starts a new match after each one.
-class BotMatchMode : public Component {
+// A person against the computer, standing in for the custom game until it exists: the
+// menu's custom-game button opens it and each match ends back in the menu. Started by
+// `discduel --play bot` it begins at once and plays match after match instead. Fills
+// the match configuration, hands the two sides to the local driver and shows the
+// in-match screens and the result.
+class BotMatchMode : public Component, public MenuMode {
  public:
   struct Choice {
     int layout = 0;
@@ -45,9 +48,18 @@ class BotMatchMode : public Component {
   UIResultScreen* resultScreen = nullptr;
   MatchScoreboard* scoreboard = nullptr;  // the driver's observer: the score on the screens
   std::vector<Color> skinColors;  // the checkers' colours by skin, for the dice
+  // Where its screens are built: the scene's screen stack, shared with the menus.
+  Transform* uiRoot = nullptr;
+  // `--play bot`: no menu to come back to.
+  bool startAtOnce = false;
 
   BotMatchMode();
   void StartMatch();
+
+  // Keeps the hub and follows its language changes with the match's screens.
+  void Init(GameController& hubController) override;
+  void Show(std::function<void()> callback) override;
+  bool inGame() const override { return inGame_; }
 
  protected:
   void Awake() override;
@@ -59,10 +71,13 @@ class BotMatchMode : public Component {
   void ShowSoundTabs();
   void OnMatchComplete(int state, int winner);
   void ClearSides();
+  void FinishGame();
 
   std::vector<std::shared_ptr<Player>> players_;
   Ref<ManualController> human_;
   Ref<BotController> bot_;
+  std::function<void()> callback_;
+  bool inGame_ = false;
 };
 
 }  // namespace dd

@@ -58,7 +58,7 @@ MatchScoreboard::Display ScoreCalls(UIGameScreen& screen) {
 
 }  // namespace
 
-void BotMatchScene::Build(Engine& engine, GameController& hub, const TableRig& table) const {
+BotMatchMode& BotMatchScene::Build(Engine& engine, GameController& hub, const TableRig& table) const {
   // The screens and the driver are made when the mode wakes, outside the scene's build:
   // the UI builders rely on each component waking as it is added.
   auto& mode = engine.CreateGameObject("BotMatchMode").AddComponent<BotMatchMode>();
@@ -67,16 +67,19 @@ void BotMatchScene::Build(Engine& engine, GameController& hub, const TableRig& t
   mode.menuAnimation = table.menuAnimation;
   mode.router = table.router;
   mode.skinColors = table.skinColors;
+  mode.uiRoot = uiRoot;
+  mode.startAtOnce = startAtOnce;
+  return mode;
 }
 
 void BotMatchScene::BuildMatch(Engine& engine, BotMatchMode& mode) {
   UiTheme theme = UiTheme::Default();
-  GameObject& uiRoot = engine.CreateGameObject("UI");
-  UINavigationController& navigation = BuildNavigation(engine, uiRoot.transform());
-  UIGameScreen& gameScreen = BuildGameScreen(engine, uiRoot.transform(), theme);
+  Transform& uiRoot = mode.uiRoot ? *mode.uiRoot : engine.CreateGameObject("UI").transform();
+  UINavigationController& navigation = BuildNavigation(engine, uiRoot);
+  UIGameScreen& gameScreen = BuildGameScreen(engine, uiRoot, theme);
   gameScreen.elementsController = mode.router;
-  UIPauseScreen& pauseScreen = BuildPauseScreen(engine, uiRoot.transform(), theme);
-  UIResultScreen& resultScreen = BuildResultScreen(engine, theme, &uiRoot.transform(), &navigation);
+  UIPauseScreen& pauseScreen = BuildPauseScreen(engine, uiRoot, theme);
+  UIResultScreen& resultScreen = BuildResultScreen(engine, theme, &uiRoot, &navigation);
 
   SingleMatchController& driver = LocalDriver::Build(engine, mode.skinColors);
   driver.gameScreen = &gameScreen;

@@ -34,6 +34,7 @@
 #include "ui/UILayoutCheck.h"
 #include "ui/UINavigationController.h"
 #include "ui/UIResultScreen.h"
+#include "ui/UIMenuSamples.h"
 #include "ui/UIScreenSamples.h"
 #include "ui/UiTheme.h"
 
@@ -49,6 +50,7 @@ struct Gallery::Scene::Impl {
   TableRig table;
   Transform* uiRoot = nullptr;
   UIScreenSet screens;
+  UIMenuScreenSet menus;
   UIResultScreen* result = nullptr;
   Localizator* localizator = nullptr;
   int language = 0;
@@ -93,6 +95,7 @@ Gallery::Scene::Scene(Window& window, GlCanvasBackend& canvas, int language, Log
   s.uiRoot = &engine.CreateGameObject("UI").transform();
   s.screens = UIScreenSet::Build(engine, *s.uiRoot, s.theme);
   s.result = &BuildResultScreen(engine, s.theme, s.uiRoot, s.screens.navigation);
+  s.menus = UIMenuScreenSet::Build(engine, *s.uiRoot, s.theme, *s.screens.confirmScreen);
   AdsScene::BuildOverlay(engine, *s.uiRoot, s.theme);
   s.screens.UpdateLocalization();
   // The first frame starts everything (the checkers are laid out); the camera is then
@@ -110,6 +113,7 @@ Engine& Gallery::Scene::engine() { return *impl_->engine; }
 Renderer& Gallery::Scene::renderer() { return *impl_->renderer; }
 UIScreenSet& Gallery::Scene::screens() { return impl_->screens; }
 UIResultScreen& Gallery::Scene::result() { return *impl_->result; }
+UIMenuScreenSet& Gallery::Scene::menus() { return impl_->menus; }
 
 void Gallery::Scene::Settle(float seconds) {
   constexpr float kStep = 1.0f / 30;
@@ -152,6 +156,9 @@ std::vector<Picture> Pictures() {
   for (ResultScreenSample& sample : ResultScreenSamples())
     pictures.push_back({"result", sample.state, sample.settleSeconds,
                         [show = sample.show](Gallery::Scene& scene) { show(scene.result()); }});
+  for (UIMenuScreenSample& sample : UIMenuScreenSamples())
+    pictures.push_back({sample.screen, sample.state, sample.settleSeconds,
+                        [show = sample.show](Gallery::Scene& scene) { show(scene.menus()); }});
   for (UIAdSample& sample : UIAdSamples())
     pictures.push_back({"ads", sample.state, sample.settleSeconds,
                         [show = sample.show, overGame = sample.overGameScreen](Gallery::Scene& scene) {

@@ -15,6 +15,7 @@ class GlCanvasBackend;
 class Renderer;
 class UIResultScreen;
 class Window;
+struct UIMenuScreenSet;
 struct UIScreenSet;
 
 // The designers' and translators' gallery: every screen in each of its sample states,
@@ -52,6 +53,7 @@ class Gallery {
     Renderer& renderer();
     UIScreenSet& screens();
     UIResultScreen& result();
+    UIMenuScreenSet& menus();
     // Steps the engine at 30 frames a second for about `seconds`, then draws one frame.
     void Settle(float seconds);
     // Every fault of what is shown (see UILayoutCheck), one line each: for a text

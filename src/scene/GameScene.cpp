@@ -3,15 +3,17 @@
 #include "audio_text/LocalizationTable.h"
 #include "audio_text/Localizator.h"
 #include "platform/engine/Engine.h"
+#include "scene/AdsScene.h"
+#include "scene/BotMatchMode.h"
+#include "scene/BotMatchScene.h"
+#include "scene/DemoTable.h"
+#include "scene/MenuScreens.h"
+#include "scene/TableRig.h"
 #include "shell/AssetPaths.h"
 #include "shell/Boot.h"
 #include "shell/GameController.h"
 #include "shell/GameResources.h"
 #include "shell/QualityConfigure.h"
-#include "scene/AdsScene.h"
-#include "scene/BotMatchScene.h"
-#include "scene/DemoTable.h"
-#include "scene/TableRig.h"
 
 namespace dd {
 namespace {
@@ -37,8 +39,13 @@ void BuildGameScene(Engine& engine, const SceneConfig& config, const GameSetting
   hub.dynamicCamera = table.dynamicCamera;
   hub.menuAnimation = table.menuAnimation;
 
+  GameObject& uiRoot = engine.CreateGameObject("UI");
+  uiRoot.AddComponent<MenuScreens>().hub = &hub;
+
   if (launch.demoTable) engine.CreateGameObject("DemoTable").AddComponent<DemoTable>().playground = table.playground;
-  if (launch.playBot) BotMatchScene{launch.layout, launch.rounds, launch.checkers}.Build(engine, hub, table);
+  // The match against the bot stands in for the custom game until that arrives.
+  BotMatchScene match{launch.layout, launch.rounds, launch.checkers, launch.playBot, &uiRoot.transform()};
+  hub.customGameController = &match.Build(engine, hub, table);
 }
 
 }  // namespace

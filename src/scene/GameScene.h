@@ -12,7 +12,7 @@ class GameSettings;
 // How this run was asked to start, beside the designer's values.
 struct LaunchOptions {
   bool demoTable = false;  // both sides' checkers on the idle table
-  bool playBot = false;    // a person against the bot instead of the menus
+  bool playBot = false;    // a person against the bot at once, match after match
   int layout = 0;
   int rounds = 3;
   int checkers = 8;

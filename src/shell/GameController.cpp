@@ -6,11 +6,20 @@
 #include "audio_text/Localizator.h"
 #include "audio_text/SoundManager.h"
 #include "platform/engine/Engine.h"
+#include "progression/Reward.h"
 #include "shell/GameResources.h"
 #include "shell/GameSettings.h"
+#include "shell/MenuMode.h"
 #include "table/DynamicCamera.h"
 #include "table/MenuAnimation.h"
 #include "table/Playground.h"
+#include "ui/UIConfirmScreen.h"
+#include "ui/UICustomButton.h"
+#include "ui/UIMainMenuScreen.h"
+#include "ui/UINotificationScreen.h"
+#include "ui/UIPlayerPanel.h"
+#include "ui/UISettingsScreen.h"
+#include "ui/UITabButtonsPanel.h"
 
 namespace dd {
 
@@ -27,9 +36,144 @@ void GameController::Start() {
   InitResources();
   InitServices();
   PlaceCamera();
-  // The mode controllers, menus and platform services join the start here, in their
-  // order, as they arrive in the game.
+  InitModes();
+  SubscribeMainMenu();
+  InitSettingsTabs();
+  // The daily rewards' prizes, the advertising and social services and the deep links
+  // join the start here, in their places, as they arrive in the game.
+  ShowPlayerPanel();
+  if (UIPlayerPanel* panel = playerPanel.get()) {
+    // As the menu's buttons: without the profile the avatar stays, disabled.
+    if (UICustomButton* b = panel->profileButton.get()) b->SetDisable(!profileController);
+    panel->onProfileClicked.Subscribe([this] { OpenMode(profileController); });
+  }
+  if (UINotificationScreen* banner = notificationScreen.get()) banner->Init();
   ShowDefaultPlayground();
+  ShowMainMenu();
+}
+
+void GameController::InitModes() {
+  for (MenuMode* mode :
+       {customGameController, challengesController, dailyRewardController, multiplayerController, profileController})
+    if (mode) mode->Init(*this);
+}
+
+void GameController::SubscribeMainMenu() {
+  UIMainMenuScreen* menu = mainMenuScreen.get();
+  if (!menu) return;
+  auto offer = [this](const Ref<UICustomButton>& button, MenuMode* mode, Event<>& clicked) {
+    // A mode this build does not have yet keeps its button, disabled.
+    if (UICustomButton* b = button.get()) b->SetDisable(!mode);
+    clicked.Subscribe([this, mode] { OpenMode(mode); });
+  };
+  offer(menu->customGameButton, customGameController, menu->onCustomGameClicked);
+  offer(menu->challengesButton, challengesController, menu->onChallengesClicked);
+  offer(menu->dailyRewardButton, dailyRewardController, menu->onDailyRewardClicked);
+  offer(menu->multiplayerButton, multiplayerController, menu->onMultiplayerClicked);
+  menu->onSettingsClicked.Subscribe([this] {
+    UISettingsScreen* settings = settingsScreen.get();
+    if (!settings) return;
+    if (UIPlayerPanel* panel = playerPanel.get()) panel->HideProfileButton();
+    settings->Show([this] { ShowMainMenu(); });
+  });
+  menu->onQuitClicked.Subscribe([this] { AskToQuit(); });
+}
+
+void GameController::InitSettingsTabs() {
+  UISettingsScreen* settings = settingsScreen.get();
+  if (!settings) return;
+  if (UITabButtonsPanel* languages = settings->languagesPanel.get())
+    languages->Init(localizator_ ? localizator_->language() : 0, [this](int index) { OnLanguageChosen(index); }, {});
+  if (UITabButtonsPanel* sounds = settings->soundsPanel.get())
+    sounds->Init(soundManager_ ? soundManager_->soundOption() : 2, [this](int value) { OnSoundChosen(value); }, {});
+}
+
+void GameController::ShowPlayerPanel() {
+  if (UIPlayerPanel* panel = playerPanel.get())
+    panel->Show(GetPoints(), data().player.money, BoosterCount(), GetRank());
+}
+
+int GameController::BoosterCount() const {
+  const auto* booster = data().player.GetBooster(0);
+  return booster ? booster->count : 0;
+}
+
+void GameController::ShowMainMenu() {
+  if (UIPlayerPanel* panel = playerPanel.get()) panel->ShowProfileButton();
+  if (UIMainMenuScreen* menu = mainMenuScreen.get()) menu->Show();
+}
+
+bool GameController::AnyModeInGame() const {
+  for (const MenuMode* mode :
+       {customGameController, challengesController, dailyRewardController, multiplayerController, profileController})
+    if (mode && mode->inGame()) return true;
+  return false;
+}
+
+void GameController::OpenMode(MenuMode* mode) {
+  // A late or repeated press while a match runs would start a second flow over it.
+  if (!mode || AnyModeInGame()) return;
+  if (UIPlayerPanel* panel = playerPanel.get()) panel->HideProfileButton();
+  mode->Show([this] { ShowMainMenu(); });
+}
+
+void GameController::AskToQuit() {
+  UIConfirmScreen* question = confirmDialog.get();
+  if (!question) {
+    engine().application().Quit();
+    return;
+  }
+  Engine& e = engine();
+  question->Show(Localizator::GetTextByTag(e, "Quit"), Localizator::GetTextByTag(e, "QuitDialog"), [this](bool yes) {
+    if (yes) {
+      engine().application().Quit();
+      return;
+    }
+    // Only the menu comes back: the profile button was never touched.
+    if (UIMainMenuScreen* menu = mainMenuScreen.get()) menu->Show();
+  });
+}
+
+void GameController::OnLanguageChosen(int index) {
+  if (localizator_) localizator_->SetLanguage(index);
+  if (UISettingsScreen* settings = settingsScreen.get()) settings->UpdateLocalization();
+  if (UIMainMenuScreen* menu = mainMenuScreen.get()) menu->UpdateLocalization();
+  onLocalizationUpdated.Invoke();
+}
+
+void GameController::OnSoundChosen(int value) {
+  if (!soundManager_) return;
+  soundManager_->SetEnableSound(value != 0);
+  soundManager_->SetEnableMusic(value != 0 && value != 1);
+}
+
+void GameController::ApplyReward(const Reward& reward) {
+  auto add = [](int32_t& to, int32_t count) {
+    int64_t sum = int64_t(to) + count;
+    to = static_cast<int32_t>(std::clamp<int64_t>(sum, 0, INT32_MAX));
+  };
+  GameData::Player& player = data().player;
+  UIPlayerPanel* panel = playerPanel.get();
+  switch (reward.type) {
+    case Reward::Type::Star:
+      add(player.stars, reward.count);
+      if (panel) panel->SetStars(GetPoints(), true);
+      break;
+    case Reward::Type::Money:
+      add(player.money, reward.count);
+      if (panel) panel->SetMoney(player.money, true);
+      break;
+    case Reward::Type::Booster: {
+      GameData::Player::Booster* booster = player.GetBooster(0);
+      if (!booster) {
+        player.boosters.push_back({0, 0});
+        booster = &player.boosters.back();
+      }
+      add(booster->count, reward.count);
+      if (panel) panel->SetBoosters(booster->count, true);
+      break;
+    }
+  }
 }
 
 void GameController::PlaceCamera() {

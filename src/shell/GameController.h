@@ -10,17 +10,25 @@ namespace dd {
 class DataStorage;
 class DynamicCamera;
 class MenuAnimation;
+class MenuMode;
 class Playground;
 class GameData;
 class GameResources;
 class GameSettings;
 class Localizator;
+class Reward;
 class SoundManager;
+class UIConfirmScreen;
+class UIMainMenuScreen;
+class UINotificationScreen;
+class UIPlayerPanel;
+class UISettingsScreen;
 
-// The hub of the game scene: brings the game up once (resources and stored data, then
-// the services), and afterwards is the registry through which every controller reaches
-// the settings, the live data and the shared services. References to parts of the game
-// that a build does not have yet stay empty and are skipped.
+// The hub of the game scene: brings the game up once (resources and stored data, the
+// services, the modes and the menus, in a fixed order), and afterwards is the registry
+// through which every controller reaches the settings, the live data and the shared
+// services. References to parts of the game that a build does not have yet stay empty:
+// their steps are skipped and their menu buttons shown disabled.
 class GameController : public Component {
  public:
   Event<> onLocalizationUpdated;
@@ -29,6 +37,17 @@ class GameController : public Component {
   Playground* playground = nullptr;
   MenuAnimation* menuAnimation = nullptr;
   const GameSettings* gameSettings = nullptr;
+  // The modes the menu opens, each initialised with the hub in this order.
+  MenuMode* customGameController = nullptr;
+  MenuMode* challengesController = nullptr;
+  MenuMode* dailyRewardController = nullptr;
+  MenuMode* multiplayerController = nullptr;
+  MenuMode* profileController = nullptr;
+  Ref<UIPlayerPanel> playerPanel;
+  Ref<UIMainMenuScreen> mainMenuScreen;
+  Ref<UIConfirmScreen> confirmDialog;
+  Ref<UISettingsScreen> settingsScreen;
+  Ref<UINotificationScreen> notificationScreen;
   // The stored data format's version (not the build number): a stored record with
   // another version is migrated at start-up.
   std::string version;
@@ -41,6 +60,15 @@ class GameController : public Component {
   int GetPoints() const;
   // The idle table behind the menus: the first layout, the camera turning slowly.
   void ShowDefaultPlayground();
+  // Where every mode opened from the menu comes back to.
+  void ShowMainMenu();
+  // Pays one prize into the live data and shows it on the player panel, animated.
+  // Counts saturate rather than wrap; the data is saved with the next pause or quit.
+  void ApplyReward(const Reward& reward);
+  // True while any mode's match runs: then nothing else opens (one flow at a time).
+  bool AnyModeInGame() const;
+  // The rank the player panel shows; 0 until online play keeps one.
+  int GetRank() const { return 0; }
 
  protected:
   void Start() override;
@@ -51,6 +79,16 @@ class GameController : public Component {
   void PlaceCamera();
   void Migrate();
   void CreateFirstRunData();
+  void InitModes();
+  void SubscribeMainMenu();
+  void InitSettingsTabs();
+  void ShowPlayerPanel();
+  // Hides the profile button and shows `mode` with the way back to the menu.
+  void OpenMode(MenuMode* mode);
+  void AskToQuit();
+  void OnLanguageChosen(int index);
+  void OnSoundChosen(int value);
+  int BoosterCount() const;
 
   Ref<GameResources> resources_;
   Ref<Localizator> localizator_;

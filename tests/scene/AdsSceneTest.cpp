@@ -126,6 +126,7 @@ TEST(AdsScene, ReloadingTheSceneFailsTheShownAdvertisementAndTheNextDrawsOnTheNe
   run.Frames(0.2f);
   auto* provider = run.engine.services().Get<HouseAdsProvider>();
   ASSERT_TRUE(provider && provider->showing());
+  Ref<AdsController> old(ads);
   run.engine.scenes().LoadSceneAsync(1);
   run.Frames(0.5f);
   EXPECT_FALSE(provider->showing()) << "nothing can close it any more";
@@ -133,7 +134,8 @@ TEST(AdsScene, ReloadingTheSceneFailsTheShownAdvertisementAndTheNextDrawsOnTheNe
 
   auto* again = run.engine.FindObjectOfType<AdsController>();
   auto* overlay = run.engine.FindObjectOfType<UIAdOverlay>();
-  ASSERT_TRUE(again && overlay && again != ads);
+  EXPECT_FALSE(old) << "the old scene's controller is gone";
+  ASSERT_TRUE(again && overlay);
   EXPECT_EQ(provider->presenter(), overlay);
   again->Init();
   run.Frames(0.2f);

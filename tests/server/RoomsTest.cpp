@@ -233,5 +233,14 @@ TEST_F(RoomsTest, ServerGoingAwayIsReportedToTheClient) {
   EXPECT_EQ(*Log(a).disconnected, RoomClient::DisconnectCause::ServerClosed);
 }
 
+// A server killed outright says nothing; the client tells it apart from a goodbye.
+TEST_F(RoomsTest, ServerThatFallsSilentIsATimeoutWithItsReason) {
+  auto& a = AddClient();
+  server_.reset();  // no goodbye, as after kill -9
+  ASSERT_TRUE(PumpUntil([&] { return Log(a).disconnected.has_value(); }, 4));
+  EXPECT_EQ(*Log(a).disconnected, RoomClient::DisconnectCause::Timeout);
+  EXPECT_NE(Log(a).disconnectReason.find("stopped answering"), std::string::npos) << Log(a).disconnectReason;
+}
+
 }  // namespace
 }  // namespace dd::server::test

@@ -217,10 +217,10 @@ class ServerFixture : public ::testing::Test {
   }
 
   void PumpOnce() {
-    server_->Step(0);
+    if (server_) server_->Step(0);
     for (auto& c : clients_) c->Service();
     for (auto* r : raw_) r->Service();
-    server_->Step(0);
+    if (server_) server_->Step(0);
     std::this_thread::sleep_for(std::chrono::microseconds(300));
   }
   // Steps server and clients until the condition holds; false on timeout.

@@ -48,6 +48,8 @@ class AudioDevice {
   // long clip such as a music layer is resampled at start-up rather than on the frame it
   // starts. Optional: Play() does it anyway when needed.
   void Prepare(const AudioSource& source) { PrepareVoice(source); }
+  // The same for several sources at once, which a device may prepare side by side.
+  void Prepare(std::span<const AudioSource* const> sources) { PrepareVoices(sources); }
 
   // Once per frame with the unscaled frame time: advances mixer transitions (and, on
   // the silent device, playback time).
@@ -72,6 +74,10 @@ class AudioDevice {
   virtual void UnlockOutput() {}
   virtual void Advance(float /*unscaledDt*/) {}
   virtual void PrepareVoice(const AudioSource& /*source*/) {}
+  virtual void PrepareVoices(std::span<const AudioSource* const> sources) {
+    for (const AudioSource* s : sources)
+      if (s) PrepareVoice(*s);
+  }
 
   static AudioSource::Voice& VoiceOf(AudioSource& s) { return s.voice_; }
   static const AudioSource::Voice& VoiceOf(const AudioSource& s) { return s.voice_; }

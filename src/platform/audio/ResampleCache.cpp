@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <future>
 
 namespace dd {
 namespace {
@@ -28,8 +29,7 @@ float ResampleCache::QuantisePitch(float pitch) {
   return std::exp2(static_cast<float>(PitchStep(pitch)) / kStepsPerOctave);
 }
 
-ResampleCache::Pcm ResampleCache::Resample(const AudioClip& clip, float pitch, int outputRate,
-                                           bool loop) {
+ResampleCache::Pcm ResampleCache::Resample(const AudioClip& clip, float pitch, int outputRate, bool loop) {
   Pcm out;
   const int inFrames = clip.frames();
   if (inFrames == 0 || outputRate <= 0) return out;
@@ -70,12 +70,37 @@ ResampleCache::PcmPtr ResampleCache::Get(const AudioClip::Ptr& clip, float pitch
   return result;
 }
 
+void ResampleCache::Prepare(const std::vector<Request>& requests) {
+  std::vector<std::pair<Key, const Request*>> missing;
+  for (const Request& r : requests) {
+    if (!r.clip) continue;
+    Key key{r.clip.get(), PitchStep(r.pitch), r.loop};
+    bool queued = std::any_of(missing.begin(), missing.end(), [&](const auto& m) { return m.first == key; });
+    if (!queued && !entries_.count(key)) missing.emplace_back(key, &r);
+  }
+  if (missing.empty()) return;
+  std::vector<std::future<Pcm>> others;
+  for (size_t i = 1; i < missing.size(); ++i)
+    others.push_back(std::async(std::launch::async, [r = missing[i].second, rate = outputRate_] {
+      return Resample(*r->clip, r->pitch, rate, r->loop);
+    }));
+  std::vector<Pcm> made;
+  const Request& first = *missing[0].second;
+  made.push_back(Resample(*first.clip, first.pitch, outputRate_, first.loop));
+  for (auto& f : others) made.push_back(f.get());
+  for (size_t i = 0; i < missing.size(); ++i) {
+    auto pcm = std::make_shared<const Pcm>(std::move(made[i]));
+    bytes_ += pcm->samples.size() * sizeof(std::int16_t);
+    entries_.emplace(missing[i].first, Entry{missing[i].second->clip, std::move(pcm), ++useCounter_});
+  }
+  Evict();
+}
+
 void ResampleCache::Evict() {
   // Never evicts the entry just used: it has the newest lastUse and goes last.
   while (bytes_ > byteBudget_ && entries_.size() > 1) {
-    auto oldest = std::min_element(entries_.begin(), entries_.end(), [](auto& a, auto& b) {
-      return a.second.lastUse < b.second.lastUse;
-    });
+    auto oldest = std::min_element(entries_.begin(), entries_.end(),
+                                   [](auto& a, auto& b) { return a.second.lastUse < b.second.lastUse; });
     bytes_ -= oldest->second.pcm->samples.size() * sizeof(std::int16_t);
     entries_.erase(oldest);
   }

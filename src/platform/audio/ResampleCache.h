@@ -36,6 +36,15 @@ class ResampleCache {
   static Pcm Resample(const AudioClip& clip, float pitch, int outputRate, bool loop);
 
   PcmPtr Get(const AudioClip::Ptr& clip, float pitch, bool loop);
+
+  struct Request {
+    AudioClip::Ptr clip;
+    float pitch = 1.0f;
+    bool loop = false;
+  };
+  // Makes every buffer the requests will Get, the missing ones side by side on several
+  // cores: the music layers at start-up are long and independent.
+  void Prepare(const std::vector<Request>& requests);
   std::size_t bytes() const { return bytes_; }
   std::size_t entries() const { return entries_.size(); }
 

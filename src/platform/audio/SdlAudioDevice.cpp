@@ -12,9 +12,7 @@ namespace {
 
 constexpr SDL_AudioDeviceID kMaxProbedDevice = 32;
 
-int MixVolume(float gain) {
-  return static_cast<int>(std::lround(std::clamp(gain, 0.0f, 1.0f) * MIX_MAX_VOLUME));
-}
+int MixVolume(float gain) { return static_cast<int>(std::lround(std::clamp(gain, 0.0f, 1.0f) * MIX_MAX_VOLUME)); }
 
 }  // namespace
 
@@ -92,8 +90,7 @@ std::unique_ptr<SdlAudioDevice> SdlAudioDevice::TryOpen(std::string* why) {
   return std::make_unique<SdlAudioDevice>(std::move(impl));
 }
 
-SdlAudioDevice::SdlAudioDevice(std::unique_ptr<Impl> impl)
-    : impl_(std::move(impl)), cache_(kRate) {}
+SdlAudioDevice::SdlAudioDevice(std::unique_ptr<Impl> impl) : impl_(std::move(impl)), cache_(kRate) {}
 
 SdlAudioDevice::~SdlAudioDevice() {
   Mix_HaltChannel(-1);
@@ -164,11 +161,17 @@ void SdlAudioDevice::PrepareVoice(const AudioSource& source) {
   cache_.Get(source.clip(), PitchOf(source), LoopOf(source));
 }
 
+void SdlAudioDevice::PrepareVoices(std::span<const AudioSource* const> sources) {
+  std::vector<ResampleCache::Request> requests;
+  for (const AudioSource* s : sources)
+    if (s) requests.push_back({s->clip(), PitchOf(*s), LoopOf(*s)});
+  cache_.Prepare(requests);
+}
+
 void SdlAudioDevice::StartCapture(float maxSeconds) {
   std::lock_guard lock(impl_->capture.mutex);
   impl_->capture.samples.clear();
-  impl_->capture.maxSamples =
-      static_cast<std::size_t>(std::max(0.0f, maxSeconds) * kRate) * 2;
+  impl_->capture.maxSamples = static_cast<std::size_t>(std::max(0.0f, maxSeconds) * kRate) * 2;
   impl_->capture.on = true;
 }
 

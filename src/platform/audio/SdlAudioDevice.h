@@ -47,6 +47,7 @@ class SdlAudioDevice : public AudioDevice {
   void LockOutput() override;
   void UnlockOutput() override;
   void PrepareVoice(const AudioSource& source) override;
+  void PrepareVoices(std::span<const AudioSource* const> sources) override;
 
  private:
   int FreeChannel();

@@ -7,6 +7,7 @@
 #include "platform/canvas/CanvasBackend.h"
 #include "platform/canvas/FontLibrary.h"
 #include "platform/canvas/Graphic.h"
+#include "platform/canvas/RectMask.h"
 #include "platform/canvas/RectTransform.h"
 #include "platform/canvas/UiMeshBuilder.h"
 #include "platform/engine/Engine.h"
@@ -15,13 +16,24 @@
 namespace dd {
 namespace {
 
-// Hierarchy order below a root canvas; a switched-off nested canvas hides its subtree.
-void Collect(GameObject& o, Canvas* root, std::vector<EventSystem::Target>& out) {
+// Hierarchy order below a root canvas; a switched-off nested canvas hides its subtree,
+// and a mask cuts its subtree (itself included) to its rectangle.
+void Collect(GameObject& o, Canvas* root, std::vector<EventSystem::Target>& out, std::optional<Rect> clip = {}) {
   if (!o.activeInHierarchy()) return;
   if (auto* nested = o.GetComponent<Canvas>(); nested && nested != root && !nested->enabled()) return;
+  if (auto* mask = o.GetComponent<RectMask>(); mask && mask->enabled()) {
+    Rect r = mask->ScreenRect();
+    if (clip) {
+      // Nested masks: only what both let through; an empty overlap hides everything.
+      float x0 = std::max(r.xMin(), clip->xMin()), y0 = std::max(r.yMin(), clip->yMin());
+      r = Rect::MinMaxRect(x0, y0, std::max(x0, std::min(r.xMax(), clip->xMax())),
+                           std::max(y0, std::min(r.yMax(), clip->yMax())));
+    }
+    clip = r;
+  }
   for (Graphic* g : o.GetComponents<Graphic>())
-    if (g->isActiveAndEnabled()) out.push_back({g, root});
-  for (Transform* child : o.transform().children()) Collect(child->gameObject(), root, out);
+    if (g->isActiveAndEnabled()) out.push_back({g, root, clip});
+  for (Transform* child : o.transform().children()) Collect(child->gameObject(), root, out, clip);
 }
 
 void SyncTree(GameObject& o) {
@@ -90,7 +102,10 @@ Graphic* CanvasSystem::Raycast(Vector2 screen) const {
 void CanvasSystem::BuildDrawList() {
   list_.Clear();
   UiMeshBuilder builder(list_, &fonts_);
-  for (const EventSystem::Target& t : DrawOrder()) t.graphic->Build(builder, t.canvas->scaleFactor());
+  for (const EventSystem::Target& t : DrawOrder()) {
+    builder.SetClip(t.clip);
+    t.graphic->Build(builder, t.canvas->scaleFactor());
+  }
 }
 
 void CanvasSystem::Render() {

@@ -41,6 +41,7 @@ const EventSystem::Target* EventSystem::Raycast(Vector2 screen, const std::vecto
   for (const Target& t : order) {
     if (!t.graphic->raycastTarget || !t.graphic->isActiveAndEnabled()) continue;
     if (!t.canvas || !t.canvas->isActiveAndEnabled()) continue;
+    if (t.clip && !t.clip->Contains(screen)) continue;
     if (t.graphic->Raycast(screen)) return &t;
   }
   return nullptr;

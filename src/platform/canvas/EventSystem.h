@@ -1,8 +1,10 @@
 #pragma once
+#include <optional>
 #include <vector>
 
 #include "platform/canvas/PointerEventData.h"
 #include "platform/input/InputEvent.h"
+#include "platform/math/Rect.h"
 
 namespace dd {
 
@@ -19,6 +21,8 @@ class EventSystem {
   struct Target {
     Graphic* graphic = nullptr;
     Canvas* canvas = nullptr;
+    // Screen pixels the graphic is cut to by a mask above it; none: uncut.
+    std::optional<Rect> clip;
   };
   // Pixels a pressed pointer must travel before a drag begins.
   float dragThreshold = 10.0f;

@@ -54,12 +54,40 @@ void UiMeshBuilder::OpenBatchIfNeeded() {
 
 void UiMeshBuilder::AddQuad(const Vector2 (&pos)[4], const Vector2 (&uv)[4], Color color) {
   if (color.a <= 0.0f) return;
+  Vector2 p[4];
+  Vector2 t[4] = {uv[0], uv[1], uv[2], uv[3]};
+  for (int i = 0; i < 4; ++i) p[i] = origin_ + axisX_ * pos[i].x + axisY_ * pos[i].y;
+  if (clip_ && !Clip(p, t)) return;
   OpenBatchIfNeeded();
-  for (int i = 0; i < 4; ++i) {
-    Vector2 p = origin_ + axisX_ * pos[i].x + axisY_ * pos[i].y;
-    list_.vertices.push_back({p.x, p.y, uv[i].x, uv[i].y, Byte(color.r), Byte(color.g), Byte(color.b), Byte(color.a)});
-  }
+  for (int i = 0; i < 4; ++i)
+    list_.vertices.push_back(
+        {p[i].x, p[i].y, t[i].x, t[i].y, Byte(color.r), Byte(color.g), Byte(color.b), Byte(color.a)});
   ++list_.batches.back().quadCount;
+}
+
+bool UiMeshBuilder::Clip(Vector2 (&p)[4], Vector2 (&uv)[4]) const {
+  const Rect& c = *clip_;
+  float xMin = std::min({p[0].x, p[1].x, p[2].x, p[3].x}), xMax = std::max({p[0].x, p[1].x, p[2].x, p[3].x});
+  float yMin = std::min({p[0].y, p[1].y, p[2].y, p[3].y}), yMax = std::max({p[0].y, p[1].y, p[2].y, p[3].y});
+  if (xMax <= c.xMin() || xMin >= c.xMax() || yMax <= c.yMin() || yMin >= c.yMax()) return false;
+  // Lower-left, upper-left, upper-right, lower-right of an upright quad.
+  bool upright = p[0].x == p[1].x && p[2].x == p[3].x && p[0].y == p[3].y && p[1].y == p[2].y && p[0].x < p[3].x &&
+                 p[0].y < p[1].y;
+  if (!upright) return true;
+  float x0 = std::max(p[0].x, c.xMin()), x1 = std::min(p[3].x, c.xMax());
+  float y0 = std::max(p[0].y, c.yMin()), y1 = std::min(p[1].y, c.yMax());
+  // Texture coordinates follow the cut: they vary linearly along each edge.
+  auto at = [&](float x, float y) {
+    float tx = (x - p[0].x) / (p[3].x - p[0].x), ty = (y - p[0].y) / (p[1].y - p[0].y);
+    return uv[0] + (uv[3] - uv[0]) * tx + (uv[1] - uv[0]) * ty;
+  };
+  Vector2 cut[4] = {at(x0, y0), at(x0, y1), at(x1, y1), at(x1, y0)};
+  p[0] = {x0, y0};
+  p[1] = {x0, y1};
+  p[2] = {x1, y1};
+  p[3] = {x1, y0};
+  for (int i = 0; i < 4; ++i) uv[i] = cut[i];
+  return true;
 }
 
 void UiMeshBuilder::AddRect(Vector2 min, Vector2 max, Vector2 uvMin, Vector2 uvMax, Color color) {

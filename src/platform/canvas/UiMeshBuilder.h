@@ -1,8 +1,10 @@
 #pragma once
 #include <memory>
+#include <optional>
 
 #include "platform/canvas/DrawList.h"
 #include "platform/math/Color.h"
+#include "platform/math/Rect.h"
 #include "platform/math/Vector2.h"
 #include "platform/math/Vector3.h"
 
@@ -30,6 +32,10 @@ class UiMeshBuilder {
   // An axis-aligned quad in local space.
   void AddRect(Vector2 min, Vector2 max, Vector2 uvMin, Vector2 uvMax, Color color);
   void AddTriangle(Vector2 a, Vector2 b, Vector2 c, Vector2 ua, Vector2 ub, Vector2 uc, Color color);
+  // Screen pixels outside `clip` are not drawn by the quads that follow (none: no
+  // clip). Upright quads are cut at its edges with their texture coordinates; a turned
+  // one is dropped when wholly outside and kept whole otherwise.
+  void SetClip(std::optional<Rect> clip) { clip_ = clip; }
 
   // Quads written since `first`: an effect (an outline) copies them.
   size_t vertexCount() const { return list_.vertices.size(); }
@@ -39,6 +45,8 @@ class UiMeshBuilder {
 
  private:
   void OpenBatchIfNeeded();
+  // Cuts the screen quad to the clip; false when nothing of it is left.
+  bool Clip(Vector2 (&p)[4], Vector2 (&uv)[4]) const;
 
   DrawList& list_;
   FontLibrary* fonts_;
@@ -49,6 +57,7 @@ class UiMeshBuilder {
   std::shared_ptr<const Texture> texture_;
   uint64_t version_ = 0;
   uint32_t external_ = 0;
+  std::optional<Rect> clip_;
 };
 
 }  // namespace dd

@@ -58,9 +58,12 @@ class Component : public Object {
   virtual void FixedUpdate() {}
   virtual void OnDisable() {}
   virtual void OnDestroy() {}
-  virtual void OnCollisionEnter(const Collision&) {}
-  virtual void OnCollisionStay(const Collision&) {}
-  virtual void OnCollisionExit(const Collision&) {}
+  // The physics layer calls these every step a contact lasts, for every component of
+  // both objects. The base versions note that this component has no handler, so that
+  // later contacts skip it; an override must therefore not call them.
+  virtual void OnCollisionEnter(const Collision&) { collisionHandlers_ &= ~kEnterHandler; }
+  virtual void OnCollisionStay(const Collision&) { collisionHandlers_ &= ~kStayHandler; }
+  virtual void OnCollisionExit(const Collision&) { collisionHandlers_ &= ~kExitHandler; }
   virtual void OnApplicationPause(bool /*paused*/) {}
   virtual void OnApplicationFocus(bool /*focused*/) {}
   virtual void OnApplicationQuit() {}
@@ -76,6 +79,8 @@ class Component : public Object {
   bool started_ = false;
   bool enabledCalled_ = false;  // OnEnable ran without a matching OnDisable
   bool destroyed_ = false;
+  static constexpr unsigned char kEnterHandler = 1, kStayHandler = 2, kExitHandler = 4;
+  unsigned char collisionHandlers_ = kEnterHandler | kStayHandler | kExitHandler;  // not yet ruled out
   std::unordered_map<std::string, std::function<void()>> methods_;
 };
 
@@ -94,6 +99,10 @@ class ComponentEvents {
   static void CollisionEnter(Component& c, const Collision& k) { c.OnCollisionEnter(k); }
   static void CollisionStay(Component& c, const Collision& k) { c.OnCollisionStay(k); }
   static void CollisionExit(Component& c, const Collision& k) { c.OnCollisionExit(k); }
+  // False once the component has shown it has no handler of that kind.
+  static bool MayHandleCollisionEnter(const Component& c) { return c.collisionHandlers_ & Component::kEnterHandler; }
+  static bool MayHandleCollisionStay(const Component& c) { return c.collisionHandlers_ & Component::kStayHandler; }
+  static bool MayHandleCollisionExit(const Component& c) { return c.collisionHandlers_ & Component::kExitHandler; }
   static void ApplicationPause(Component& c, bool p) { c.OnApplicationPause(p); }
   static void ApplicationFocus(Component& c, bool f) { c.OnApplicationFocus(f); }
   static void ApplicationQuit(Component& c) { c.OnApplicationQuit(); }

@@ -19,17 +19,17 @@ class Ref {
   Ref(T* object) { Reset(object); }
 
   template <class U>
-  Ref(const Ref<U>& other) : ptr_(other.ptr_), life_(other.life_) {}
+  Ref(const Ref<U>& other) : ptr_(other.ptr_), life_(other.life_), state_(other.state_) {}
 
   void Reset(T* object = nullptr) {
     ptr_ = object;
     life_ = object ? object->lifeState() : std::weak_ptr<LifeState>{};
+    state_ = object ? object->liveState() : nullptr;
   }
 
-  T* get() const {
-    auto life = life_.lock();
-    return life && life->alive ? ptr_ : nullptr;
-  }
+  // Objects live and die on their engine's thread, so a state that has not expired
+  // can be read without locking it: get() runs for every contact of every step.
+  T* get() const { return state_ && !life_.expired() && state_->alive ? ptr_ : nullptr; }
   T* operator->() const { return get(); }
   T& operator*() const { return *get(); }
   explicit operator bool() const { return get() != nullptr; }
@@ -41,6 +41,7 @@ class Ref {
   friend class Ref;
   T* ptr_ = nullptr;
   std::weak_ptr<LifeState> life_;
+  LifeState* state_ = nullptr;  // valid while life_ has not expired
 };
 
 // Base of everything a Ref can point to.
@@ -52,6 +53,7 @@ class Object {
   virtual ~Object() { MarkDestroyed(); }
 
   std::weak_ptr<LifeState> lifeState() const { return life_; }
+  LifeState* liveState() const { return life_.get(); }
   bool IsAlive() const { return life_->alive; }
 
  protected:

@@ -52,11 +52,20 @@ RoomClient::~RoomClient() {
 
 bool RoomClient::Connect(const Settings& settings) {
   if (state_ != State::Disconnected) return false;
+  settings_ = settings;
+  handOver_.reset();
+  lastRequest_.reset();
+  return Open(settings.host, settings.port);
+}
+
+bool RoomClient::Open(const std::string& hostName, uint16_t port) {
   ENetAddress address{};
-  if (enet_address_set_host_ip(&address, settings.host.c_str()) != 0 &&
-      enet_address_set_host(&address, settings.host.c_str()) != 0)
+  if (enet_address_set_host_ip(&address, hostName.c_str()) != 0 &&
+      enet_address_set_host(&address, hostName.c_str()) != 0)
     return false;
-  address.port = settings.port;
+  address.port = port;
+  if (peer_) enet_peer_disconnect_now(peer_, uint32_t(DisconnectReason::ClientQuit));
+  peer_ = nullptr;
   host_.reset(enet_host_create(nullptr, 1, kChannelCount, 0, 0));
   if (!host_) return false;
   AttachHostOwner(host_.get(), this);
@@ -68,18 +77,24 @@ bool RoomClient::Connect(const Settings& settings) {
     host_.reset();
     return false;
   }
-  enet_peer_timeout(peer_, 0, settings.timeoutMs, settings.timeoutMs);
-  enet_peer_ping_interval(peer_, std::min<uint32_t>(500, settings.timeoutMs / 4));
-  settings_ = settings;
+  enet_peer_timeout(peer_, 0, settings_.timeoutMs, settings_.timeoutMs);
+  enet_peer_ping_interval(peer_, std::min<uint32_t>(500, settings_.timeoutMs / 4));
   state_ = State::Connecting;
-  connectDeadline_ = MonotonicSeconds() + settings.connectTimeoutMs / 1000.0;
+  connectDeadline_ = MonotonicSeconds() + settings_.connectTimeoutMs / 1000.0;
   refuseReason_.clear();
   pendingCause_ = DisconnectCause::ConnectFailed;
   return true;
 }
 
+std::string RoomClient::ServerText() const {
+  if (!handOver_) return "no room service answered at " + settings_.host + ":" + std::to_string(settings_.port);
+  return "the room's server at " + (handOver_->host.empty() ? settings_.host : handOver_->host) + ":" +
+         std::to_string(handOver_->port) + " did not answer";
+}
+
 void RoomClient::Disconnect() {
   if (state_ == State::Disconnected || state_ == State::Disconnecting) return;
+  handOver_.reset();
   // "later" lets everything already sent reach the server before the goodbye.
   enet_peer_disconnect_later(peer_, uint32_t(DisconnectReason::ClientQuit));
   pendingCause_ = DisconnectCause::ClientQuit;
@@ -122,9 +137,8 @@ void RoomClient::Service() {
   if ((state_ == State::Connecting || state_ == State::Handshaking) && MonotonicSeconds() > connectDeadline_) {
     enet_peer_reset(peer_);
     peer_ = nullptr;
-    OnDisconnected(DisconnectCause::ConnectFailed, "no room service answered at " + settings_.host + ":" +
-                                                       std::to_string(settings_.port) + " within " +
-                                                       std::to_string(settings_.connectTimeoutMs) + " ms");
+    OnDisconnected(DisconnectCause::ConnectFailed,
+                   ServerText() + " within " + std::to_string(settings_.connectTimeoutMs) + " ms");
     return;
   }
   if (state_ == State::Disconnecting && MonotonicSeconds() > disconnectDeadline_) {
@@ -159,11 +173,13 @@ void RoomClient::OnServerDisconnect(uint32_t data) {
       break;
     case DisconnectReason::Unknown:
       if (cause == DisconnectCause::ServerClosed) cause = DisconnectCause::Timeout;
+      if (cause == DisconnectCause::Timeout && reason.empty()) reason = "the room service stopped answering";
       break;
     default:
       break;
   }
   peer_ = nullptr;
+  if (handOver_ && reason.empty()) reason = ServerText() + " (it closed the connection)";
   OnDisconnected(cause, reason);
 }
 
@@ -175,6 +191,8 @@ void RoomClient::OnDisconnected(DisconnectCause cause, std::string reason) {
   host_.reset();
   region_.clear();
   requestPending_ = false;
+  handOver_.reset();
+  lastRequest_.reset();
   if (callbacks_.onDisconnected) callbacks_.onDisconnected(cause, reason);
 }
 
@@ -199,23 +217,30 @@ bool RoomClient::Send(const Message& message) {
 
 bool RoomClient::SendRaw(const Message& message) { return Send(message); }
 
+bool RoomClient::SendRequest(Message message) {
+  if (!Send(message)) return false;
+  lastRequest_ = std::move(message);
+  return true;
+}
+
 // ---------------------------------------------------------------- rooms
 
 bool RoomClient::JoinRandomRoom(const PropertyTable& filter, uint8_t maxPlayers) {
   if (!IsConnected() || room_ || requestPending_) return false;
-  requestPending_ = Send(Message{Message::JoinRandom{filter, maxPlayers}});
+  requestPending_ = SendRequest(Message{Message::JoinRandom{filter, maxPlayers}});
   return requestPending_;
 }
 
 bool RoomClient::CreateRoom(const RoomOptions& o) {
   if (!IsConnected() || room_ || requestPending_) return false;
-  requestPending_ = Send(Message{Message::CreateRoom{o.name, o.maxPlayers, o.visible, o.open, o.props, o.lobbyKeys}});
+  requestPending_ =
+      SendRequest(Message{Message::CreateRoom{o.name, o.maxPlayers, o.visible, o.open, o.props, o.lobbyKeys}});
   return requestPending_;
 }
 
 bool RoomClient::JoinRoom(const std::string& name) {
   if (!IsConnected() || room_ || requestPending_) return false;
-  requestPending_ = Send(Message{Message::JoinRoom{name}});
+  requestPending_ = SendRequest(Message{Message::JoinRoom{name}});
   return requestPending_;
 }
 
@@ -377,11 +402,7 @@ void RoomClient::OnReceive(const uint8_t* data, size_t size) {
 void RoomClient::Handle(const Message& message) {
   if (state_ == State::Handshaking) {
     if (const auto* w = message.as<Message::Welcome>()) {
-      state_ = State::Connected;
-      region_ = w->region;
-      AcceptMessagesUpTo(w->maxMessageBytes);
-      if (!localProps_.empty()) Send(Message{Message::SetPlayerProps{localProps_}});
-      if (callbacks_.onConnectedToMaster) callbacks_.onConnectedToMaster();
+      OnWelcome(*w);
     } else if (const auto* r = message.as<Message::Refused>()) {
       refuseReason_ = r->reason;
       pendingCause_ = DisconnectCause::Refused;
@@ -391,6 +412,7 @@ void RoomClient::Handle(const Message& message) {
     return;
   }
   if (const auto* m = message.as<Message::Refused>()) return HandleRefused(*m);
+  if (const auto* m = message.as<Message::Redirect>()) return HandleRedirect(*m);
   if (const auto* m = message.as<Message::RoomJoined>()) return HandleRoomJoined(*m);
   if (message.as<Message::LeftRoom>()) {
     if (!room_) return;
@@ -436,8 +458,42 @@ void RoomClient::Handle(const Message& message) {
   }
 }
 
+void RoomClient::OnWelcome(const Message::Welcome& w) {
+  state_ = State::Connected;
+  region_ = w.region;
+  AcceptMessagesUpTo(w.maxMessageBytes);
+  if (!localProps_.empty()) Send(Message{Message::SetPlayerProps{localProps_}});
+  if (!handOver_) {
+    if (callbacks_.onConnectedToMaster) callbacks_.onConnectedToMaster();
+    return;
+  }
+  // Arrived: present the admission, or ask again here when the move came without one.
+  const HandOver arrived = std::move(*handOver_);
+  handOver_.reset();
+  if (!arrived.token.empty())
+    Send(Message{Message::Admit{arrived.token}});
+  else if (lastRequest_)
+    Send(*lastRequest_);
+}
+
+void RoomClient::HandleRedirect(const Message::Redirect& m) {
+  if (!requestPending_ || room_ || m.port == 0 || m.port > 0xffff)
+    return Warn("redirect without a room request waiting for it");
+  handOver_ = HandOver{m.host, static_cast<uint16_t>(m.port), m.token};
+  if (!Open(m.host.empty() ? settings_.host : m.host, static_cast<uint16_t>(m.port))) {
+    const std::string reason = ServerText() + ": cannot connect there";
+    peer_ = nullptr;
+    OnDisconnected(DisconnectCause::ConnectFailed, reason);
+  }
+}
+
 void RoomClient::HandleRefused(const Message::Refused& m) {
   const int code = static_cast<int>(m.code);
+  if (m.request == MessageType::Admit && requestPending_) {
+    // The room's server would not take us in: the request cannot be completed here.
+    enet_peer_disconnect_now(peer_, uint32_t(DisconnectReason::ClientQuit));
+    return OnDisconnected(DisconnectCause::Refused, "the room's server refused the admission: " + m.reason);
+  }
   switch (m.request) {
     case MessageType::JoinRandom:
       requestPending_ = false;

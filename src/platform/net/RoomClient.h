@@ -26,6 +26,11 @@ namespace dd::net {
 // which the game's main loop calls once a frame (also while paused, since online
 // matches never pause): network traffic, the state stream and every callback run
 // on that caller's thread, never anywhere else.
+//
+// A room service may answer a room request with a redirect to the server that holds
+// the room; the client moves there on its own, presents the admission it was given
+// and carries on as if nothing happened. A move that fails ends in onDisconnected
+// with the reason, like any failed connect.
 class RoomClient {
  public:
   struct Settings {
@@ -111,8 +116,9 @@ class RoomClient {
   // Runs the network and delivers callbacks; call once a frame.
   void Service();
 
-  State state() const { return state_; }
-  bool IsConnected() const { return state_ == State::Connected; }
+  // A move to the room's server counts as connected: the game asked for nothing new.
+  State state() const { return handOver_ ? State::Connected : state_; }
+  bool IsConnected() const { return state() == State::Connected; }
   bool InRoom() const { return room_.has_value(); }
   // The region as "name/*", empty when not connected.
   std::string RegionText() const;
@@ -170,7 +176,19 @@ class RoomClient {
     CallHandler handler;
   };
 
+  struct HandOver {
+    std::string host;
+    uint16_t port = 0;
+    std::string token;
+  };
   bool Send(const Message& message);
+  // Sends a room request and keeps it, to ask again after a move without a token.
+  bool SendRequest(Message message);
+  // Opens a connection to a room service, leaving any earlier one without a word.
+  bool Open(const std::string& host, uint16_t port);
+  void HandleRedirect(const Message::Redirect& m);
+  void OnWelcome(const Message::Welcome& w);
+  std::string ServerText() const;
   void AcceptMessagesUpTo(uint32_t serverLimit);
   void OnReceive(const uint8_t* data, size_t size);
   void OnServerDisconnect(uint32_t data);
@@ -207,6 +225,8 @@ class RoomClient {
   std::optional<RoomState> room_;
   uint32_t actor_ = 0;
   bool requestPending_ = false;  // a join/create awaiting its answer
+  std::optional<Message> lastRequest_;
+  std::optional<HandOver> handOver_;  // moving to the room's server
   uint16_t nextViewSerial_ = 0;
   std::map<uint32_t, NetObject> objects_;
   std::map<std::string, Method> methods_;

@@ -147,13 +147,10 @@ bool ServiceLocator::StartServer(const std::string& executable, uint16_t port, d
   };
   if (!IsExecutable(executable)) return fail(executable + " is not an executable file");
   // Everything the child needs is built before the fork.
-  std::vector<std::string> args = {executable,
-                                   "--listen",
-                                   "127.0.0.1:" + std::to_string(port),
-                                   "--region",
-                                   "local",
-                                   "--idle-exit",
-                                   std::to_string(static_cast<long>(idleExitSeconds))};
+  std::vector<std::string> args = {executable, "--listen", "127.0.0.1:" + std::to_string(port), "--region", "local",
+                                   "--idle-exit", std::to_string(static_cast<long>(idleExitSeconds)),
+                                   // the games of one machine: one room thread is plenty
+                                   "--workers", "1"};
   std::vector<char*> argv;
   for (auto& a : args) argv.push_back(a.data());
   argv.push_back(nullptr);

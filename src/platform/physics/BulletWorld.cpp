@@ -13,7 +13,7 @@ namespace dd {
 
 namespace {
 
-constexpr float kMinSize = 1e-4f;   // degenerate shapes make Bullet divide by zero
+constexpr float kMinSize = 1e-4f;  // degenerate shapes make Bullet divide by zero
 
 uint64_t PairKey(uint32_t a, uint32_t b) { return (uint64_t(std::min(a, b)) << 32) | std::max(a, b); }
 
@@ -36,8 +36,8 @@ std::unique_ptr<btCollisionShape> MakeShape(const Collider::Shape& s) {
     case Collider::Shape::Kind::Box:
       break;
   }
-  return std::make_unique<btBoxShape>(btVector3(std::max(s.halfExtents.x, kMinSize), std::max(s.halfExtents.y, kMinSize),
-                                                std::max(s.halfExtents.z, kMinSize)));
+  return std::make_unique<btBoxShape>(btVector3(
+      std::max(s.halfExtents.x, kMinSize), std::max(s.halfExtents.y, kMinSize), std::max(s.halfExtents.z, kMinSize)));
 }
 
 Vector3 AbsScale(Vector3 s) { return {std::fabs(s.x), std::fabs(s.y), std::fabs(s.z)}; }
@@ -216,8 +216,9 @@ void BulletWorld::Rebuild(BodyEntry& e) {
     w = ToBt(rb->angularVelocity_);
   }
   BuildShape(e);
-  btCollisionShape* shape = e.compound ? static_cast<btCollisionShape*>(e.compound.get())
-                                       : (e.shapes.empty() ? static_cast<btCollisionShape*>(e.empty.get()) : e.shapes[0].get());
+  btCollisionShape* shape =
+      e.compound ? static_cast<btCollisionShape*>(e.compound.get())
+                 : (e.shapes.empty() ? static_cast<btCollisionShape*>(e.empty.get()) : e.shapes[0].get());
   float mass = e.Simulated() ? std::max(rb->mass(), 1e-6f) : 0.0f;
   btVector3 inertia(0, 0, 0);
   if (mass > 0.0f && !e.shapes.empty())
@@ -320,11 +321,12 @@ void BulletWorld::PlaceFromTransform(BodyEntry& e) {
 void BulletWorld::EndPairsOf(const Collider* c) {
   uint32_t id = c->physicsId_;
   if (!id) return;
-  std::erase_if(pairs_, [&](const Pair& p) {
+  size_t removed = std::erase_if(pairs_, [&](const Pair& p) {
     if (!KeyHas(p.key, id)) return false;
     if (p.announced) pending_.push_back(Event{EventKind::Exit, p.key, p.a, p.b, p.contact});
     return true;
   });
+  if (removed) ++pairsEdits_;
 }
 
 void BulletWorld::EndPairsOf(const BodyEntry& e) {
@@ -338,8 +340,7 @@ Collider* BulletWorld::ColliderAt(const BodyEntry& e, int childIndex) const {
 }
 
 void BulletWorld::CollectContacts() {
-  std::vector<Pair> now;
-  std::unordered_map<uint64_t, size_t> index;
+  now_.clear();
   int manifolds = dispatcher_->getNumManifolds();
   for (int i = 0; i < manifolds; ++i) {
     btPersistentManifold* m = dispatcher_->getManifoldByIndexInternal(i);
@@ -355,94 +356,146 @@ void BulletWorld::CollectContacts() {
       Collider* cb = ColliderAt(*eb, pt.m_index1);
       if (!ca || !cb) continue;
       uint64_t key = PairKey(ca->physicsId_, cb->physicsId_);
-      auto found = index.find(key);
-      if (found != index.end()) {
-        now[found->second].contact.impulse += pt.getAppliedImpulse();
+      // A table holds a few dozen touching pairs, and the points of one manifold come
+      // together: a backward scan finds a repeat sooner than a hash would.
+      auto found = std::find_if(now_.rbegin(), now_.rend(), [&](const Pair& p) { return p.key == key; });
+      if (found != now_.rend()) {
+        found->contact.impulse += pt.getAppliedImpulse();
         continue;
       }
-      Contact k;
+      Pair& p = now_.emplace_back();
+      p.key = key;
+      Contact& k = p.contact;
       k.point = FromBt((pt.getPositionWorldOnA() + pt.getPositionWorldOnB()) * 0.5f);
       k.normalOnA = FromBt(pt.m_normalWorldOnB);
       k.impulse = pt.getAppliedImpulse();
       k.relativeVelocity = FromBt(ea->preVelocity - eb->preVelocity);
-      Pair p;
-      p.key = key;
-      if (ca->physicsId_ < cb->physicsId_) {
-        p.a.Reset(ca);
-        p.b.Reset(cb);
-      } else {
-        p.a.Reset(cb);
-        p.b.Reset(ca);
+      if (ca->physicsId_ > cb->physicsId_) {
+        std::swap(ca, cb);
         k.normalOnA = -k.normalOnA;
         k.relativeVelocity = -k.relativeVelocity;
       }
-      p.contact = k;
-      index[key] = now.size();
-      now.push_back(std::move(p));
+      // The handles are taken below: a lasting pair hands its own on.
+      p.sideA = ca;
+      p.sideB = cb;
+    }
+  }
+  before_.clear();
+  for (size_t i = 0; i < pairs_.size(); ++i) before_.emplace_back(pairs_[i].key, uint32_t(i));
+  std::sort(before_.begin(), before_.end());
+  std::vector<char>& lasting = lasting_;
+  lasting.assign(pairs_.size(), 0);
+  for (Pair& p : now_) {
+    auto it = std::lower_bound(before_.begin(), before_.end(), std::make_pair(p.key, uint32_t(0)));
+    if (it != before_.end() && it->first == p.key) {
+      Pair& old = pairs_[it->second];
+      lasting[it->second] = 1;
+      p.announced = old.announced;
+      p.a = std::move(old.a);
+      p.b = std::move(old.b);
+    } else {
+      p.a.Reset(p.sideA);
+      p.b.Reset(p.sideB);
     }
   }
   // Ends first, then begins and stays in contact order.
-  std::unordered_map<uint64_t, size_t> before;
-  for (size_t i = 0; i < pairs_.size(); ++i) before[pairs_[i].key] = i;
-  for (const Pair& old : pairs_)
-    if (!index.count(old.key) && old.announced)
-      pending_.push_back(Event{EventKind::Exit, old.key, old.a, old.b, old.contact});
-  for (Pair& p : now) {
-    auto it = before.find(p.key);
-    p.announced = it != before.end() && pairs_[it->second].announced;
-    pending_.push_back(Event{p.announced ? EventKind::Stay : EventKind::Enter, p.key, p.a, p.b, p.contact});
+  for (size_t i = 0; i < pairs_.size(); ++i)
+    if (!lasting[i] && pairs_[i].announced)
+      pending_.push_back(Event{EventKind::Exit, pairs_[i].key, pairs_[i].a, pairs_[i].b, pairs_[i].contact});
+  for (size_t i = 0; i < now_.size(); ++i) {
+    const Pair& p = now_[i];
+    pending_.push_back(Event{p.announced ? EventKind::Stay : EventKind::Enter, p.key, {}, {}, p.contact, i});
   }
-  pairs_ = std::move(now);
+  std::swap(pairs_, now_);
+  ++pairsEdits_;
+  collectedEdits_ = pairsEdits_;
+}
+
+BulletWorld::Pair* BulletWorld::FindPair(const Event& ev) {
+  if (pairsEdits_ == collectedEdits_) return &pairs_[ev.pairIndex];
+  auto it = std::find_if(pairs_.begin(), pairs_.end(), [&](const Pair& p) { return p.key == ev.key; });
+  return it == pairs_.end() ? nullptr : &*it;
 }
 
 void BulletWorld::Dispatch() {
-  dispatching_ = true;
   // Callbacks may end more pairs; their ends join the queue and run in this pass.
   for (size_t i = 0; i < pending_.size(); ++i) {
-    Event ev = pending_[i];
-    if (ev.kind != EventKind::Exit) {
-      auto it = std::find_if(pairs_.begin(), pairs_.end(), [&](const Pair& p) { return p.key == ev.key; });
-      if (it == pairs_.end()) continue;  // ended by an earlier callback of this pass
-      if (ev.kind == EventKind::Enter) it->announced = true;
+    EventKind kind = pending_[i].kind;
+    Ref<Collider> refA, refB;
+    Contact contact = pending_[i].contact;
+    if (kind == EventKind::Exit) {
+      refA = std::move(pending_[i].a);
+      refB = std::move(pending_[i].b);
+    } else {
+      Pair* pair = FindPair(pending_[i]);
+      if (!pair) continue;  // ended by an earlier callback of this pass
+      if (kind == EventKind::Enter) pair->announced = true;
+      refA = pair->a;
+      refB = pair->b;
     }
-    Collider* a = ev.a.get();
-    Collider* b = ev.b.get();
+    Collider* a = refA.get();
+    Collider* b = refB.get();
     if (!a || !b) continue;  // a destroyed side ends its contacts silently
     Collision onA;
     onA.gameObject = &b->gameObject();
     onA.collider = b;
-    onA.point = ev.contact.point;
-    onA.normal = ev.contact.normalOnA;
-    onA.relativeVelocity = ev.contact.relativeVelocity;
-    onA.impulse = ev.contact.impulse;
-    Deliver(ev.kind, *a, *b, onA);
-    if (!ev.a.get() || !ev.b.get()) continue;
+    onA.point = contact.point;
+    onA.normal = contact.normalOnA;
+    onA.relativeVelocity = contact.relativeVelocity;
+    onA.impulse = contact.impulse;
+    Deliver(kind, *a, onA);
+    if (!refA.get() || !refB.get()) continue;
     Collision onB = onA;
     onB.gameObject = &a->gameObject();
     onB.collider = a;
     onB.normal = -onA.normal;
     onB.relativeVelocity = -onA.relativeVelocity;
-    Deliver(ev.kind, *b, *a, onB);
+    Deliver(kind, *b, onB);
   }
   pending_.clear();
-  dispatching_ = false;
 }
 
-void BulletWorld::Deliver(EventKind kind, Collider& self, Collider& /*other*/, const Collision& info) {
+void BulletWorld::Deliver(EventKind kind, Collider& self, const Collision& info) {
   GameObject& go = self.gameObject();
   if (go.destroyed() || !go.activeInHierarchy()) return;
-  std::vector<Ref<Component>> targets;
-  for (auto& c : go.components()) targets.emplace_back(c.get());
-  for (auto& ref : targets) {
-    Component* c = ref.get();
+  auto mayHandle = [kind](const Component& c) {
+    switch (kind) {
+      case EventKind::Enter:
+        return ComponentEvents::MayHandleCollisionEnter(c);
+      case EventKind::Stay:
+        return ComponentEvents::MayHandleCollisionStay(c);
+      case EventKind::Exit:
+        return ComponentEvents::MayHandleCollisionExit(c);
+    }
+    return true;
+  };
+  // Handlers may add or destroy components: deliver to those there were at the start.
+  // A handler that ends a contact queues its end, so delivery never nests; the guard
+  // only keeps a surprise from trampling the shared list.
+  std::vector<Ref<Component>> own;
+  std::vector<Ref<Component>>& targets = delivering_ ? own : targets_;
+  size_t first = targets.size();
+  for (auto& c : go.components())
+    if (mayHandle(*c)) targets.emplace_back(c.get());
+  ++delivering_;
+  for (size_t i = first; i < targets.size(); ++i) {
+    Component* c = targets[i].get();
     if (!c) continue;
     switch (kind) {
-      case EventKind::Enter: ComponentEvents::CollisionEnter(*c, info); break;
-      case EventKind::Stay: ComponentEvents::CollisionStay(*c, info); break;
-      case EventKind::Exit: ComponentEvents::CollisionExit(*c, info); break;
+      case EventKind::Enter:
+        ComponentEvents::CollisionEnter(*c, info);
+        break;
+      case EventKind::Stay:
+        ComponentEvents::CollisionStay(*c, info);
+        break;
+      case EventKind::Exit:
+        ComponentEvents::CollisionExit(*c, info);
+        break;
     }
-    if (go.destroyed() || !go.activeInHierarchy()) return;
+    if (go.destroyed() || !go.activeInHierarchy()) break;
   }
+  --delivering_;
+  targets.resize(first);
 }
 
 // ---- stepping ---------------------------------------------------------------------
@@ -456,6 +509,14 @@ int BulletWorld::ExpectedStepsThisFrame() const {
 }
 
 void BulletWorld::PruneDead() {
+  // Nearly every step has nothing to prune: look before gathering.
+  bool any = false;
+  for (auto& e : entries_) {
+    any = !e->alive || (e->rigidbody && !e->rigidbody->IsAlive()) ||
+          std::any_of(e->colliders.begin(), e->colliders.end(), [](const Collider* c) { return !c->IsAlive(); });
+    if (any) break;
+  }
+  if (!any) return;
   std::vector<BodyEntry*> dead;
   for (auto& e : entries_)
     if (!e->alive) dead.push_back(e.get());
@@ -473,9 +534,9 @@ void BulletWorld::PruneDead() {
 
 void BulletWorld::SyncFromTransforms(float h) {
   int steps = ExpectedStepsThisFrame();
-  std::vector<BodyEntry*> list;
-  for (auto& e : entries_) list.push_back(e.get());
-  for (BodyEntry* e : list) {
+  // A rebuild changes an entry, never the list of them.
+  for (auto& owned : entries_) {
+    BodyEntry* e = owned.get();
     Transform& t = e->object->transform();
     if (t.writeVersion() != e->seenWrite) {
       if (t.lossyScale() != e->seenScale) {

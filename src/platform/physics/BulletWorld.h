@@ -45,8 +45,8 @@ class BulletWorld {
 
   // ---- queries -------------------------------------------------------------------
   bool Raycast(Vector3 origin, Vector3 direction, float maxDistance, int layerMask, RaycastHit* hit);
-  int BoxCastAll(Vector3 center, Vector3 halfExtents, Vector3 direction, Quaternion orientation,
-                 float maxDistance, RaycastHit* buffer, int capacity, int layerMask);
+  int BoxCastAll(Vector3 center, Vector3 halfExtents, Vector3 direction, Quaternion orientation, float maxDistance,
+                 RaycastHit* buffer, int capacity, int layerMask);
   int OverlapSphere(Vector3 center, float radius, Collider** buffer, int capacity, int layerMask);
 
   uint64_t StateHash() const;
@@ -62,15 +62,20 @@ class BulletWorld {
   struct Pair {
     uint64_t key = 0;
     Ref<Collider> a, b;
+    Collider* sideA = nullptr;  // what a and b point to, while they are being filled
+    Collider* sideB = nullptr;
     Contact contact;
     bool announced = false;  // its begin has been delivered
   };
   enum class EventKind { Enter, Stay, Exit };
+  // A begin or stay names its pair (the index holds while pairs_ is untouched); an end
+  // carries its sides, since its pair is gone.
   struct Event {
     EventKind kind;
     uint64_t key;
     Ref<Collider> a, b;
     Contact contact;
+    size_t pairIndex = 0;
   };
 
   BodyEntry* EntryOf(GameObject& o);
@@ -87,7 +92,8 @@ class BulletWorld {
   void WriteBackPoses();
   void CollectContacts();
   void Dispatch();
-  void Deliver(EventKind kind, Collider& self, Collider& other, const Collision& info);
+  Pair* FindPair(const Event& ev);
+  void Deliver(EventKind kind, Collider& self, const Collision& info);
   static void PreTick(btDynamicsWorld* world, btScalar h);
   void ApplyPlaneFriction(float h);
   void SettlePlaneBodies(float h);
@@ -110,9 +116,16 @@ class BulletWorld {
   int64_t steps_ = 0;
   float frameDelta_ = 0.0f;
 
-  std::vector<Pair> pairs_;  // touching after the last step, in contact order
+  std::vector<Pair> pairs_;     // touching after the last step, in contact order
+  uint64_t pairsEdits_ = 0;     // bumped whenever pairs_ loses an element outside collection
   std::vector<Event> pending_;  // ends raised between steps or during dispatch
-  bool dispatching_ = false;
+  // Scratch of every step, kept to spare the allocations.
+  std::vector<Pair> now_;
+  std::vector<std::pair<uint64_t, uint32_t>> before_;  // key and index into pairs_, by key
+  std::vector<char> lasting_;                          // per element of pairs_: still touching
+  uint64_t collectedEdits_ = 0;                        // pairsEdits_ when the pending begins and stays were made
+  std::vector<Ref<Component>> targets_;
+  int delivering_ = 0;
 };
 
 }  // namespace dd

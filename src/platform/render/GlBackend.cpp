@@ -44,7 +44,10 @@ void main() {
 }
 )";
 
-const char* kLitFragment = R"(#version 330 core
+// Built once per quality variant, after a "#version" and the PCF_RADIUS and SPECULAR
+// defines: a software rasteriser runs every per-pixel branch and loop it is given, so
+// what the quality level decides is decided before the shader is compiled.
+const char* kLitFragment = R"(
 in vec3 vWorld;
 in vec3 vNormal;
 in vec4 vColor;
@@ -58,7 +61,6 @@ uniform float uRim;
 uniform float uHighlight;
 uniform vec3 uHighlightColor;
 uniform int uUnlit;
-uniform int uSpecularOn;
 uniform vec3 uCameraPos;
 uniform vec3 uLightDir;
 uniform vec3 uKeyColor;
@@ -69,7 +71,6 @@ uniform int uShadows;
 uniform int uReceive;
 uniform sampler2DShadow uShadowMap;
 uniform float uShadowTexel;
-uniform int uPcfRadius;
 uniform vec2 uViewport;
 uniform float uVignette;
 uniform float uExposure;
@@ -79,8 +80,8 @@ float Lit() {
   if (p.z >= 1.0 || p.x <= 0.0 || p.y <= 0.0 || p.x >= 1.0 || p.y >= 1.0) return 1.0;
   float sum = 0.0;
   int taps = 0;
-  for (int y = -uPcfRadius; y <= uPcfRadius; ++y)
-    for (int x = -uPcfRadius; x <= uPcfRadius; ++x) {
+  for (int y = -PCF_RADIUS; y <= PCF_RADIUS; ++y)
+    for (int x = -PCF_RADIUS; x <= PCF_RADIUS; ++x) {
       sum += texture(uShadowMap, vec3(p.xy + vec2(x, y) * uShadowTexel, p.z - 0.0004));
       ++taps;
     }
@@ -109,13 +110,13 @@ void main() {
   float key = ndl * mix(1.0 - uShadowStrength, 1.0, lit);
   vec3 fill = mix(uGround, uSky, n.y * 0.5 + 0.5);
   vec3 color = base.rgb * (fill + uKeyColor * key);
-  if (uSpecularOn == 1) {
-    vec3 h = normalize(l + v);
-    float norm = (uShininess + 8.0) / 64.0;  // tighter highlights peak brighter
-    color += uKeyColor * (pow(max(dot(n, h), 0.0), uShininess) * uSpecular * norm * lit * step(0.0001, ndl));
-    float fresnel = pow(1.0 - max(dot(n, v), 0.0), 4.0);
-    color += uSky * fresnel * uRim + uHighlightColor * fresnel * uHighlight * 1.5;
-  }
+#if SPECULAR
+  vec3 h = normalize(l + v);
+  float norm = (uShininess + 8.0) / 64.0;  // tighter highlights peak brighter
+  color += uKeyColor * (pow(max(dot(n, h), 0.0), uShininess) * uSpecular * norm * lit * step(0.0001, ndl));
+  float fresnel = pow(1.0 - max(dot(n, v), 0.0), 4.0);
+  color += uSky * fresnel * uRim + uHighlightColor * fresnel * uHighlight * 1.5;
+#endif
   color = mix(color, color * 0.7 + uHighlightColor * 0.3, uHighlight * 0.35);
   color += uEmission;
   color = ToneMap(color);
@@ -138,6 +139,11 @@ void main() {}
 
 glm::vec3 G(Vector3 v) { return {v.x, v.y, v.z}; }
 glm::quat G(Quaternion q) { return glm::quat(q.w, q.x, q.y, q.z); }
+
+std::string LitFragmentSource(int pcfRadius, bool specular) {
+  return "#version 330 core\n#define PCF_RADIUS " + std::to_string(std::max(pcfRadius, 0)) + "\n#define SPECULAR " +
+         (specular ? "1" : "0") + "\n" + kLitFragment;
+}
 
 float SrgbByte(float linear) { return std::pow(std::clamp(linear, 0.0f, 1.0f), 1.0f / 2.2f); }
 
@@ -185,6 +191,7 @@ class Program {
   void Delete() {
     if (id_) glDeleteProgram(id_);
     id_ = 0;
+    locations_.clear();
   }
   GLuint id() const { return id_; }
   const std::string& error() const { return error_; }
@@ -348,6 +355,7 @@ struct GlBackend::Impl {
   std::shared_ptr<bool> alive = std::make_shared<bool>(true);
   QualitySettings quality;
   Program lit, depth;
+  std::pair<int, bool> litVariant{-1, false};  // the PCF radius and specular that lit was built for
   MsaaBuffer screenMsaa;
   std::unique_ptr<GlMesh> stream;  // trails, rebuilt every view
   GLuint shadowFbo = 0, shadowMap = 0;
@@ -358,12 +366,21 @@ struct GlBackend::Impl {
   float shadowTexelWorld = 0.01f;
 
   explicit Impl(Window& w) : window(w) {
-    lit.Build(kLitVertex, kLitFragment);
+    // The lit shader waits for the quality level, which comes right after: building it
+    // for the defaults first would compile it twice on the way to the first frame.
     depth.Build(kDepthVertex, kDepthFragment);
     stream = std::make_unique<GlMesh>(alive);
     // A shader that fails here is a build fault, not a player's problem: say it loudly.
-    if (!lit.error().empty() || !depth.error().empty())
-      std::fprintf(stderr, "renderer: shader build failed: %s%s\n", lit.error().c_str(), depth.error().c_str());
+    if (!depth.error().empty()) std::fprintf(stderr, "renderer: shader build failed: %s\n", depth.error().c_str());
+  }
+
+  void BuildLit() {
+    std::pair<int, bool> variant{quality.pcfRadius, quality.specular};
+    if (variant == litVariant) return;
+    lit.Delete();
+    lit.Build(kLitVertex, LitFragmentSource(variant.first, variant.second).c_str());
+    litVariant = variant;
+    if (!lit.error().empty()) std::fprintf(stderr, "renderer: shader build failed: %s\n", lit.error().c_str());
   }
   ~Impl() {
     stream.reset();
@@ -498,8 +515,6 @@ struct GlBackend::Impl {
     glUniform3fv(lit.U("uGround"), 1, glm::value_ptr(c3(l.groundColor)));
     glUniform1f(lit.U("uShadowStrength"), std::clamp(l.shadowStrength, 0.0f, 1.0f));
     glUniform1i(lit.U("uShadows"), shadowsReady ? 1 : 0);
-    glUniform1i(lit.U("uSpecularOn"), quality.specular ? 1 : 0);
-    glUniform1i(lit.U("uPcfRadius"), quality.pcfRadius);
     glUniform1f(lit.U("uShadowTexel"), shadowSize > 0 ? 1.0f / static_cast<float>(shadowSize) : 0.0f);
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, shadowMap);
@@ -549,6 +564,7 @@ struct GlBackend::Impl {
   }
 
   void Draw(const Scene& scene, const View& view, Renderer::Stats& stats) {
+    BuildLit();  // nothing to do once built for the quality level
     GLuint finalFbo = 0;
     GlTarget* target = nullptr;
     if (view.target) {
@@ -576,8 +592,8 @@ struct GlBackend::Impl {
     }
 
     glm::mat4 camera = glm::translate(glm::mat4(1.0f), G(view.position)) * glm::mat4_cast(G(view.rotation));
-    glm::mat4 proj = glm::perspectiveLH_NO(glm::radians(view.fieldOfView), static_cast<float>(w) / static_cast<float>(h),
-                                           view.nearClip, view.farClip);
+    glm::mat4 proj = glm::perspectiveLH_NO(glm::radians(view.fieldOfView),
+                                           static_cast<float>(w) / static_cast<float>(h), view.nearClip, view.farClip);
     glm::mat4 viewProj = proj * glm::inverse(camera);
     FrameUniforms(scene, view, viewProj);
     glEnable(GL_DEPTH_TEST);
@@ -623,7 +639,10 @@ void GlBackend::DrawableSize(int* width, int* height) const {
   *height = impl_->window.drawableHeight();
 }
 
-void GlBackend::Apply(const QualitySettings& quality) { impl_->quality = quality; }
+void GlBackend::Apply(const QualitySettings& quality) {
+  impl_->quality = quality;
+  impl_->BuildLit();
+}
 
 void GlBackend::PrepareFrame(const Scene& scene, Renderer::Stats& stats) { impl_->Shadows(scene, stats); }
 

@@ -110,6 +110,8 @@ void Window::Clear(float r, float g, float b) {
 
 void Window::Present() { SDL_GL_SwapWindow(impl_->window); }
 
+void Window::MakeCurrent() { SDL_GL_MakeCurrent(impl_->window, impl_->context); }
+
 std::vector<uint8_t> Window::ReadPixels(int* width, int* height) const {
   int w = drawableWidth(), h = drawableHeight();
   std::vector<uint8_t> pixels(static_cast<size_t>(w) * h * 4);

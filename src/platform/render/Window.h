@@ -43,6 +43,8 @@ class Window {
   void PollEvents(Listener& listener);
   void Clear(float r, float g, float b);
   void Present();
+  // Makes this window's context the thread's current one again (after another was).
+  void MakeCurrent();
   // The drawable's pixels, RGBA8, top row first.
   std::vector<uint8_t> ReadPixels(int* width, int* height) const;
   // The window's size as the player left it (resizing is allowed).

@@ -21,8 +21,8 @@ TEST(ResampleCache, LengthFollowsPitchAndRate) {
     float pitch;
     int frames;
   };
-  for (Case c : {Case{44100, 1.0f, 1000}, Case{44100, 2.0f, 500}, Case{44100, 0.5f, 2000},
-                 Case{22050, 1.0f, 2000}, Case{22050, 2.0f, 1000}}) {
+  for (Case c : {Case{44100, 1.0f, 1000}, Case{44100, 2.0f, 500}, Case{44100, 0.5f, 2000}, Case{22050, 1.0f, 2000},
+                 Case{22050, 2.0f, 1000}}) {
     auto pcm = ResampleCache::Resample(*Ramp(1000, c.rate), c.pitch, 44100, false);
     EXPECT_EQ(pcm.frames, c.frames) << c.rate << " " << c.pitch;
     EXPECT_EQ(pcm.samples.size(), static_cast<size_t>(c.frames) * 2);
@@ -64,6 +64,33 @@ TEST(ResampleCache, ReusesNearbyPitchesAndEvictsPastItsBudget) {
   // `a` was evicted but is still valid for whoever plays it.
   EXPECT_EQ(a->frames, static_cast<int>(std::ceil(1000 / ResampleCache::QuantisePitch(1.1f))));
   EXPECT_EQ(cache.Get(nullptr, 1.0f, false), nullptr);
+}
+
+// Preparing several at once makes what Get would have made, once per buffer: repeats,
+// buffers already there and missing clips cost nothing.
+TEST(ResampleCache, PrepareMakesTheBuffersGetWouldMake) {
+  auto mono = Ramp(900, 22050), stereo = Ramp(700, 44100, 2);
+  ResampleCache cache(44100);
+  auto kept = cache.Get(mono, 1.0f, true);
+  cache.Prepare({{mono, 1.0f, true}, {stereo, 1.5f, false}, {mono, 0.5f, false}, {stereo, 1.5f, false}, {nullptr}});
+  EXPECT_EQ(cache.entries(), 3u);
+  EXPECT_EQ(cache.Get(mono, 1.0f, true), kept) << "a buffer already there stays";
+  struct Case {
+    AudioClip::Ptr clip;
+    float pitch;
+    bool loop;
+  };
+  for (const Case& c : {Case{stereo, 1.5f, false}, Case{mono, 0.5f, false}}) {
+    auto pcm = cache.Get(c.clip, c.pitch, c.loop);
+    ResampleCache::Pcm alone = ResampleCache::Resample(*c.clip, c.pitch, 44100, c.loop);
+    EXPECT_EQ(pcm->frames, alone.frames);
+    EXPECT_EQ(pcm->samples, alone.samples);
+  }
+  EXPECT_EQ(cache.entries(), 3u) << "the Gets found what Prepare made";
+  EXPECT_EQ(cache.bytes(), (kept->samples.size() +
+                            static_cast<size_t>(ResampleCache::Resample(*stereo, 1.5f, 44100, false).frames) * 2 +
+                            static_cast<size_t>(ResampleCache::Resample(*mono, 0.5f, 44100, false).frames) * 2) *
+                               sizeof(std::int16_t));
 }
 
 TEST(AudioClip, RepairsBadInput) {

@@ -55,6 +55,8 @@ std::vector<Message> SampleMessages() {
       {Message::Destroyed{5}},
       {Message::OwnerChanged{5, 2}},
       {Message::StateRelay{2, {{5, {0xCA, 0xFE}}}}},
+      {Message::Admit{"t0k3n"}},
+      {Message::Redirect{MessageType::CreateRoom, "", 40123, "t0k3n"}},
   };
 }
 

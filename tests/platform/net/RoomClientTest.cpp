@@ -36,6 +36,7 @@ class FakeServer {
       if (e.type == ENET_EVENT_TYPE_RECEIVE) {
         auto d = MessageCodec::Decode(std::span<const uint8_t>(e.packet->data, e.packet->dataLength));
         if (d.message && d.message->as<Message::Hello>()) greeted = true;
+        if (d.message) received.push_back(std::move(*d.message));
         enet_packet_destroy(e.packet);
       }
     }
@@ -49,6 +50,7 @@ class FakeServer {
   uint16_t port = 0;
   ENetPeer* peer = nullptr;
   bool greeted = false;
+  std::vector<Message> received;
 
  private:
   ENetHost* host_ = nullptr;
@@ -124,6 +126,48 @@ TEST(RoomClient, AMessageOverTheClientsLimitEndsTheConnectionWithTheReason) {
     EXPECT_NE(reason.find("limit"), std::string::npos) << reason;
     EXPECT_EQ(c.client.state(), RoomClient::State::Disconnected);
   }
+}
+
+// The client moves only when its own server answers a request of its own with a
+// redirect, stays "connected" for the game while it moves, and ends the attempt
+// plainly when the new server will not take it in.
+TEST(RoomClient, FollowsARedirectOnlyForItsWaitingRequest) {
+  Connected c;
+  FakeServer room;
+  std::string reason;
+  int connects = 0;
+  ASSERT_TRUE(c.Connect());
+  c.client.callbacks().onConnectedToMaster = [&] { ++connects; };
+  c.client.callbacks().onDisconnected = [&](RoomClient::DisconnectCause cause, const std::string& why) {
+    c.cause = cause;
+    reason = why;
+  };
+  const auto pumpBoth = [&](const std::function<bool()>& done) {
+    return PumpUntil(c.server, c.client, [&] {
+      room.Service();
+      return done();
+    });
+  };
+  c.server.Send(Message{Message::Redirect{MessageType::JoinRandom, "", room.port, "unasked"}});
+  ASSERT_TRUE(pumpBoth([&] { return !c.warnings.empty(); }));
+  EXPECT_EQ(room.peer, nullptr) << "a redirect nobody asked for is not followed";
+  EXPECT_TRUE(c.client.IsConnected());
+
+  ASSERT_TRUE(c.client.JoinRandomRoom({}, 2));
+  c.server.Send(Message{Message::Redirect{MessageType::JoinRandom, "", room.port, "t0k3n"}});
+  ASSERT_TRUE(pumpBoth([&] { return room.greeted; }));
+  EXPECT_TRUE(c.client.IsConnected()) << "moving is not the game's business";
+  EXPECT_FALSE(c.client.JoinRandomRoom({}, 2)) << "the request still waits";
+  room.Send(Message{Message::Welcome{kProtocolVersion, "eu", 1 << 20}});
+  ASSERT_TRUE(pumpBoth([&] { return !room.received.empty() && room.received.back().as<Message::Admit>(); }));
+  EXPECT_EQ(room.received.back().as<Message::Admit>()->token, "t0k3n");
+  EXPECT_EQ(connects, 0) << "no second onConnectedToMaster for the move";
+
+  room.Send(Message{Message::Refused{MessageType::Admit, RefuseCode::NotAdmitted, "expired"}});
+  ASSERT_TRUE(pumpBoth([&] { return c.cause.has_value(); }));
+  EXPECT_EQ(*c.cause, RoomClient::DisconnectCause::Refused);
+  EXPECT_NE(reason.find("expired"), std::string::npos) << reason;
+  EXPECT_EQ(c.client.state(), RoomClient::State::Disconnected);
 }
 
 TEST(RoomClient, WellFormedButSenselessServerMessagesAreIgnored) {

@@ -70,6 +70,48 @@ TEST(PhysicsContacts, CollisionRecordNamesTheOtherSideAndTheImpact) {
   EXPECT_GT(probe.seen.impulse, 0.0f);
 }
 
+// Contacts skip the components that have shown they have no handler of that kind:
+// that must never keep a handler from hearing, whether it sits beside such components,
+// overrides only some of the callbacks, or arrives while the contact lasts.
+TEST(PhysicsContacts, EveryHandlerHearsItsContactsWhateverElseTheObjectCarries) {
+  struct EnterOnly : Component {
+    int begins = 0;
+    void OnCollisionEnter(const Collision&) override { ++begins; }
+  };
+  struct StayOnly : Component {
+    int stays = 0;
+    void OnCollisionStay(const Collision&) override { ++stays; }
+  };
+  struct Silent : Component {};
+  Table t;
+  Rigidbody& disc = t.Disc("disc", {0, 0, 0});
+  GameObject& go = disc.gameObject();
+  go.AddComponent<Silent>();
+  EnterOnly& enters = go.AddComponent<EnterOnly>();
+  StayOnly& stays = go.AddComponent<StayOnly>();
+  t.Steps(10);
+  EXPECT_EQ(enters.begins, 1) << "the table, once";
+  EXPECT_GE(stays.stays, 8);
+
+  // Added while the disc rests on the table: it hears the stays from its first step.
+  std::vector<std::string> log;
+  go.AddComponent<Recorder>(log);
+  EnterOnly& lateEnters = go.AddComponent<EnterOnly>();
+  int staysBefore = stays.stays;
+  t.Steps(5);
+  EXPECT_EQ(log, std::vector<std::string>(5, "disc stay Table"));
+  EXPECT_EQ(stays.stays, staysBefore + 5);
+  EXPECT_EQ(lateEnters.begins, 0);
+
+  // A second disc brings new begins to both enter handlers.
+  Rigidbody& other = t.Disc("other", {0.2f, 0, 0});
+  other.SetVelocity({-1.0f, 0, 0});
+  t.Run(0.3f);
+  EXPECT_EQ(enters.begins, 2);
+  EXPECT_EQ(lateEnters.begins, 1);
+  EXPECT_NE(std::find(log.begin(), log.end(), "disc enter other"), log.end());
+}
+
 TEST(PhysicsContacts, DeactivatedOrKinematicBodyEndsItsContacts) {
   for (bool kinematic : {false, true}) {
     Table t;

@@ -98,6 +98,27 @@ TEST_F(RenderedFrameTest, DiscShowsWhereTheCameraSaysAndCastsItsShadowAwayFromTh
   EXPECT_LT(std::abs(Luma(shade1) - Luma(lit1)), Luma(lit1) / 10);
 }
 
+// The shader is built for the quality level's options: switching levels must rebuild
+// it, and coming back must give the very same picture.
+TEST_F(RenderedFrameTest, QualityLevelsSwitchTheShaderBothWays) {
+  auto differing = [](const Texture& a, const Texture& b) {
+    int n = 0;
+    for (int y = 0; y < a.height(); ++y)
+      for (int x = 0; x < a.width(); ++x) n += a.GetPixel(x, y) == b.GetPixel(x, y) ? 0 : 1;
+    return n;
+  };
+  engine.application().SetQualityLevel(1);
+  ASSERT_TRUE(renderer->quality().specular);
+  Texture shiny = Frame();
+  engine.application().SetQualityLevel(0);
+  ASSERT_FALSE(renderer->quality().specular);
+  Texture flat = Frame();
+  engine.application().SetQualityLevel(1);
+  Texture again = Frame();
+  EXPECT_GT(differing(shiny, flat), 100) << "quality 0 draws without highlights";
+  EXPECT_EQ(differing(shiny, again), 0);
+}
+
 TEST_F(RenderedFrameTest, MultisamplingBlendsEdgesThatAreHardWithoutIt) {
   // Flat colours: every pixel is exactly felt or disc unless samples are blended.
   cloth->unlit = true;

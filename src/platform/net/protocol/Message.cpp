@@ -17,6 +17,7 @@ constexpr MessageType kTypes[] = {MessageType::Hello,
                                   MessageType::RequestOwnership,
                                   MessageType::TransferOwnership,
                                   MessageType::StateUpdate,
+                                  MessageType::Admit,
                                   MessageType::Welcome,
                                   MessageType::Refused,
                                   MessageType::RoomJoined,
@@ -30,7 +31,8 @@ constexpr MessageType kTypes[] = {MessageType::Hello,
                                   MessageType::Instantiated,
                                   MessageType::Destroyed,
                                   MessageType::OwnerChanged,
-                                  MessageType::StateRelay};
+                                  MessageType::StateRelay,
+                                  MessageType::Redirect};
 static_assert(std::size(kTypes) == std::variant_size_v<Message::Body>);
 }  // namespace
 
@@ -72,6 +74,8 @@ const char* MessageTypeName(MessageType type) {
       return "TransferOwnership";
     case MessageType::StateUpdate:
       return "StateUpdate";
+    case MessageType::Admit:
+      return "Admit";
     case MessageType::Welcome:
       return "Welcome";
     case MessageType::Refused:
@@ -100,6 +104,8 @@ const char* MessageTypeName(MessageType type) {
       return "OwnerChanged";
     case MessageType::StateRelay:
       return "StateRelay";
+    case MessageType::Redirect:
+      return "Redirect";
   }
   return "Unknown";
 }

@@ -13,7 +13,7 @@
 namespace dd::net {
 
 // Bumped whenever the encoding of any message changes; peers must agree exactly.
-inline constexpr uint32_t kProtocolVersion = 1;
+inline constexpr uint32_t kProtocolVersion = 2;
 
 // ENet channels: everything ordered and reliable on one channel keeps one sender's
 // calls, objects and properties in the order they were sent.
@@ -37,6 +37,7 @@ enum class MessageType : uint8_t {
   RequestOwnership = 12,
   TransferOwnership = 13,
   StateUpdate = 14,
+  Admit = 15,
   // server -> client
   Welcome = 64,
   Refused = 65,
@@ -52,6 +53,7 @@ enum class MessageType : uint8_t {
   Destroyed = 75,
   OwnerChanged = 76,
   StateRelay = 77,
+  Redirect = 78,
 };
 
 // Carried in ENet's disconnect data so that the other side knows why it was cut.
@@ -92,6 +94,9 @@ enum class RefuseCode : uint16_t {
   TooManyObjects = 19,
   BadRequest = 20,
   VersionMismatch = 21,
+  NotAdmitted = 22,  // a room server's door without the lobby's admission
+  Draining = 23,     // the server is shutting down: no new rooms
+  Unavailable = 24,  // the room directory cannot be reached just now
 };
 
 // The bodies of every message of the protocol, one nested record each. They sit in
@@ -165,6 +170,10 @@ struct MessageBodies {
   struct StateUpdate {
     std::vector<StateItem> items;
   };
+  // Presents the lobby's admission at the room server it redirected to.
+  struct Admit {
+    std::string token;
+  };
 
   struct Welcome {
     uint32_t protocol = kProtocolVersion;
@@ -233,15 +242,23 @@ struct MessageBodies {
     uint32_t sender = 0;
     std::vector<StateItem> items;
   };
+  // The answer to a room request that another server of the same service handles:
+  // connect there and present the token, or, without a token, ask there again.
+  struct Redirect {
+    MessageType request = MessageType::JoinRandom;
+    std::string host;  // empty: the host this client is connected to
+    uint32_t port = 0;
+    std::string token;
+  };
 };
 
 struct Message : MessageBodies {
   // Alternatives are listed in the order of MessageType within each direction.
   using Body =
       std::variant<Hello, JoinRandom, CreateRoom, JoinRoom, LeaveRoom, SetRoomProps, SetPlayerProps, SetRoomFlags, Call,
-                   Instantiate, Destroy, RequestOwnership, TransferOwnership, StateUpdate, Welcome, Refused, RoomJoined,
-                   LeftRoom, PlayerEntered, PlayerLeft, MasterChanged, RoomPropsChanged, PlayerPropsChanged, CallRelay,
-                   Instantiated, Destroyed, OwnerChanged, StateRelay>;
+                   Instantiate, Destroy, RequestOwnership, TransferOwnership, StateUpdate, Admit, Welcome, Refused,
+                   RoomJoined, LeftRoom, PlayerEntered, PlayerLeft, MasterChanged, RoomPropsChanged, PlayerPropsChanged,
+                   CallRelay, Instantiated, Destroyed, OwnerChanged, StateRelay, Redirect>;
 
   Body body;
 

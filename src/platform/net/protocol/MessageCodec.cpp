@@ -80,6 +80,10 @@ void Fields(V& v, M& m) {
     v(m.viewId, m.owner);
   else if constexpr (std::is_same_v<T, Msg::StateRelay>)
     v(m.sender, m.items);
+  else if constexpr (std::is_same_v<T, Msg::Admit>)
+    v(m.token);
+  else if constexpr (std::is_same_v<T, Msg::Redirect>)
+    v(m.request, m.host, m.port, m.token);
   else
     static_assert(!sizeof(T), "message without field list");
 }

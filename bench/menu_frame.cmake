@@ -1,0 +1,1 @@
+dd_bench(menu_frame DEPS scene platform_render platform_canvas platform_physics platform_audio)

@@ -1,0 +1,28 @@
+#pragma once
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/math/Vector2.h"
+
+namespace dd {
+
+// The steps of a `--ui` script: the game driven through its own buttons and touches.
+// Steps are separated by ";" or new lines:
+//   press NAME                a button by its object name or its shown text
+//   back                      the device's back key
+//   wait SECONDS              that much simulated time
+//   drag FROMX,FROMY TOX,TOY  one finger across the screen, in pixels from the top left
+struct UiStep {
+  enum class Kind { Press, Back, Wait, Drag };
+  Kind kind = Kind::Back;
+  std::string text;      // the step as written, for messages
+  std::string name;      // press
+  float seconds = 0.0f;  // wait
+  Vector2 from, to;      // drag
+
+  // Fills `out`, or returns what is wrong with the script (bad usage).
+  static std::optional<std::string> Parse(const std::string& script, std::vector<UiStep>& out);
+};
+
+}  // namespace dd

@@ -1,0 +1,340 @@
+// The game driven by its own buttons from the command line, as the tests of every
+// mode will drive it: `--ui` scripts on the real scene, headless, over a data folder,
+// with the machine-mode `screen` lines and the stored switches as the evidence.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <iostream>
+#include <nlohmann/json.hpp>
+#include <sstream>
+
+#include "app/CommandLine.h"
+#include "app/GameApp.h"
+#include "app/IsoInstant.h"
+#include "app/SimulatedClock.h"
+#include "app/UiScriptRunner.h"
+#include "audio_text/Localizator.h"
+#include "audio_text/SoundManager.h"
+#include "platform/canvas/Button.h"
+#include "platform/canvas/Canvas.h"
+#include "platform/canvas/CanvasSystem.h"
+#include "platform/canvas/Image.h"
+#include "platform/canvas/NullCanvasBackend.h"
+#include "platform/canvas/RectTransform.h"
+#include "platform/canvas/Text.h"
+#include "platform/engine/Clock.h"
+#include "platform/engine/Engine.h"
+#include "platform/engine/GameObject.h"
+#include "platform/input/Input.h"
+#include "platform/storage/SqlitePreferences.h"
+
+using namespace dd;
+namespace fs = std::filesystem;
+
+namespace {
+
+// One screen line of a run.
+struct Shown {
+  std::string screen;
+  std::vector<std::string> texts;
+};
+
+class UiScript : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir = fs::temp_directory_path() / ("discduel-ui-" + std::to_string(getpid()) + "-" +
+                                       ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(dir);
+    setenv("DISCDUEL_ASSETS", DD_SOURCE_DIR "/assets", 1);
+  }
+  void TearDown() override { fs::remove_all(dir); }
+
+  // Runs the game headless with the script; keeps what it printed.
+  int Play(const std::string& script, std::vector<std::string> more = {}) {
+    std::vector<std::string> args{"discduel", "--headless", "--seed",     "3",    "--frames",
+                                  "3000",     "--data-dir", dir.string(), "--ui", script};
+    args.insert(args.end(), more.begin(), more.end());
+    std::vector<const char*> argv;
+    for (auto& a : args) argv.push_back(a.c_str());
+    CommandLine options;
+    if (auto problem = CommandLine::Parse(int(argv.size()), argv.data(), options)) {
+      errors = *problem;
+      return 2;
+    }
+    std::ostringstream out, err;
+    auto* oldOut = std::cout.rdbuf(out.rdbuf());
+    auto* oldErr = std::cerr.rdbuf(err.rdbuf());
+    int code = RunGame(options);
+    std::cout.rdbuf(oldOut);
+    std::cerr.rdbuf(oldErr);
+    errors = err.str();
+    screens.clear();
+    std::istringstream lines(out.str());
+    for (std::string line; std::getline(lines, line);) {
+      auto j = nlohmann::json::parse(line, nullptr, false);
+      if (j.is_object() && j.value("event", "") == "screen")
+        screens.push_back({j["screen"].get<std::string>(), j["texts"].get<std::vector<std::string>>()});
+    }
+    return code;
+  }
+  // The texts of the last screen line of that screen; none when it never showed.
+  std::vector<std::string> Last(const std::string& screen) const {
+    for (auto it = screens.rbegin(); it != screens.rend(); ++it)
+      if (it->screen == screen) return it->texts;
+    return {};
+  }
+  std::vector<std::string> Order() const {
+    std::vector<std::string> names;
+    for (const Shown& s : screens)
+      if (s.screen != "PlayerPanel" && s.screen != "NotificationScreen") names.push_back(s.screen);
+    return names;
+  }
+  int StoredInt(const char* key) {
+    auto prefs = SqlitePreferences::Open(dir.string());
+    return prefs->GetInt(key, -1);
+  }
+
+  fs::path dir;
+  std::vector<Shown> screens;
+  std::string errors;
+};
+
+bool Has(const std::vector<std::string>& texts, const std::string& text) {
+  return std::find(texts.begin(), texts.end(), text) != texts.end();
+}
+
+}  // namespace
+
+TEST_F(UiScript, TheQuitQuestionRefusedKeepsTheGameAndAcceptedEndsIt) {
+  // Refused: the menu again, and the script goes on to its end.
+  ASSERT_EQ(Play("back; press No; wait 0.5; press Settings"), 0) << errors;
+  EXPECT_EQ(Order(), (std::vector<std::string>{"MainMenuScreen", "ConfirmScreen", "MainMenuScreen", "SettingsScreen"}));
+  EXPECT_TRUE(Has(Last("ConfirmScreen"), "Are you sure you want to quit the game?"));
+  // Accepted: the game quits at once, so the step after it never runs (it would fail).
+  ASSERT_EQ(Play("back; press Yes; wait 1; press NoSuchButton"), 0) << errors;
+  EXPECT_EQ(Order().back(), "ConfirmScreen");
+  EXPECT_EQ(errors.find("NoSuchButton"), std::string::npos) << errors;
+}
+
+TEST_F(UiScript, TheSoundTabsStoreBothSwitches) {
+  struct Case {
+    const char* tab;
+    int effects, music;
+  };
+  for (Case c : {Case{"Off", 0, 0}, Case{"Effects", 1, 0}, Case{"All", 1, 1}, Case{"Effects", 1, 0}}) {
+    SCOPED_TRACE(c.tab);
+    ASSERT_EQ(Play(std::string("press Settings; press ") + c.tab + "; press OK"), 0) << errors;
+    EXPECT_EQ(StoredInt(SoundManager::SOUND_KEY), c.effects);
+    EXPECT_EQ(StoredInt(SoundManager::MUSIC_KEY), c.music);
+    EXPECT_EQ(Order().back(), "MainMenuScreen");
+  }
+}
+
+TEST_F(UiScript, TheLanguageTabRetitlesTheShownScreensAndIsKept) {
+  struct Case {
+    const char* settings;  // the settings button in the language shown before
+    const char* tab;
+    int language;
+    const char *settingsHeader, *menuHeader, *okay;
+  };
+  const Case cases[] = {
+      {"Settings", "Русский", 1, "Настройки", "Главное меню", "ОК"},
+      {"Настройки", "日本語", 2, "設定", "メインメニュー", "OK"},
+      {"設定", "English", 0, "Settings", "Main Menu", "OK"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.tab);
+    ASSERT_EQ(Play(std::string("press ") + c.settings + "; press " + c.tab + "; wait 0.2; press " + c.okay), 0)
+        << errors;
+    EXPECT_EQ(StoredInt(Localizator::LANGUAGE_KEY), c.language);
+    // The settings screen changed while it was shown; the menu comes back in the new language.
+    EXPECT_EQ(Last("SettingsScreen").front(), c.settingsHeader);
+    EXPECT_EQ(Last("MainMenuScreen").front(), c.menuHeader);
+    EXPECT_EQ(Order().back(), "MainMenuScreen");
+  }
+}
+
+TEST_F(UiScript, AModeOpenedAfterALanguageChangeSpeaksTheNewLanguage) {
+  ASSERT_EQ(Play("press Settings; press Русский; press ОК; press Своя игра; wait 1; back; wait 6"), 0) << errors;
+  std::vector<std::string> pause = Last("PauseScreen");
+  ASSERT_FALSE(pause.empty()) << "the pause menu never came up";
+  EXPECT_EQ(pause.front(), "Пауза");
+  EXPECT_TRUE(Has(pause, "Продолжить")) << pause.size();
+}
+
+TEST_F(UiScript, AStepThatCannotRunEndsTheGameNamingTheScreensShown) {
+  struct Case {
+    const char* script;
+    const char* why;
+    std::vector<const char*> screens;
+  };
+  const Case cases[] = {
+      {"press Settings; press Nowhere", "no button \"Nowhere\" is shown", {"SettingsScreen", "PlayerPanel"}},
+      // A mode this build lacks: the button is there, and refuses.
+      {"press Multiplayer", "the button \"Multiplayer\" is disabled", {"MainMenuScreen", "PlayerPanel"}},
+      // The menu is under the settings: its buttons are not shown.
+      {"press Settings; press Challenges", "no button \"Challenges\" is shown", {"SettingsScreen"}},
+      // The run's frame budget (3000 frames, 100 s) ends in the middle of the wait.
+      {"press Settings; wait 500", "the frames ran out", {"SettingsScreen"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.script);
+    EXPECT_EQ(Play(c.script), 1);
+    EXPECT_NE(errors.find(c.why), std::string::npos) << errors;
+    size_t shown = errors.find("screens shown: ");
+    ASSERT_NE(shown, std::string::npos) << errors;
+    for (const char* screen : c.screens) EXPECT_NE(errors.find(screen, shown), std::string::npos) << errors;
+  }
+  EXPECT_EQ(errors.find("MainMenuScreen"), std::string::npos) << "the hidden menu is not named: " << errors;
+}
+
+TEST_F(UiScript, TheCustomGameButtonPlaysTheBotAndItsQuitComesBackToTheMenu) {
+  ASSERT_EQ(Play("press Custom Game; wait 1; back; wait 6; press Quit; wait 0.5"), 0) << errors;
+  std::vector<std::string> order = Order();
+  ASSERT_GE(order.size(), 4u);
+  EXPECT_EQ(order.front(), "MainMenuScreen");
+  EXPECT_TRUE(Has(order, "GameScreen"));
+  EXPECT_TRUE(Has(order, "PauseScreen"));
+  EXPECT_EQ(order.back(), "MainMenuScreen");
+  // The panel went away for the match and came back after it.
+  auto at = [&](const std::string& name, bool last) {
+    int found = -1;
+    for (size_t i = 0; i < screens.size(); ++i)
+      if (screens[i].screen == name && (last || found < 0)) found = int(i);
+    return found;
+  };
+  EXPECT_GT(at("PlayerPanel", true), at("GameScreen", false));
+  EXPECT_EQ(Last("PlayerPanel").size(), 4u);
+}
+
+TEST(UiScriptLine, BadScriptsAndClocksAreBadUsage) {
+  const std::vector<std::vector<const char*>> bad = {
+      {"discduel", "--ui"},
+      {"discduel", "--ui", ""},
+      {"discduel", "--ui", "press"},
+      {"discduel", "--ui", "jump"},
+      {"discduel", "--ui", "back now"},
+      {"discduel", "--ui", "wait"},
+      {"discduel", "--ui", "wait -1"},
+      {"discduel", "--ui", "wait soon"},
+      {"discduel", "--ui", "drag 1,2"},
+      {"discduel", "--ui", "drag 1,2 3"},
+      {"discduel", "--ui", "drag 1,2 3,4 5,6"},
+      {"discduel", "--headless", "--play", "bot-vs-bot", "--ui", "back"},
+      {"discduel", "--clock"},
+      {"discduel", "--clock", "tomorrow"},
+  };
+  for (const auto& args : bad) {
+    CommandLine options;
+    EXPECT_TRUE(CommandLine::Parse(int(args.size()), args.data(), options).has_value()) << args.back();
+  }
+  const char* good[] = {"discduel", "--ui", "press Custom Game;back\nwait 0.5; drag 10,20 30,40 ", "--clock",
+                        "2026-03-01T12:00:00Z"};
+  CommandLine options;
+  ASSERT_FALSE(CommandLine::Parse(5, good, options).has_value());
+  ASSERT_EQ(options.uiSteps.size(), 4u);
+  EXPECT_EQ(options.uiSteps[0].kind, UiStep::Kind::Press);
+  EXPECT_EQ(options.uiSteps[0].name, "Custom Game");
+  EXPECT_EQ(options.uiSteps[1].kind, UiStep::Kind::Back);
+  EXPECT_FLOAT_EQ(options.uiSteps[2].seconds, 0.5f);
+  EXPECT_EQ(options.uiSteps[3].from, Vector2(10, 20));
+  EXPECT_EQ(options.uiSteps[3].to, Vector2(30, 40));
+  ASSERT_TRUE(options.clock.has_value());
+}
+
+TEST(UiScriptLine, IsoInstantsReadAsUtcTicksWithTheirZone) {
+  constexpr int64_t kSecond = Clock::kTicksPerSecond;
+  struct Case {
+    const char* text;
+    std::optional<int64_t> unixSeconds;
+    int64_t offset = 0;
+  };
+  const Case cases[] = {
+      {"1970-01-01T00:00:00Z", 0},
+      {"1970-01-01T00:00Z", 0},
+      {"2026-03-01T12:00:00Z", 1772366400},
+      {"2026-03-01T12:00:00", 1772366400},
+      {"2026-03-01T15:00:00+03:00", 1772366400, 3 * 3600},
+      {"2026-03-01T07:30:00-0430", 1772366400, -(4 * 3600 + 30 * 60)},
+      {"2024-02-29T00:00:00Z", 1709164800},
+      {"2000-01-01T00:00:00.5Z", 946684800},
+      {"2023-02-29T00:00:00Z", std::nullopt},
+      {"2026-13-01T00:00:00Z", std::nullopt},
+      {"2026-03-01T24:00:00Z", std::nullopt},
+      {"2026-03-01", std::nullopt},
+      {"2026-03-01T12:00:00Zjunk", std::nullopt},
+      {"2026-03-01T12:00:00+25:00", std::nullopt},
+      {"0000-01-01T00:00:00Z", std::nullopt},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    auto instant = IsoInstant::Parse(c.text);
+    ASSERT_EQ(instant.has_value(), c.unixSeconds.has_value());
+    if (!instant) continue;
+    int64_t fraction = std::string(c.text).find(".5") != std::string::npos ? kSecond / 2 : 0;
+    EXPECT_EQ(instant->utcTicks, Clock::kUnixEpochTicks + *c.unixSeconds * kSecond + fraction);
+    EXPECT_EQ(instant->offsetSeconds, c.offset);
+  }
+}
+
+TEST(SimulatedClockTest, RunsWithTheFramesAndDoesNotDriftOverAnHour) {
+  const int64_t start = IsoInstant::Parse("2026-03-01T12:00:00Z")->utcTicks;
+  SimulatedClock clock(start, 3600);
+  EXPECT_EQ(clock.UtcNowTicks(), start);
+  EXPECT_EQ(clock.LocalOffsetSeconds(start), 3600);
+  for (int i = 0; i < 30; ++i) clock.Advance(1.0f / 30);
+  EXPECT_NEAR(double(clock.UtcNowTicks() - start), double(Clock::kTicksPerSecond), 10.0);
+  for (int i = 30; i < 30 * 3600; ++i) clock.Advance(1.0f / 30);
+  // Within a millisecond after 108 000 frames.
+  EXPECT_NEAR(double(clock.UtcNowTicks() - start), 3600.0 * Clock::kTicksPerSecond, 10'000.0);
+}
+
+// A press lands where a finger would: on whatever is drawn over the button's middle.
+TEST(UiScriptRunnerTest, APressOnACoveredButtonIsRefusedAndOneInTheOpenClicks) {
+  NullCanvasBackend backend;
+  Engine engine{Engine::Options{.seed = 1, .logSink = [](Log::Level, const std::string&) {}}};
+  CanvasSystem::Install(engine, backend);
+  engine.services().Get<Input>()->SetScreenSize(720, 1280);
+  auto canvasWith = [&](const char* name, int order) -> GameObject& {
+    GameObject& go = engine.CreateGameObject(name);
+    go.AddComponent<Canvas>().sortingOrder = order;
+    return go;
+  };
+  GameObject& screen = canvasWith("Screen", 0);
+  GameObject& play = engine.CreateGameObject("Play", &screen.transform());
+  RectTransform::Ensure(play).SetSizeDelta({200, 100});
+  play.AddComponent<Image>();
+  int clicks = 0;
+  play.AddComponent<Button>().onClick.Subscribe([&] { ++clicks; });
+  GameObject& dialog = canvasWith("Dialog", 50);
+  GameObject& overlay = engine.CreateGameObject("Overlay", &dialog.transform());
+  RectTransform::Ensure(overlay).SetAnchors({0, 0}, {1, 1});
+  overlay.AddComponent<Image>().color = {0, 0, 0, 0.5f};
+  overlay.AddComponent<Text>().SetText("Sure?");
+
+  auto run = [&](std::ostringstream& errors) {
+    std::vector<UiStep> steps;
+    EXPECT_FALSE(UiStep::Parse("press Play", steps).has_value());
+    UiScriptRunner runner(engine, steps, errors);
+    for (int i = 0; i < 20 && !runner.done(); ++i) {
+      runner.BeforeFrame();
+      engine.Frame(1.0f / 30);
+      runner.AfterFrame(1.0f / 30);
+    }
+    return runner.failed();
+  };
+  std::ostringstream covered;
+  EXPECT_TRUE(run(covered));
+  EXPECT_NE(covered.str().find("\"Play\" is covered by Overlay of Dialog"), std::string::npos) << covered.str();
+  EXPECT_NE(covered.str().find("screens shown: Screen, Dialog"), std::string::npos) << covered.str();
+  EXPECT_EQ(clicks, 0);
+
+  dialog.GetComponent<Canvas>()->SetEnabled(false);
+  play.AddComponent<Text>().SetText("Play now");  // the script starts once a screen says something
+  std::ostringstream open;
+  EXPECT_FALSE(run(open)) << open.str();
+  EXPECT_EQ(clicks, 1);
+}
