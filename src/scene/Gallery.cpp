@@ -30,7 +30,6 @@
 #include "table/Playground.h"
 #include "ui/ResultScreenBuilder.h"
 #include "ui/UIAdSamples.h"
-#include "ui/UIGameScreen.h"
 #include "ui/UILayoutCheck.h"
 #include "ui/UINavigationController.h"
 #include "ui/UIResultScreen.h"
@@ -161,8 +160,10 @@ std::vector<Picture> Pictures() {
                         [show = sample.show](Gallery::Scene& scene) { show(scene.menus()); }});
   for (UIAdSample& sample : UIAdSamples())
     pictures.push_back({"ads", sample.state, sample.settleSeconds,
-                        [show = sample.show, overGame = sample.overGameScreen](Gallery::Scene& scene) {
-                          if (overGame) scene.screens().game->Show(false);
+                        [show = sample.show, overMenu = sample.overMainMenu](Gallery::Scene& scene) {
+                          if (overMenu)
+                            for (UIMenuScreenSample& menu : UIMenuScreenSamples())
+                              if (menu.screen == "main-menu" && menu.state == "every-mode") menu.show(scene.menus());
                           if (auto* provider = scene.engine().services().Get<HouseAdsProvider>()) show(*provider);
                         }});
   return pictures;

@@ -14,8 +14,8 @@ struct UIAdSample {
   std::string state;
   std::function<void(HouseAdsProvider&)> show;
   float settleSeconds = 0.3f;
-  // Drawn over the in-match screen, to show what the banner keeps clear.
-  bool overGameScreen = false;
+  // Drawn over the main menu, to show that the banner covers none of its buttons.
+  bool overMainMenu = false;
 };
 std::vector<UIAdSample> UIAdSamples();
 
