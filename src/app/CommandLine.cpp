@@ -27,6 +27,7 @@ std::string CommandLine::Usage() {
          "                [--ads finish|skip|fail|never-ready]\n"
          "                [--play bot|bot-vs-bot [--layout N] [--rounds R] [--checkers K] [--speed max]\n"
          "                 [--opponent bot|naive]]\n"
+         "       discduel [--headless] --play fake [--layout N] [--checkers K] [--seed N]\n"
          "       discduel --headless --demo-shot [--layout N] [--seed N]\n"
          "       discduel --headless --find-opponent [--server HOST:PORT]\n"
          "       discduel --gallery DIR\n"
@@ -76,7 +77,8 @@ std::optional<std::string> CommandLine::Parse(int argc, const char* const* argv,
       auto v = value();
       if (v && *v == "bot") out.play = PlayMode::Bot;
       else if (v && *v == "bot-vs-bot") out.play = PlayMode::BotVsBot;
-      else return "--play needs bot or bot-vs-bot";
+      else if (v && *v == "fake") out.play = PlayMode::Fake;
+      else return "--play needs bot, bot-vs-bot or fake";
     } else if (a == "--speed") {
       auto v = value();
       if (!v || *v != "max") return "--speed takes max";
@@ -152,6 +154,7 @@ std::optional<std::string> CommandLine::Parse(int argc, const char* const* argv,
   if (out.command == Command::DemoShot && !out.headless) return "--demo-shot runs with --headless";
   if (out.command == Command::FindOpponent && !out.headless) return "--find-opponent runs with --headless";
   if (out.play == PlayMode::BotVsBot && !out.headless) return "--play bot-vs-bot runs with --headless";
+  if (out.play == PlayMode::Fake && out.rounds) return "--rounds does not belong to --play fake: one round decides";
   if (out.maxSpeed && out.play != PlayMode::BotVsBot) return "--speed max belongs to --play bot-vs-bot";
   if (opponentGiven && out.play != PlayMode::BotVsBot) return "--opponent belongs to --play bot-vs-bot";
   if (!out.uiSteps.empty() && (out.command != Command::Play || out.play == PlayMode::BotVsBot))

@@ -15,7 +15,7 @@ namespace dd {
 struct CommandLine {
   enum class Command { Play, DataExport, DataImport, Help, Version, DemoShot, FindOpponent, Gallery };
   // What `--play` asks for instead of the menus.
-  enum class PlayMode { Menus, Bot, BotVsBot };
+  enum class PlayMode { Menus, Bot, BotVsBot, Fake };
 
   Command command = Command::Play;
   bool headless = false;

@@ -3,9 +3,10 @@
 #include <iostream>
 
 #include "audio_text/SoundSetup.h"
+#include "match/BotMatchHarness.h"
+#include "online/FakeMatchHarness.h"
 #include "platform/audio/AudioDevice.h"
 #include "platform/engine/Engine.h"
-#include "match/BotMatchHarness.h"
 #include "table/DemoShot.h"
 
 namespace dd {
@@ -34,6 +35,14 @@ int RunBotVsBotCommand(const CommandLine& options) {
   match.maxSpeed = options.maxSpeed;
   if (options.naiveOpponent) match.opponent = BotMatchHarness::Opponent::Naive;
   return RunBotVsBot(match, std::cout, std::cerr);
+}
+
+int RunFakeMatchCommand(const CommandLine& options) {
+  FakeMatchHarness::Options match;
+  match.layout = options.layout.value_or(match.layout);
+  match.checkers = options.checkers;
+  match.seed = options.seed.value_or(match.seed);
+  return FakeMatchHarness::Run(match, std::cout, std::cerr);
 }
 
 }  // namespace dd

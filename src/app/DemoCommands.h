@@ -13,4 +13,9 @@ int RunDemoShotCommand(const CommandLine& options);
 // 0 done, 1 a stuck run (no winner is invented), 2 bad options for the layout.
 int RunBotVsBotCommand(const CommandLine& options);
 
+// `discduel --headless --play fake [--layout N] [--checkers K] [--seed S]`: a whole
+// fake online match, a bot on each side, one JSON line per event. 0 done, 1 a stuck
+// run, 2 bad options for the layout.
+int RunFakeMatchCommand(const CommandLine& options);
+
 }  // namespace dd

@@ -125,6 +125,7 @@ int RunGame(const CommandLine& options) {
   LaunchOptions launch;
   launch.demoTable = options.demoTable;
   launch.playBot = options.play == CommandLine::PlayMode::Bot;
+  launch.playFake = options.play == CommandLine::PlayMode::Fake;
   launch.layout = options.layout.value_or(0);
   launch.rounds = options.rounds.value_or(3);
   launch.checkers = options.checkers.value_or(8);

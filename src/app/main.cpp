@@ -28,7 +28,8 @@ int main(int argc, char** argv) {
       std::cout << dd::CommandLine::Usage();
       return 0;
     case dd::CommandLine::Command::Version:
-      std::cout << "discduel " << DD_BUILD_VERSION << " (data version " << dd::SceneConfig::LoadShipped(log).version << ")\n";
+      std::cout << "discduel " << DD_BUILD_VERSION << " (data version " << dd::SceneConfig::LoadShipped(log).version
+                << ")\n";
       return 0;
     case dd::CommandLine::Command::DataExport:
       return dd::ExportGameData(dataDir, options.file, log);
@@ -44,5 +45,6 @@ int main(int argc, char** argv) {
       break;
   }
   if (options.play == dd::CommandLine::PlayMode::BotVsBot) return dd::RunBotVsBotCommand(options);
+  if (options.play == dd::CommandLine::PlayMode::Fake && options.headless) return dd::RunFakeMatchCommand(options);
   return dd::RunGame(options);
 }

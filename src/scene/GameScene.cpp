@@ -7,6 +7,7 @@
 #include "scene/BotMatchMode.h"
 #include "scene/BotMatchScene.h"
 #include "scene/DemoTable.h"
+#include "scene/FakeMatchMode.h"
 #include "scene/MenuScreens.h"
 #include "scene/TableRig.h"
 #include "shell/AssetPaths.h"
@@ -46,6 +47,7 @@ void BuildGameScene(Engine& engine, const SceneConfig& config, const GameSetting
   // The match against the bot stands in for the custom game until that arrives.
   BotMatchScene match{launch.layout, launch.rounds, launch.checkers, launch.playBot, &uiRoot.transform()};
   hub.customGameController = &match.Build(engine, hub, table);
+  if (launch.playFake) FakeMatchMode::Build(engine, hub, table, launch.layout);
 }
 
 }  // namespace

@@ -13,6 +13,7 @@ class GameSettings;
 struct LaunchOptions {
   bool demoTable = false;  // both sides' checkers on the idle table
   bool playBot = false;    // a person against the bot at once, match after match
+  bool playFake = false;   // a person against a bot shown as an online opponent
   int layout = 0;
   int rounds = 3;
   int checkers = 8;

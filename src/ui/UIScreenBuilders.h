@@ -10,6 +10,7 @@ class UIGameScreen;
 class UIMessageDialog;
 class UINavigationController;
 class UINotificationScreen;
+class UIOpponentPanel;
 class UIPauseScreen;
 class UIProcessingScreen;
 class UIWaitingScreen;
@@ -25,6 +26,8 @@ UINavigationController& BuildNavigation(Engine& engine, Transform& uiRoot);
 UIGameScreen& BuildGameScreen(Engine& engine, Transform& uiRoot, const UiTheme& theme);
 UIPauseScreen& BuildPauseScreen(Engine& engine, Transform& uiRoot, const UiTheme& theme);
 UIWaitingScreen& BuildWaitingScreen(Engine& engine, Transform& uiRoot, const UiTheme& theme);
+// Over the game screen, in the place it keeps for the opponent.
+UIOpponentPanel& BuildOpponentPanel(Engine& engine, Transform& uiRoot, const UiTheme& theme);
 
 UIConfirmDialog& BuildConfirmDialog(Engine& engine, Transform& uiRoot, const UiTheme& theme);
 UIConfirmScreen& BuildConfirmScreen(Engine& engine, Transform& uiRoot, const UiTheme& theme);
@@ -36,6 +39,7 @@ UINotificationScreen& BuildNotificationScreen(Engine& engine, Transform& uiRoot,
 // Canvas sort orders: screens below dialogs below the banner.
 struct UISortOrder {
   static constexpr int kGame = 0;
+  static constexpr int kOpponent = 1;
   static constexpr int kWaiting = 5;
   static constexpr int kScreen = 10;
   static constexpr int kProcessing = 20;

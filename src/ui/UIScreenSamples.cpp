@@ -10,6 +10,7 @@
 #include "ui/UIMessageView.h"
 #include "ui/UINavigationController.h"
 #include "ui/UINotificationScreen.h"
+#include "ui/UIOpponentPanel.h"
 #include "ui/UIPauseScreen.h"
 #include "ui/UIProcessingScreen.h"
 #include "ui/UIScreenBuilders.h"
@@ -30,6 +31,7 @@ UIScreenSet UIScreenSet::Build(Engine& engine, Transform& uiRoot, const UiTheme&
   s.message = &BuildMessageDialog(engine, uiRoot, theme);
   s.processing = &BuildProcessingScreen(engine, uiRoot, theme);
   s.notification = &BuildNotificationScreen(engine, uiRoot, theme);
+  s.opponent = &BuildOpponentPanel(engine, uiRoot, theme);
   return s;
 }
 
@@ -38,6 +40,7 @@ void UIScreenSet::HideAll() {
   for (size_t n = navigation->stack().size(); n > 0 && navigation->activeController(); --n) navigation->Pop();
   if (confirmDialog->show()) confirmDialog->Close();
   notification->Init();
+  opponent->Hide();
   game->SetShowMenuButton(true);
 }
 
@@ -62,6 +65,14 @@ void Score(UIScreenSet& s, int own, int opponent, int goal) {
 // A cooldown as the timers show it: the longest texts the banner carries.
 std::string LongDelay(UIScreenSet& s) {
   return Strings::Format(Tag(s, "NextMatchDelay"), {"12" + Tag(s, "Hours") + " 30" + Tag(s, "Minutes")});
+}
+
+// An online match: the opponent's panel in the room the game screen keeps for it.
+void Online(UIScreenSet& s, int rank, int style) {
+  s.game->Show(true);
+  s.game->scoreView.Hide();  // one decisive round: no score to keep
+  s.opponent->Show();
+  s.opponent->SetRank(rank, style);
 }
 
 void Turn(UIScreenSet& s, float seconds, const char* message) {
@@ -96,6 +107,25 @@ std::vector<UIScreenSample> UIScreenSamples() {
          s.game->Show(false);
          Score(s, 0, 0, 5);
          s.game->roundView.Show(Tag(s, "RoundDrawn"), 60.0f);
+       }},
+      {"opponent", "own-turn",
+       [](UIScreenSet& s) {
+         Online(s, 7, 1);
+         s.game->timerView.Show(15.0f);
+         s.game->messageView->Show(Tag(s, "YourTurn"), 60.0f);
+       }},
+      {"opponent", "opponents-turn",
+       [](UIScreenSet& s) {
+         Online(s, 42, 0);
+         s.game->messageView->Show(Tag(s, "OpponentsTurn"), 60.0f);
+         s.opponent->timerView.Show(1.0f);
+       },
+       0.4f},
+      {"opponent", "rank-at-limit",
+       [](UIScreenSet& s) {
+         Online(s, 1000, 1);
+         s.game->messageView->Show(Tag(s, "OpponentsTurn"), 60.0f);
+         s.opponent->timerView.Show(20.0f);
        }},
       {"pause", "with-restart",
        [](UIScreenSet& s) {

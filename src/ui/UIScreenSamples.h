@@ -13,6 +13,7 @@ class UIGameScreen;
 class UIMessageDialog;
 class UINavigationController;
 class UINotificationScreen;
+class UIOpponentPanel;
 class UIPauseScreen;
 class UIProcessingScreen;
 class UIWaitingScreen;
@@ -31,6 +32,7 @@ struct UIScreenSet {
   UIMessageDialog* message = nullptr;
   UIProcessingScreen* processing = nullptr;
   UINotificationScreen* notification = nullptr;
+  UIOpponentPanel* opponent = nullptr;
 
   static UIScreenSet Build(Engine& engine, Transform& uiRoot, const UiTheme& theme);
   // Nothing shown: the stack emptied, the dialog closed, the banner down.

@@ -354,3 +354,43 @@ TEST(DemoShot, ALayoutShotComesToRestAndAnUnknownLayoutIsBadInput) {
   options.layout = 99;
   EXPECT_EQ(RunDemoShotCommand(options), 2);
 }
+
+TEST(CommandLine, AFakeOnlineMatchTakesALevelAndNoRounds) {
+  const std::vector<std::vector<const char*>> bad = {
+      {"discduel", "--headless", "--play", "fake", "--rounds", "2"},  // one round decides
+      {"discduel", "--play", "fake", "--speed", "max"},
+      {"discduel", "--play", "fake", "--opponent", "naive"},
+      {"discduel", "--play", "fakes"},
+  };
+  for (const auto& args : bad) {
+    CommandLine options;
+    EXPECT_TRUE(CommandLine::Parse(static_cast<int>(args.size()), args.data(), options).has_value()) << args.back();
+  }
+  const char* headless[] = {"discduel", "--headless", "--play", "fake",   "--layout",
+                            "6",        "--checkers", "4",      "--seed", "9"};
+  CommandLine fake;
+  EXPECT_FALSE(CommandLine::Parse(10, headless, fake).has_value());
+  EXPECT_EQ(fake.play, CommandLine::PlayMode::Fake);
+  EXPECT_EQ(fake.layout, 6);
+  EXPECT_EQ(fake.checkers, 4);
+  EXPECT_EQ(fake.seed, 9u);
+  const char* windowed[] = {"discduel", "--play", "fake", "--window", "720x1280"};
+  CommandLine play;
+  EXPECT_FALSE(CommandLine::Parse(5, windowed, play).has_value());
+  EXPECT_FALSE(play.headless);
+}
+
+TEST(FakeMatchCommand, AWholeMatchEndsWithAResultAndAnUnknownLevelIsBadInput) {
+  setenv("DISCDUEL_ASSETS", DD_SOURCE_DIR "/assets", 1);
+  CommandLine options;
+  options.headless = true;
+  options.play = CommandLine::PlayMode::Fake;
+  options.layout = 2;
+  options.seed = 4;
+  testing::internal::CaptureStdout();
+  EXPECT_EQ(RunFakeMatchCommand(options), 0);
+  const std::string story = testing::internal::GetCapturedStdout();
+  EXPECT_NE(story.find("\"event\":\"match_end\",\"frame\":"), std::string::npos) << story;
+  options.layout = 99;
+  EXPECT_EQ(RunFakeMatchCommand(options), 2);
+}

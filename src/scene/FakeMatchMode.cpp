@@ -1,0 +1,280 @@
+#include "scene/FakeMatchMode.h"
+
+#include <string>
+
+#include "audio_text/Localizator.h"
+#include "audio_text/SoundManager.h"
+#include "match/BotController.h"
+#include "match/BotMatchHarness.h"
+#include "match/ManualController.h"
+#include "match/Player.h"
+#include "match/Selection.h"
+#include "online/FakeMatchController.h"
+#include "online/FakeMatchControllerSetup.h"
+#include "platform/engine/Engine.h"
+#include "platform/input/Input.h"
+#include "progression/GameData.h"
+#include "scene/BoosterScreenLink.h"
+#include "scene/TableRig.h"
+#include "shell/GameController.h"
+#include "shell/GameSettings.h"
+#include "table/Booster.h"
+#include "table/BoosterController.h"
+#include "table/DynamicCamera.h"
+#include "table/ElementsController.h"
+#include "table/MenuAnimation.h"
+#include "table/Playground.h"
+#include "ui/ResultScreenBuilder.h"
+#include "ui/UIGameScreen.h"
+#include "ui/UIInputSurface.h"
+#include "ui/UIMainMenuScreen.h"
+#include "ui/UIMessageView.h"
+#include "ui/UINavigationController.h"
+#include "ui/UIOpponentPanel.h"
+#include "ui/UIPauseScreen.h"
+#include "ui/UIPlayerPanel.h"
+#include "ui/UIResultScreen.h"
+#include "ui/UIScreenBuilders.h"
+#include "ui/UITabButtonsPanel.h"
+#include "ui/UIWaitingScreen.h"
+#include "ui/UiTheme.h"
+
+namespace dd {
+namespace {
+
+// The human side talks to the game screen only through these calls, each skipped when
+// the screen is gone.
+ManualController::Screen ScreenCalls(UIGameScreen& screen, ElementsController* router) {
+  Ref<UIGameScreen> s(&screen);
+  ManualController::Screen calls;
+  calls.elementsController = router;
+  calls.showMessage = [s](const std::string& text, float seconds) {
+    if (s && s->messageView) s->messageView->Show(text, seconds);
+  };
+  calls.hideMessage = [s] {
+    if (s && s->messageView) s->messageView->Hide();
+  };
+  calls.showTimer = [s](float seconds) {
+    if (s) s->timerView.Show(seconds);
+  };
+  calls.hideTimer = [s] {
+    if (s) s->timerView.Hide();
+  };
+  return calls;
+}
+
+// The made-up opponent: a rank near a beginner's, and any skin the table has.
+constexpr int kFakeRankLow = 1;
+constexpr int kFakeRankHigh = 12;
+
+}  // namespace
+
+void FakeMatchMode::Build(Engine& engine, GameController& hub, const TableRig& table, int layout) {
+  auto& mode = engine.CreateGameObject("FakeMatchMode").AddComponent<FakeMatchMode>();
+  mode.layout = layout;
+  mode.hub = &hub;
+  mode.menuAnimation = table.menuAnimation;
+  mode.router = table.router;
+}
+
+FakeMatchMode::FakeMatchMode() {
+  RegisterMethod("StartMatch", [this] { StartMatch(); });
+}
+
+void FakeMatchMode::Awake() { BuildScreens(); }
+
+void FakeMatchMode::BuildScreens() {
+  Engine& e = engine();
+  UiTheme theme = UiTheme::Default();
+  GameObject& uiRoot = e.CreateGameObject("UI");
+  UINavigationController& navigation = BuildNavigation(e, uiRoot.transform());
+  UIGameScreen& game = BuildGameScreen(e, uiRoot.transform(), theme);
+  game.elementsController = router;
+  gameScreen_ = &game;
+  pauseScreen_ = &BuildPauseScreen(e, uiRoot.transform(), theme);
+  waitingScreen_ = &BuildWaitingScreen(e, uiRoot.transform(), theme);
+  opponentPanel_ = &BuildOpponentPanel(e, uiRoot.transform(), theme);
+  resultScreen_ = &BuildResultScreen(e, theme, &uiRoot.transform(), &navigation);
+
+  FakeMatchController& driver = FakeMatchControllerSetup::Build(e);
+  driver.gameScreen = &game;
+  driver.waitingScreen = waitingScreen_;
+  driver.opponentPanel = opponentPanel_;
+  driver_ = &driver;
+
+  auto& boosters = e.CreateGameObject("BoosterController").AddComponent<BoosterController>();
+  boosters.gameScreen = BoosterScreenLink::From(game);
+  boosters.boosters = {&e.CreateGameObject("Booster").AddComponent<Booster>()};
+  boosters_ = &boosters;
+  driver.boosterController = &boosters;
+
+  Selection::RegisterTemplate(e, {});
+  ManualController::Design human;
+  human.feedbacks = {{"Perfect", 3}, {"WellDone", 2}, {"Good", 1}};
+  ManualController::RegisterTemplate(e, human, ScreenCalls(game, router));
+}
+
+void FakeMatchMode::Start() {
+  WireTouches();
+  if (UIGameScreen* game = gameScreen_.get()) {
+    game->onMenuClicked.Subscribe([this] {
+      if (FakeMatchController* d = driver_.get()) d->OnMenuClicked();
+    });
+    // The menu never paused the match: resuming just shows the screen again.
+    if (FakeMatchController* d = driver_.get()) {
+      d->onResumed.Subscribe([this] {
+        if (gameScreen_) gameScreen_->Show();
+      });
+      d->onMenuClosed.Subscribe([this] {
+        if (gameScreen_) gameScreen_->Show();
+      });
+    }
+  }
+  if (FakeMatchController* d = driver_.get(); d && pauseScreen_)
+    d->onPauseMenu.Subscribe([this](bool) {
+      ShowSoundTabs();
+      pauseScreen_->Show(
+          [this](UIPauseScreen::Command c) {
+            if (FakeMatchController* driver = driver_.get())
+              driver->OnPauseCommand(static_cast<RoundDriver::PauseCommand>(static_cast<int>(c)));
+          },
+          false);
+    });
+  Invoke("StartMatch", 0.0f);
+}
+
+void FakeMatchMode::ShowSoundTabs() {
+  UITabButtonsPanel* tabs = pauseScreen_ ? pauseScreen_->soundsPanel.get() : nullptr;
+  SoundManager* sound = SoundManager::Find(engine());
+  if (!tabs || !sound) return;
+  Engine& e = engine();
+  tabs->Init(
+      sound->soundOption(),
+      [this](int option) {
+        if (FakeMatchController* d = driver_.get()) d->OnPauseSound(option);
+      },
+      {Localizator::GetTextByTag(e, "Off"), Localizator::GetTextByTag(e, "Sfx"), Localizator::GetTextByTag(e, "All")});
+}
+
+void FakeMatchMode::WireTouches() {
+  if (!gameScreen_ || !router || !gameScreen_->inputSurface) return;
+  UIInputSurface& surface = *gameScreen_->inputSurface;
+  Ref<ElementsController> r(router);
+  surface.onPointerDown.Subscribe([r](int id, Vector2 p) {
+    if (r) r->OnPointerDown(id, p);
+  });
+  surface.onBeginDrag.Subscribe([r](int id, Vector2 p) {
+    if (r) r->OnBeginDrag(id, p);
+  });
+  surface.onDrag.Subscribe([r](int id, Vector2 p) {
+    if (r) r->OnDrag(id, p);
+  });
+  surface.onEndDrag.Subscribe([r](int id, Vector2 p) {
+    if (r) r->OnEndDrag(id, p);
+  });
+  surface.onPointerUp.Subscribe([r](int id, Vector2 p) {
+    if (r) r->OnPointerUp(id, p);
+  });
+  surface.onPointerCancel.Subscribe([r](int id) {
+    if (r) r->OnPointerCancel(id);
+  });
+}
+
+void FakeMatchMode::Update() {
+  // The router measures its safe dragging area on the screen it is shown on.
+  if (!router) return;
+  if (Input* input = engine().services().Get<Input>())
+    if (input->screenWidth() > 0 && input->screenHeight() > 0)
+      router->SetScreenSize({static_cast<float>(input->screenWidth()), static_cast<float>(input->screenHeight())});
+}
+
+void FakeMatchMode::ClearSides() {
+  if (human_) engine().Destroy(human_->gameObject());
+  if (bot_) engine().Destroy(bot_->gameObject());
+  players_.clear();
+}
+
+void FakeMatchMode::OnBoosterUsed(int kind) {
+  if (!hub) return;
+  GameData::Player::Booster* stock = hub->data().player.GetBooster(kind);
+  if (stock) BoosterController::TakeFromStock(stock->count);
+  if (BoosterController* b = boosters_.get()) b->available = stock && stock->count > 0;
+}
+
+void FakeMatchMode::StartMatch() {
+  FakeMatchController* driver = driver_.get();
+  if (!driver || !hub || !hub->gameSettings || !hub->playground) {
+    engine().log().Error("play fake: the table, the driver or the settings are missing");
+    return;
+  }
+  if (menuAnimation) menuAnimation->Stop();
+  // This run plays match after match instead of the menus: the menu and the player's
+  // panel would stand over the table and its turn timer.
+  if (UIMainMenuScreen* menu = hub->mainMenuScreen.get(); menu && menu->show()) menu->Close();
+  if (UIPlayerPanel* panel = hub->playerPanel.get()) panel->Hide();
+  Random& random = engine().random();
+  // The side a room's roles would have given this device.
+  id_ = random.Range(0, 2);
+  if (DynamicCamera* camera = DynamicCamera::Find(engine())) {
+    camera->SetRotation(hub->playground->GetDefaultRotation(id_));
+    camera->ResetArea();
+  }
+  ClearSides();
+  const int opponent = 1 - id_;
+  players_ = {std::make_shared<Player>(0), std::make_shared<Player>(1)};
+  players_[size_t(id_)]->skin = hub->data().player.skin;
+  // Any skin but the player's own, so the two sides never look alike.
+  players_[size_t(opponent)]->skin = hub->data().player.skin == 1 ? 0 : 1;
+
+  GameObject* humanObject = engine().Instantiate(ManualController::TEMPLATE_NAME);
+  human_ = humanObject ? humanObject->GetComponent<ManualController>() : nullptr;
+  if (human_) human_->Init(players_[size_t(id_)]);
+  bot_ = &engine().CreateGameObject("Bot").AddComponent<BotController>();
+  BotMatchHarness::ConfigureBot(*bot_);
+  bot_->Init(players_[size_t(opponent)]);
+
+  if (UIOpponentPanel* panel = opponentPanel_.get()) {
+    panel->Show();
+    panel->SetRank(random.Range(kFakeRankLow, kFakeRankHigh + 1), opponent);
+  }
+  if (BoosterController* b = boosters_.get()) {
+    const GameData::Player::Booster* stock = hub->data().player.GetBooster(0);
+    b->Init(stock && stock->count > 0, [this](int kind) { OnBoosterUsed(kind); });
+  }
+
+  const GameSettings::Multiplayer& online = hub->gameSettings->multiplayer;
+  MatchController::Config config;
+  config.force = hub->gameSettings->force;
+  config.type = layout;
+  config.checkers = online.GetCheckers(layout, &engine().log());
+  // A level the online list does not cover plays as the headless run plays it.
+  if (config.checkers < 1) config.checkers = BotMatchOptions{}.checkers;
+  config.rounds = 1;
+  config.timeLimit = online.timeLimit;
+  config.startDelay = online.startDelay;
+  driver->Init(
+      id_, config, hub->playground,
+      [this](MatchController::State state, const Match& match) {
+        OnMatchComplete(static_cast<int>(state), match.round() ? match.round()->winner() : -1);
+      },
+      players_);
+}
+
+void FakeMatchMode::OnMatchComplete(int state, int winner) {
+  auto s = static_cast<MatchController::State>(state);
+  if (UIOpponentPanel* panel = opponentPanel_.get()) panel->Hide();
+  if (gameScreen_) gameScreen_->Close();
+  if (s == MatchController::State::Aborted) {
+    engine().application().Quit();
+    return;
+  }
+  if (SoundManager* sound = SoundManager::Find(engine()); sound && winner == id_)
+    sound->PlaySound(SoundManager::Sound::Victory);
+  std::string text = Localizator::GetTextByTag(engine(), winner == id_ ? "Victory" : "Loss");
+  if (UIResultScreen* result = resultScreen_.get())
+    result->Show(text, [this] { Invoke("StartMatch", 0.0f); });
+  else
+    Invoke("StartMatch", 2.0f);
+}
+
+}  // namespace dd

@@ -1,0 +1,71 @@
+#pragma once
+#include <memory>
+#include <vector>
+
+#include "platform/engine/Component.h"
+#include "platform/engine/Ref.h"
+
+namespace dd {
+
+class BoosterController;
+class BotController;
+class ElementsController;
+class FakeMatchController;
+class GameController;
+class ManualController;
+class MenuAnimation;
+class Player;
+class UIGameScreen;
+class UIOpponentPanel;
+class UIPauseScreen;
+class UIResultScreen;
+class UIWaitingScreen;
+struct TableRig;
+
+// `discduel --play fake`: a person against a bot presented as an online opponent, the
+// way the multiplayer flow will start one when a search runs out, until that flow
+// exists. The person's side is drawn as a room's roles would be; the opponent shows a
+// made-up rank; the player's boosters are offered on the opponent's turns.
+class FakeMatchMode : public Component {
+ public:
+  int layout = 0;
+  GameController* hub = nullptr;
+  MenuAnimation* menuAnimation = nullptr;
+  ElementsController* router = nullptr;
+
+  // Adds the mode to the game scene; the screens and the driver are made when it wakes.
+  static void Build(Engine& engine, GameController& hub, const TableRig& table, int layout);
+
+  FakeMatchMode();
+  void StartMatch();
+
+  FakeMatchController* driver() const { return driver_.get(); }
+  UIOpponentPanel* opponentPanel() const { return opponentPanel_.get(); }
+
+ protected:
+  void Awake() override;
+  void Start() override;
+  void Update() override;
+
+ private:
+  void BuildScreens();
+  void WireTouches();
+  void ShowSoundTabs();
+  void OnMatchComplete(int state, int winner);
+  void OnBoosterUsed(int kind);
+  void ClearSides();
+
+  Ref<FakeMatchController> driver_;
+  Ref<UIGameScreen> gameScreen_;
+  Ref<UIPauseScreen> pauseScreen_;
+  Ref<UIWaitingScreen> waitingScreen_;
+  Ref<UIResultScreen> resultScreen_;
+  Ref<UIOpponentPanel> opponentPanel_;
+  Ref<BoosterController> boosters_;
+  std::vector<std::shared_ptr<Player>> players_;
+  Ref<ManualController> human_;
+  Ref<BotController> bot_;
+  int id_ = 0;
+};
+
+}  // namespace dd
