@@ -24,6 +24,7 @@ bool ValidServerAddress(const std::string& text) {
 std::string CommandLine::Usage() {
   return "usage: discduel [--headless] [--frames N] [--data-dir DIR] [--seed N] [--screenshot FILE.png]\n"
          "                [--window WxH] [--server HOST:PORT] [--demo-table] [--ui SCRIPT] [--clock ISO-8601]\n"
+         "                [--ads finish|skip|fail|never-ready]\n"
          "                [--play bot|bot-vs-bot [--layout N] [--rounds R] [--checkers K] [--speed max]\n"
          "                 [--opponent bot|naive]]\n"
          "       discduel [--headless] --play fake [--layout N] [--checkers K] [--seed N]\n"
@@ -117,6 +118,11 @@ std::optional<std::string> CommandLine::Parse(int argc, const char* const* argv,
       auto v = value();
       out.clock = v ? IsoInstant::Parse(*v) : std::nullopt;
       if (!out.clock) return "--clock needs an ISO 8601 instant such as 2026-03-01T12:00:00Z";
+    } else if (a == "--ads") {
+      auto v = value();
+      if (!v || (*v != "finish" && *v != "skip" && *v != "fail" && *v != "never-ready"))
+        return "--ads needs finish, skip, fail or never-ready";
+      out.ads = *v;
     } else if (a == "--frames") {
       auto v = value();
       int64_t n = 0;

@@ -39,6 +39,8 @@ struct CommandLine {
   bool host = false;                 // --play online --host: open a private room
   std::optional<std::string> join;   // --play online --join TEXT: the invitation to a room
   std::optional<int> level;          // --level N: the online level the host plays
+  // --ads finish|skip|fail|never-ready: every advertisement answers so, with no person
+  std::optional<std::string> ads;
 
   // Fills `out`, or returns a message for stderr (bad usage, exit code 2).
   static std::optional<std::string> Parse(int argc, const char* const* argv, CommandLine& out);

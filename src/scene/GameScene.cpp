@@ -3,6 +3,7 @@
 #include "audio_text/LocalizationTable.h"
 #include "audio_text/Localizator.h"
 #include "platform/engine/Engine.h"
+#include "scene/AdsScene.h"
 #include "scene/BotMatchMode.h"
 #include "scene/BotMatchScene.h"
 #include "scene/DemoTable.h"
@@ -27,6 +28,8 @@ void BuildGameScene(Engine& engine, const SceneConfig& config, const GameSetting
   auto& quality = engine.CreateGameObject("QualityConfigure").AddComponent<QualityConfigure>();
   quality.targetFrameRate = config.targetFrameRate;
   quality.qualityLevel = config.qualityLevel;
+  // Advertising: the controller (the hub calls its Init), the house ads' overlay and banner.
+  AdsScene::Build(engine);
 
   TableRig table = TableRig::Build(engine, settings);
 
