@@ -14,6 +14,7 @@
 #include "platform/engine/GameObject.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "table/Checker.h"
+#include "table/Mine.h"
 #include "table/Playground.h"
 
 namespace dd::test {
@@ -377,6 +378,42 @@ TEST_F(StreamedMatch, TheFollowerPlacesItsPiecesExactlyWhereTheShooterPlacedItsO
   EXPECT_EQ(here.position.x, there.position.x);
   EXPECT_EQ(here.position.z, there.position.z);
   EXPECT_NEAR(here.position.z, -4.029f, 0.0011f);
+}
+
+TEST_F(StreamedMatch, AMineThatGoesOffInTheShotBlowsTheSamePiecesOffBothTablesOnce) {
+  config.type = 7;  // moving elements and one mine
+  auto [shooter, follower] = StartByHand();
+  ASSERT_NE(shooter, nullptr);
+  std::vector<Mine*> mines[2] = {shooter->net->engine.FindObjectsOfType<Mine>(),
+                                 follower->net->engine.FindObjectsOfType<Mine>()};
+  ASSERT_EQ(mines[0].size(), 1u);
+  ASSERT_EQ(mines[1].size(), 1u);
+  // One of the follower's pieces lies by the mine on both tables.
+  const int target = follower->driver->id() * config.checkers;
+  const Vector3 spot = mines[0][0]->position() + Vector3(0.3f, 0.0f, 0.0f);
+  for (Device* d : {shooter, follower}) {
+    Checker* c = d->driver->stream()->elements[static_cast<size_t>(target)].checker();
+    ASSERT_NE(c, nullptr);
+    c->Place({spot.x, c->position().y, spot.z}, c->rotation());
+  }
+  const int own = shooter->driver->GetCheckers(shooter->driver->id()).front()->id;
+  ASSERT_TRUE(shooter->shoot(own, Vector3(0.0f, 0.0f, 0.05f)));
+  Checker* far = follower->driver->stream()->elements[static_cast<size_t>(target)].checker();
+  ASSERT_TRUE(StepUntil([&] { return !follower->strikes.followed.empty(); }, 30)) << "the strike arrives";
+  ASSERT_TRUE(far->inGame());
+  mines[0][0]->Explode();  // the shot reaches the mine on the shooter's table
+  ASSERT_TRUE(StepUntil([&] { return !far->inGame(); }, 30)) << "the follower blew the same piece off";
+  // The same mine again is refused.
+  shooter->net->controller->SendToOthers(Driver::EXPLODED, MultiMatchCommandGate::Exploded(0, 1u << target));
+  ASSERT_TRUE(StepUntil([&] { return follower->Dropped("EXPLODED") > 0; }, 30));
+  ASSERT_TRUE(StepUntil([&] { return !follower->boundaries.empty() && !shooter->boundaries.empty(); }, 40 * 30));
+  for (Device* d : {shooter, follower}) {
+    EXPECT_EQ(d->boundaries[0].counts[follower->driver->id()], config.checkers - 1);
+    EXPECT_FALSE(d->boundaries[0].pieces[static_cast<size_t>(target)].inPlay);
+  }
+  EXPECT_EQ(shooter->boundaries[0].restRecords, follower->boundaries[0].restRecords);
+  EXPECT_EQ(follower->Dropped("EXPLODED"), 1u);
+  EXPECT_EQ(follower->Dropped(""), 1u);
 }
 
 TEST_F(StreamedMatch, AnOnlineTimeLimitOfZeroOrLessIsRefused) {
