@@ -8,6 +8,7 @@
 #include "online/NetworkingController.h"
 #include "platform/engine/Engine.h"
 #include "platform/physics/Rigidbody.h"
+#include "table/BoosterController.h"
 #include "table/Checker.h"
 #include "table/Mine.h"
 #include "table/Playground.h"
@@ -190,6 +191,7 @@ void MultiMatchController::NextTurn() {
   decisionTaken_ = hitTaken_ = streamClosed_ = false;
   const int side = match()->round()->player;
   CancelInvoke("OnWatchdog");
+  if (BoosterController* b = boosterController.get()) b->SetActive(side != id_);
   if (side == id_) {
     if (DataSynchronizer* s = synchronizer_.get()) s->RequestOwnership();
     isViewOwner_ = true;
@@ -222,13 +224,17 @@ void MultiMatchController::OnWatchdog() {
 
 void MultiMatchController::OnShot(int side, int checkerId, Vector3 shot) {
   if (side != id_ || !isViewOwner_) return;
-  if (Checker* struck = Strike(side, checkerId, shot)) Send(HIT, pieces().IndexOf(*struck), false);
+  Checker* struck = Strike(side, checkerId, shot);
+  if (!struck) return;
+  Send(HIT, pieces().IndexOf(*struck), false);
+  if (BoosterController* b = boosterController.get()) b->Check(*struck);
 }
 
 void MultiMatchController::OnRested() { Invoke("OnTurnComplete", turnDelay); }
 
 void MultiMatchController::OnTurnComplete() {
   if (finished() || roundCompleted() || !isViewOwner_ || !ClaimDecision()) return;
+  if (BoosterController* b = boosterController.get()) b->CloseTurn();
   SendRestRecords();
   SendDecision(JudgeTurn());
   TurnCompleted();
@@ -238,6 +244,7 @@ void MultiMatchController::OnTurnTimedOut() {
   const int side = match()->round()->player;
   players()[static_cast<size_t>(side)]->FinishTurn();
   if (!isViewOwner_ || !ClaimDecision()) return;
+  if (BoosterController* b = boosterController.get()) b->CloseTurn();
   SendRestRecords();
   Send(NEXT_TURN, Match::Opponent(side), true);
 }
@@ -372,7 +379,12 @@ void MultiMatchController::OnCommandReceived(int32_t code, int32_t value, uint32
 void MultiMatchController::ApplyHit(int32_t index) {
   hitTaken_ = true;
   PlaySound(SoundManager::Sound::Hit);
-  if (Checker* c = stream_->elements[static_cast<size_t>(index)].checker()) FinishTurn(*c);
+  Checker* c = stream_->elements[static_cast<size_t>(index)].checker();
+  if (!c) return;
+  FinishTurn(*c);
+  // The press on this device shows its effect on the struck piece; the kick is the
+  // shooter's to simulate.
+  if (BoosterController* b = boosterController.get()) b->Check(*c);
 }
 
 void MultiMatchController::ApplyExploded(int32_t value) {
@@ -388,6 +400,7 @@ void MultiMatchController::ApplyExploded(int32_t value) {
 void MultiMatchController::ApplyDecision(int32_t code, int32_t value) {
   using Kind = TurnJudge::Outcome::Kind;
   decisionTaken_ = true;
+  if (BoosterController* b = boosterController.get()) b->CloseTurn();
   onDecision.Invoke(code, value);
   if (code == NEXT_TURN) return Apply({Kind::NextTurn, value});
   if (code == NEXT_ROUND) {
@@ -479,6 +492,7 @@ void MultiMatchController::Release() {
   StopListening();
   isViewOwner_ = false;
   SetMinesArmed(false);
+  if (BoosterController* b = boosterController.get()) b->Release();
   if (wasListening)
     if (NetworkingController* n = networking_.get()) n->Quit();
 }

@@ -13,6 +13,7 @@
 
 namespace dd {
 
+class BoosterController;
 class Mine;
 class MultiplayerDiceController;
 class NetworkingController;
@@ -58,6 +59,9 @@ class MultiMatchController : public RoundDriver, public SynchronizerUser {
   float watchdogGrace = 5.0f;
   // The networked die that decides the first side; none: the master draws it.
   Ref<MultiplayerDiceController> diceController;
+  // The booster button of the other side's turns, on the connection of this match
+  // (its announcement reaches the shooter, whose table applies the kick); optional.
+  Ref<BoosterController> boosterController;
 
   // The turn's decision as both devices apply it, after the follower placed its pieces
   // and before the next turn begins: (command, value).

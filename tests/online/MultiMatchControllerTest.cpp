@@ -10,9 +10,12 @@
 #include "match/BotController.h"
 #include "match/BotMatchHarness.h"
 #include "match/Timer.h"
+#include "online/BoosterNetworkLink.h"
 #include "online/OnlineFixture.h"
 #include "platform/engine/GameObject.h"
 #include "platform/physics/PhysicsWorld.h"
+#include "table/Booster.h"
+#include "table/BoosterController.h"
 #include "table/Checker.h"
 #include "table/Mine.h"
 #include "table/Playground.h"
@@ -73,6 +76,8 @@ struct Device {
   int winner = -2;
   StrikeWatch strikes;
   dd::Player::ShotCallback shoot;  // the local side's turn, when no bot plays it
+  BoosterController* booster = nullptr;
+  std::vector<int> boostersUsed;
 
   size_t Dropped(const std::string& what) const {
     size_t n = 0;
@@ -144,6 +149,13 @@ class StreamedMatch : public OnlineFixture {
     d.driver->onDecision.Subscribe(
         [&d](int32_t code, int32_t value) { d.boundaries.push_back(Snapshot(d, code, value)); });
     d.strikes.localSide = local;
+    if (withBoosters) {
+      auto& c = d.net->engine.CreateGameObject("Boosters").AddComponent<BoosterController>();
+      c.boosters.emplace_back(&d.net->engine.CreateGameObject("Booster").AddComponent<Booster>());
+      c.Init(true, BoosterNetworkLink::From(*d.net->controller), [&d](int kind) { d.boostersUsed.push_back(kind); });
+      d.booster = &c;
+      d.driver->boosterController = &c;
+    }
     d.driver->Init(
         config, d.table, d.net->controller, d.sides,
         [&d](MatchController::State s, const Match& m) {
@@ -211,6 +223,7 @@ class StreamedMatch : public OnlineFixture {
   MatchController::Config config;
   std::vector<Device> devices;
   bool paced = false;
+  bool withBoosters = false;
 };
 
 TEST_F(StreamedMatch, TwoBotsPlayAWholeMatchAndBothTablesAgreeAtEveryTurn) {
@@ -414,6 +427,30 @@ TEST_F(StreamedMatch, AMineThatGoesOffInTheShotBlowsTheSamePiecesOffBothTablesOn
   EXPECT_EQ(shooter->boundaries[0].restRecords, follower->boundaries[0].restRecords);
   EXPECT_EQ(follower->Dropped("EXPLODED"), 1u);
   EXPECT_EQ(follower->Dropped(""), 1u);
+}
+
+TEST_F(StreamedMatch, ABoosterPressedByTheFollowerKicksTheShootersPieceOnceAndTheTablesAgree) {
+  withBoosters = true;
+  auto [shooter, follower] = StartByHand();
+  ASSERT_NE(shooter, nullptr);
+  EXPECT_TRUE(follower->booster->active());
+  EXPECT_TRUE(follower->booster->buttonShown());
+  EXPECT_FALSE(shooter->booster->active()) << "no button in one's own turn";
+  ASSERT_TRUE(follower->booster->Press());
+  EXPECT_FALSE(follower->booster->Press()) << "one a turn";
+  EXPECT_EQ(follower->boostersUsed, std::vector<int>{0});
+  ASSERT_TRUE(StepUntil([&] { return shooter->booster->activeBooster() != nullptr; }, 30)) << "armed for the strike";
+  const int own = shooter->driver->GetCheckers(shooter->driver->id()).front()->id;
+  ASSERT_TRUE(shooter->shoot(own, Vector3(0.0f, 0.0f, 0.05f)));
+  EXPECT_EQ(shooter->booster->activeBooster(), nullptr) << "spent on the strike";
+  EXPECT_TRUE(shooter->booster->usedThisTurn());
+  ASSERT_TRUE(StepUntil([&] { return !follower->boundaries.empty() && !shooter->boundaries.empty(); }, 40 * 30));
+  EXPECT_EQ(shooter->boundaries[0].restRecords, follower->boundaries[0].restRecords);
+  // The next turn gives the button to whoever does not shoot, fresh.
+  const int next = shooter->boundaries[0].value;
+  EXPECT_EQ(shooter->booster->active(), next != shooter->driver->id());
+  EXPECT_EQ(follower->booster->active(), next != follower->driver->id());
+  EXPECT_FALSE(follower->booster->usedThisTurn());
 }
 
 TEST_F(StreamedMatch, AnOnlineTimeLimitOfZeroOrLessIsRefused) {
