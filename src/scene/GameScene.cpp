@@ -29,12 +29,13 @@ void BuildGameScene(Engine& engine, const SceneConfig& config, const GameSetting
   quality.targetFrameRate = config.targetFrameRate;
   quality.qualityLevel = config.qualityLevel;
   // Advertising: the controller (the hub calls its Init), the house ads' overlay and banner.
-  AdsScene::Build(engine);
+  AdsController& ads = AdsScene::Build(engine);
 
   TableRig table = TableRig::Build(engine, settings);
 
   auto& hub = engine.CreateGameObject("GameController").AddComponent<GameController>();
   hub.gameSettings = &settings;
+  hub.adsController = &ads;
   hub.version = config.version;
   hub.playground = table.playground;
   hub.dynamicCamera = table.dynamicCamera;

@@ -65,7 +65,7 @@ TEST(AdsScene, TheGameSceneShowsTheBannerAndARewardedVideoThePlayerSkips) {
   ASSERT_TRUE(ads && overlay);
   EXPECT_EQ(ads->settings.rewardedPlacement, "RewardedAds") << "the designer's values";
   EXPECT_FALSE(ads->settings.configured()) << "the shipped id is the placeholder";
-  ads->Init();
+  // The hub's start initialises the advertising: nobody else calls Init.
   run.Frames(0.2f);
   EXPECT_TRUE(overlay->banner->shown());
   EXPECT_GT(run.engine.services().Get<CanvasSystem>()->bottomInset(), 0.0f);
