@@ -485,6 +485,20 @@ TEST_F(StreamedMatch, AFollowerThatHearsNothingEndsTheMatchAsIfTheOpponentLeft) 
   EXPECT_EQ(shooter->results, std::vector<MatchController::State>{MatchController::State::Aborted});
 }
 
+TEST_F(StreamedMatch, AGuestWhoseMasterNeverStartsEndsAsIfTheOpponentLeft) {
+  Meet();
+  Device& guest = devices[1];
+  Start(guest, false);  // the master's device never starts its driver: no die, no start
+  const float wait = config.startDelay + config.timeLimit + guest.driver->shotCap + guest.driver->turnDelay +
+                     guest.driver->watchdogGrace;
+  StepUntil([] { return false; }, static_cast<int>((wait - 1.0f) * 30));
+  EXPECT_TRUE(guest.results.empty());
+  ASSERT_TRUE(StepUntil([&] { return !guest.results.empty(); }, 3 * 30));
+  EXPECT_EQ(guest.results, std::vector<MatchController::State>{MatchController::State::Aborted});
+  EXPECT_EQ(guest.winner, 1);
+  EXPECT_FALSE(guest.driver->started());
+}
+
 TEST_F(StreamedMatch, LeavingEndsTheMatchOnBothDevicesWithTheStayerAsWinner) {
   auto [shooter, follower] = StartByHand();
   ASSERT_NE(shooter, nullptr);
