@@ -6,6 +6,7 @@
 
 #include "platform/canvas/Canvas.h"
 #include "platform/canvas/Image.h"
+#include "platform/canvas/RectMask.h"
 #include "platform/canvas/RectTransform.h"
 #include "platform/canvas/Text.h"
 #include "platform/engine/Engine.h"
@@ -17,6 +18,7 @@
 #include "ui/UIOrientationLayout.h"
 #include "ui/UISafeAreaController.h"
 #include "ui/UIScreenBuilders.h"
+#include "ui/UIScrollView.h"
 #include "ui/UITextButton.h"
 #include "ui/UIUnlockDialog.h"
 
@@ -120,9 +122,28 @@ UIChallengesScreen& BuildChallengesScreen(Engine& engine, Transform& uiRoot, con
   screen.backButton =
       &IconButton(ui, p, "BackButton", kTopRight, {-44, -12}, 84, theme.danger, theme.cross, theme.dangerText, 0);
 
-  RectTransform& grid = ui.Rect(p, "Page", kTop, {0, -90}, {kColumns * kCell + (kColumns - 1) * kGap, gridHeight});
-  grid.SetPivot({0.5f, 1.0f});
-  grid.SetAnchoredPosition({0, -90});
+  // The page window clips a strip with a slot per page; a sideways drag slides the
+  // strip and settles on a whole page, as the arrows do.
+  const float pageWidth = kColumns * kCell + (kColumns - 1) * kGap;
+  RectTransform& window = ui.Rect(p, "Pages", kTop, {0, -90}, {pageWidth + 2 * kGap, gridHeight + 2 * kGap});
+  window.SetPivot({0.5f, 1.0f});
+  window.SetAnchoredPosition({0, -90 + kGap});
+  // Takes the drags that start between the buttons too.
+  Image& catcher = window.gameObject().AddComponent<Image>();
+  catcher.color = {0, 0, 0, 0};
+  window.gameObject().AddComponent<RectMask>();
+  RectTransform& strip = ui.Rect(window.transform(), "Strip", {0, 1}, {0, 0}, {pageWidth + 2 * kGap, gridHeight});
+  strip.SetPivot({0, 1});
+  strip.SetAnchoredPosition({0, 0});
+  auto& scroll = window.gameObject().AddComponent<UIScrollView>();
+  scroll.content = &strip;
+  scroll.pageSize = pageWidth + 2 * kGap;
+  screen.scrollView = &scroll;
+  screen.pageStrip = &strip;
+  RectTransform& grid = ui.Rect(strip.transform(), "Page", {0, 1}, {0, 0}, {pageWidth, gridHeight});
+  grid.SetPivot({0, 1});
+  grid.SetAnchoredPosition({kGap, -kGap});
+  screen.page = &grid;
   auto& arrange = grid.gameObject().AddComponent<UIGridLayout>();
   arrange.cellSize = {kCell, kCell};
   arrange.spacing = {kGap, kGap};

@@ -3,9 +3,11 @@
 #include <algorithm>
 
 #include "audio_text/Localizator.h"
+#include "platform/canvas/RectTransform.h"
 #include "platform/engine/Engine.h"
 #include "ui/UIChallengeButton.h"
 #include "ui/UICustomButton.h"
+#include "ui/UIScrollView.h"
 
 namespace dd {
 
@@ -26,6 +28,10 @@ void UIChallengesScreen::Start() {
         if (UIChallengesScreen* s = self.get())
           s->onChallengeClicked.Invoke(static_cast<int>(i) + s->selectedPage_ * s->buttonsPerPage());
       });
+  if (UIScrollView* scroll = scrollView.get())
+    scroll->onPageChanged.Subscribe([self](int value) {
+      if (UIChallengesScreen* s = self.get(); s && value != s->selectedPage_) s->SelectPage(value);
+    });
   UpdateLocalization();
 }
 
@@ -64,6 +70,20 @@ void UIChallengesScreen::SelectPage(int value) {
   if (UICustomButton* left = leftButton.get()) left->SetShow(selectedPage_ > 0);
   if (UICustomButton* right = rightButton.get()) right->SetShow(selectedPage_ < pagesCount_ - 1);
   pageIndicator.SetPage(selectedPage_);
+  PlacePage();
+}
+
+void UIChallengesScreen::PlacePage() {
+  UIScrollView* scroll = scrollView.get();
+  RectTransform* strip = pageStrip.get();
+  RectTransform* shown = page.get();
+  if (!scroll || !strip || !shown) return;
+  const float width = scroll->pageSize;
+  strip->SetSize({width * float(std::max(1, pagesCount_)), strip->size().y});
+  // Centred in its slot, so the buttons keep their margins whichever page shows.
+  const float inset = (width - shown->size().x) / 2;
+  shown->SetAnchoredPosition({width * float(selectedPage_) + inset, shown->anchoredPosition().y});
+  scroll->SetPage(selectedPage_);
 }
 
 }  // namespace dd

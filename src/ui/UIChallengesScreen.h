@@ -9,8 +9,10 @@
 
 namespace dd {
 
+class RectTransform;
 class UIChallengeButton;
 class UICustomButton;
+class UIScrollView;
 
 // The challenge list, a page of buttons at a time with arrows and page dots. It knows
 // nothing of challenges: its provider fills each entry and it reports the entry pressed
@@ -43,6 +45,11 @@ class UIChallengesScreen : public UICanvasController {
   UIPageIndicator pageIndicator;
   // The buttons of one page, in order.
   std::vector<Ref<UIChallengeButton>> buttons;
+  // Optional: the page follows a finger dragged sideways over it. The strip holds a slot
+  // per page; the one set of buttons moves to the slot of the page shown.
+  Ref<UIScrollView> scrollView;
+  Ref<RectTransform> pageStrip;
+  Ref<RectTransform> page;
 
   void Show(DataProvider& dataProvider);
   // Opens on the page that holds `elementIndex`.
@@ -65,6 +72,7 @@ class UIChallengesScreen : public UICanvasController {
 
  private:
   void Open(DataProvider& dataProvider, int page);
+  void PlacePage();
 
   DataProvider* dataProvider_ = nullptr;
   int selectedPage_ = 0;

@@ -298,3 +298,38 @@ TEST_F(ChallengesScene, TheBotNeverWearsThePlayersSkin) {
     ASSERT_TRUE(StepUntil([&] { return Menu()->show(); }, 2));
   }
 }
+
+TEST_F(ChallengesScene, ASidewaysDragTurnsThePageAndNeverStartsAChallenge) {
+  OpenList();
+  UIChallengesScreen& list = *List();
+  auto corners = RectTransform::Ensure(list.buttons[1]->gameObject()).GetWorldCorners();
+  const Vector2 from{(corners[0].x + corners[2].x) / 2, (corners[0].y + corners[2].y) / 2};
+  auto drag = [&](float dx) {
+    input->Push(InputEvent::Down(0, from));
+    engine.Frame(kFrame);
+    for (int s = 1; s <= 8; ++s) {
+      input->Push(InputEvent::Move(0, from + Vector2{dx * s / 8, 0}));
+      engine.Frame(kFrame);
+    }
+    input->Push(InputEvent::Up(0, from + Vector2{dx, 0}));
+    engine.Frame(kFrame);
+    engine.Frame(kFrame);
+  };
+  drag(-500);  // leftwards: the next page
+  EXPECT_EQ(list.selectedPage(), 1);
+  EXPECT_FALSE(list.rightButton->show());
+  EXPECT_TRUE(list.leftButton->show());
+  EXPECT_FALSE(list.buttons[8]->show());
+  // Past the last page it stays there.
+  drag(-500);
+  EXPECT_EQ(list.selectedPage(), 1);
+  drag(500);
+  EXPECT_EQ(list.selectedPage(), 0);
+  EXPECT_TRUE(list.buttons[8]->show());
+  // A short drag settles back on the page it started from.
+  drag(-60);
+  EXPECT_EQ(list.selectedPage(), 0);
+  EXPECT_FALSE(controller->inGame());
+  EXPECT_FALSE(controller->unlockDialog->show());
+  EXPECT_EQ(Driver()->match(), nullptr);
+}
