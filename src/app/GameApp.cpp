@@ -85,6 +85,14 @@ int RunGame(const CommandLine& options) {
   HttpPump httpPump(http);
   std::string assets = AssetsPath();
   GameSettings settings = GameSettings::LoadFile(assets + "/settings.json", log);
+  // What the modes rely on of the designer's files is checked once, here: a broken rule
+  // stops the game with the file and the field named, rather than a mode failing later.
+  std::vector<std::string> designProblems = CustomGameDesign::Check(settings, assets + "/settings.json");
+  CustomGameDesign customGame = CustomGameDesign::ParseFile(assets + "/customgame.json", log, &designProblems);
+  if (!designProblems.empty()) {
+    for (const std::string& problem : designProblems) log.Error(problem);
+    return 2;
+  }
   SceneConfig config = SceneConfig::LoadShipped(log);
 
   Engine engine(Engine::Options{.seed = options.seed, .logSink = {}});
@@ -122,6 +130,7 @@ int RunGame(const CommandLine& options) {
   launch.layout = options.layout.value_or(0);
   launch.rounds = options.rounds.value_or(3);
   launch.checkers = options.checkers.value_or(8);
+  launch.customGame = std::move(customGame);
   RegisterGameScenes(engine, config, settings, launch);
   engine.scenes().LoadSceneAsync(0);
 

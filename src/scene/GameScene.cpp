@@ -5,6 +5,7 @@
 #include "platform/engine/Engine.h"
 #include "scene/BotMatchMode.h"
 #include "scene/BotMatchScene.h"
+#include "scene/CustomGameController.h"
 #include "scene/DemoTable.h"
 #include "scene/FakeMatchMode.h"
 #include "scene/MenuScreens.h"
@@ -41,9 +42,13 @@ void BuildGameScene(Engine& engine, const SceneConfig& config, const GameSetting
   uiRoot.AddComponent<MenuScreens>().hub = &hub;
 
   if (launch.demoTable) engine.CreateGameObject("DemoTable").AddComponent<DemoTable>().playground = table.playground;
-  // The match against the bot stands in for the custom game until that arrives.
-  BotMatchScene match{launch.layout, launch.rounds, launch.checkers, launch.playBot, &uiRoot.transform()};
-  hub.customGameController = &match.Build(engine, hub, table);
+  if (launch.playBot) {
+    // A person against the bot at once; the menu's custom game button leads back to it.
+    BotMatchScene match{launch.layout, launch.rounds, launch.checkers, true, &uiRoot.transform()};
+    hub.customGameController = &match.Build(engine, hub, table);
+  } else {
+    hub.customGameController = &CustomGameController::Build(engine, hub, table, uiRoot.transform(), launch.customGame);
+  }
   if (launch.playFake) FakeMatchMode::Build(engine, hub, table, launch.layout);
 }
 
