@@ -119,9 +119,9 @@ TEST_F(CustomGameScene, EveryRoundIsLaidOutOnTheChosenLayoutAndItsObstaclesLeave
   // The computer (side 2) takes three rounds in a row, each ended by side 1 leaving the table.
   for (int round = 0; round < 3; ++round) {
     SCOPED_TRACE(round);
-    ASSERT_TRUE(StepUntil([&] { return driver->match() && int(driver->match()->rounds.size()) == round + 1 &&
-                                       driver->turnOpen(); },
-                          60.0f));
+    ASSERT_TRUE(StepUntil(
+        [&] { return driver->match() && int(driver->match()->rounds.size()) == round + 1 && driver->turnOpen(); },
+        60.0f));
     TableState table = Table(scheme);
     EXPECT_EQ(table.scheme, scheme);
     EXPECT_TRUE(table.obstaclesUp);
@@ -131,8 +131,7 @@ TEST_F(CustomGameScene, EveryRoundIsLaidOutOnTheChosenLayoutAndItsObstaclesLeave
   ASSERT_TRUE(StepUntil([&] { return Shown("ResultScreen"); }, 10.0f));
   bool named = false;
   for (const ScreenReporter::Screen& s : ScreenReporter::Shown(engine))
-    if (s.name == "ResultScreen")
-      named = std::find(s.texts.begin(), s.texts.end(), "Player 2 wins!") != s.texts.end();
+    if (s.name == "ResultScreen") named = std::find(s.texts.begin(), s.texts.end(), "Player 2 wins!") != s.texts.end();
   EXPECT_TRUE(named);
   ASSERT_TRUE(Run("press NextButton; wait 0.5")) << errors.str();
   EXPECT_TRUE(Shown("MainMenuScreen"));
