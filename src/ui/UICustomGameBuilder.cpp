@@ -27,7 +27,7 @@ constexpr Vector2 kBottom{0.5f, 0.0f};
 
 // Upright: header, the sides, the rounds, the two buttons, one under the other.
 // Sideways the panel is wider than tall: the sides on the left, the rounds on the right.
-constexpr Vector2 kPortraitPanel{620, 800};
+constexpr Vector2 kPortraitPanel{620, 740};
 constexpr Vector2 kLandscapePanel{1120, 560};
 constexpr float kTabWidth = 150;
 
@@ -88,10 +88,10 @@ UICustomGameScreen& BuildCustomGameScreen(Engine& engine, Transform& uiRoot, con
 
   // The round counts on offer, as a row of tabs under their header.
   const float tabsWidth = float(roundTabs) * (kTabWidth + 12) + 12;
-  RectTransform& rounds =
-      ui.Rect(p, "Rounds", kTop, {0, -120.0f - 112.0f * float(sides)}, {std::max(520.0f, tabsWidth), 150});
+  const float roundsTop = -100.0f - players.sizeDelta().y - 24.0f;
+  RectTransform& rounds = ui.Rect(p, "Rounds", kTop, {0, roundsTop}, {std::max(520.0f, tabsWidth), 150});
   rounds.SetPivot({0.5f, 1});
-  rounds.SetAnchoredPosition({0, -120.0f - 112.0f * float(sides)});
+  rounds.SetAnchoredPosition({0, roundsTop});
   layout.AddLandscape(rounds, {270, -100});
   Transform& r = rounds.transform();
   Text& roundsHeader = ui.Label(r, "RoundsHeader", kTop, {0, -25}, {520, 50}, theme.bodySize, theme.textDim,
