@@ -207,8 +207,9 @@ void CustomGameController::StartMatch() {
   const GameSettings& settings = *hub->gameSettings;
   const GameData::CustomGame& stored = hub->data().customGame;
   ClearSides();
-  // Nothing is earned here, so nobody shows off a bought skin: both sides wear skin 0.
-  players_ = {std::make_shared<Player>(0, 0), std::make_shared<Player>(1, 0)};
+  // Nobody shows off a bought skin here, but two people at one table must tell their
+  // discs apart: the first two skins of the list, the same for everyone.
+  players_ = {std::make_shared<Player>(0, 0), std::make_shared<Player>(1, 1)};
   for (int side = 0; side < Match::sides; ++side) {
     const PlayerController* kind = controllers[size_t(stored.players[size_t(side)])].get();
     PlayerController* controller = kind ? kind->Instantiate(transform()) : nullptr;

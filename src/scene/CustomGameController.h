@@ -24,7 +24,7 @@ struct TableRig;
 // A free match on one device: for each side the player picks who plays it (a person
 // at the screen or the computer) and how many round wins decide it; the choices are
 // kept in the game data. The match runs on the local driver with no turn time limit,
-// both sides in the default skin and the dice choosing who begins, always on the
+// the sides in the first two skins and the dice choosing who begins, always on the
 // designer's layout; the result names the winning side and nothing is earned.
 class CustomGameController : public Component, public MenuMode {
  public:
