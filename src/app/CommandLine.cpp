@@ -24,9 +24,11 @@ bool ValidServerAddress(const std::string& text) {
 std::string CommandLine::Usage() {
   return "usage: discduel [--headless] [--frames N] [--data-dir DIR] [--seed N] [--screenshot FILE.png]\n"
          "                [--window WxH] [--server HOST:PORT] [--demo-table] [--ui SCRIPT] [--clock ISO-8601]\n"
+         "                [--ads finish|skip|fail|never-ready]\n"
          "                [--play bot|bot-vs-bot [--layout N] [--rounds R] [--checkers K] [--speed max]\n"
          "                 [--opponent bot|naive]]\n"
          "       discduel [--headless] --play fake [--layout N] [--checkers K] [--seed N]\n"
+         "       discduel --headless --play online --host [--level N] | --join TEXT [--server HOST:PORT]\n"
          "       discduel --headless --demo-shot [--layout N] [--seed N]\n"
          "       discduel --headless --find-opponent [--server HOST:PORT]\n"
          "       discduel --gallery DIR\n"
@@ -77,7 +79,14 @@ std::optional<std::string> CommandLine::Parse(int argc, const char* const* argv,
       if (v && *v == "bot") out.play = PlayMode::Bot;
       else if (v && *v == "bot-vs-bot") out.play = PlayMode::BotVsBot;
       else if (v && *v == "fake") out.play = PlayMode::Fake;
-      else return "--play needs bot, bot-vs-bot or fake";
+      else if (v && *v == "online") out.play = PlayMode::Online;
+      else return "--play needs bot, bot-vs-bot, fake or online";
+    } else if (a == "--host") {
+      out.host = true;
+    } else if (a == "--join") {
+      auto v = value();
+      if (!v || v->empty()) return "--join needs the invitation text";
+      out.join = *v;
     } else if (a == "--speed") {
       auto v = value();
       if (!v || *v != "max") return "--speed takes max";
@@ -87,13 +96,16 @@ std::optional<std::string> CommandLine::Parse(int argc, const char* const* argv,
       if (!v || (*v != "bot" && *v != "naive")) return "--opponent needs bot or naive";
       out.naiveOpponent = *v == "naive";
       opponentGiven = true;
-    } else if (a == "--layout" || a == "--rounds" || a == "--checkers") {
+    } else if (a == "--layout" || a == "--rounds" || a == "--checkers" || a == "--level") {
       auto v = value();
       int n = 0;
-      int least = a == "--layout" ? 0 : 1;
+      int least = a == "--layout" || a == "--level" ? 0 : 1;
       if (!v || !ParseNumber(*v, n) || n < least)
         return a + " needs a whole number of " + std::to_string(least) + " or more";
-      (a == "--layout" ? out.layout : a == "--rounds" ? out.rounds : out.checkers) = n;
+      (a == "--layout"   ? out.layout
+       : a == "--rounds" ? out.rounds
+       : a == "--level"  ? out.level
+                         : out.checkers) = n;
     } else if (a == "--server") {
       auto v = value();
       if (!v || !ValidServerAddress(*v)) return "--server needs HOST:PORT";
@@ -106,6 +118,11 @@ std::optional<std::string> CommandLine::Parse(int argc, const char* const* argv,
       auto v = value();
       out.clock = v ? IsoInstant::Parse(*v) : std::nullopt;
       if (!out.clock) return "--clock needs an ISO 8601 instant such as 2026-03-01T12:00:00Z";
+    } else if (a == "--ads") {
+      auto v = value();
+      if (!v || (*v != "finish" && *v != "skip" && *v != "fail" && *v != "never-ready"))
+        return "--ads needs finish, skip, fail or never-ready";
+      out.ads = *v;
     } else if (a == "--frames") {
       auto v = value();
       int64_t n = 0;
@@ -151,7 +168,15 @@ std::optional<std::string> CommandLine::Parse(int argc, const char* const* argv,
   if (out.play == PlayMode::Fake && out.rounds) return "--rounds does not belong to --play fake: one round decides";
   if (out.maxSpeed && out.play != PlayMode::BotVsBot) return "--speed max belongs to --play bot-vs-bot";
   if (opponentGiven && out.play != PlayMode::BotVsBot) return "--opponent belongs to --play bot-vs-bot";
-  if (!out.uiSteps.empty() && (out.command != Command::Play || out.play == PlayMode::BotVsBot))
+  if (out.play == PlayMode::Online) {
+    if (!out.headless) return "--play online runs with --headless for now";
+    if (out.host == out.join.has_value()) return "--play online needs --host or --join TEXT";
+    if (out.rounds || out.checkers || out.layout)
+      return "--play online takes its layout and checkers from the level (--level N)";
+  }
+  if ((out.host || out.join) && out.play != PlayMode::Online) return "--host and --join belong to --play online";
+  if (out.level && !out.host) return "--level belongs to --play online --host";
+  if (!out.uiSteps.empty() && (out.command != Command::Play || out.play == PlayMode::BotVsBot || out.play == PlayMode::Online))
     return "--ui drives the game itself (not --play bot-vs-bot or a command)";
   bool matchOptions = out.rounds || out.checkers;
   if (matchOptions && out.play == PlayMode::Menus) return "--rounds and --checkers belong to --play";

@@ -15,7 +15,7 @@ namespace dd {
 struct CommandLine {
   enum class Command { Play, DataExport, DataImport, Help, Version, DemoShot, FindOpponent, Gallery };
   // What `--play` asks for instead of the menus.
-  enum class PlayMode { Menus, Bot, BotVsBot, Fake };
+  enum class PlayMode { Menus, Bot, BotVsBot, Fake, Online };
 
   Command command = Command::Play;
   bool headless = false;
@@ -36,6 +36,11 @@ struct CommandLine {
   bool migrate = false;              // data import: accept another data version
   std::vector<UiStep> uiSteps;       // --ui SCRIPT: the game driven by its buttons
   std::optional<IsoInstant> clock;   // --clock ISO-8601: where the game's clock starts
+  bool host = false;                 // --play online --host: open a private room
+  std::optional<std::string> join;   // --play online --join TEXT: the invitation to a room
+  std::optional<int> level;          // --level N: the online level the host plays
+  // --ads finish|skip|fail|never-ready: every advertisement answers so, with no person
+  std::optional<std::string> ads;
 
   // Fills `out`, or returns a message for stderr (bad usage, exit code 2).
   static std::optional<std::string> Parse(int argc, const char* const* argv, CommandLine& out);

@@ -20,6 +20,7 @@
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/render/Renderer.h"
 #include "platform/render/Window.h"
+#include "platform/services/HouseAdsProvider.h"
 #include "platform/storage/DataFolder.h"
 #include "platform/storage/HttpClient.h"
 #include "scene/GameScene.h"
@@ -123,6 +124,12 @@ int RunGame(const CommandLine& options) {
   // After the renderer: the UI draws over the 3D scene.
   CanvasSystem::Install(engine, *canvasBackend);
   InstallSound(engine, *audio);
+  // The local advertising provider; headless runs and forced outcomes report each show
+  // on stdout for whoever drives the game.
+  HouseAdsProvider::Install(
+      engine, {.folder = assets + "/ads",
+               .forced = options.ads ? *HouseAdsProvider::ForcedNamed(*options.ads) : HouseAdsProvider::Forced::None,
+               .jsonLines = options.headless || options.ads ? &std::cout : nullptr});
   LaunchOptions launch;
   launch.demoTable = options.demoTable;
   launch.playBot = options.play == CommandLine::PlayMode::Bot;

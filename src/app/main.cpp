@@ -6,6 +6,7 @@
 #include "app/DemoCommands.h"
 #include "app/FindOpponentCommand.h"
 #include "app/GameApp.h"
+#include "app/OnlineMatchCommand.h"
 #include "platform/engine/Log.h"
 #include "platform/storage/DataFolder.h"
 #include "scene/Gallery.h"
@@ -45,6 +46,7 @@ int main(int argc, char** argv) {
       break;
   }
   if (options.play == dd::CommandLine::PlayMode::BotVsBot) return dd::RunBotVsBotCommand(options);
+  if (options.play == dd::CommandLine::PlayMode::Online) return dd::RunOnlineMatchCommand(options);
   if (options.play == dd::CommandLine::PlayMode::Fake && options.headless) return dd::RunFakeMatchCommand(options);
   return dd::RunGame(options);
 }

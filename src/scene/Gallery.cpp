@@ -20,6 +20,8 @@
 #include "platform/input/InputSystem.h"
 #include "platform/render/Renderer.h"
 #include "platform/render/Window.h"
+#include "platform/services/HouseAdsProvider.h"
+#include "scene/AdsScene.h"
 #include "scene/DemoTable.h"
 #include "scene/TableRig.h"
 #include "shell/AssetPaths.h"
@@ -27,6 +29,7 @@
 #include "table/DynamicCamera.h"
 #include "table/Playground.h"
 #include "ui/ResultScreenBuilder.h"
+#include "ui/UIAdSamples.h"
 #include "ui/UICustomGameBuilder.h"
 #include "ui/UICustomGameSamples.h"
 #include "ui/UICustomGameScreen.h"
@@ -97,6 +100,7 @@ Gallery::Scene::Scene(Window& window, GlCanvasBackend& canvas, int language, Log
   s.screens = UIScreenSet::Build(engine, *s.uiRoot, s.theme);
   s.result = &BuildResultScreen(engine, s.theme, s.uiRoot, s.screens.navigation);
   s.menus = UIMenuScreenSet::Build(engine, *s.uiRoot, s.theme, *s.screens.confirmScreen);
+  AdsScene::BuildOverlay(engine, *s.uiRoot, s.theme);
   s.screens.UpdateLocalization();
   // The first frame starts everything (the checkers are laid out); the camera is then
   // placed for this window's aspect.
@@ -168,6 +172,14 @@ std::vector<Picture> Pictures() {
                             panel->HideProfileButton();
                           }
                           show(BuildCustomGameScreen(scene.engine(), scene.uiRoot(), UiTheme::Default(), 2, 3));
+                        }});
+  for (UIAdSample& sample : UIAdSamples())
+    pictures.push_back({"ads", sample.state, sample.settleSeconds,
+                        [show = sample.show, overMenu = sample.overMainMenu](Gallery::Scene& scene) {
+                          if (overMenu)
+                            for (UIMenuScreenSample& menu : UIMenuScreenSamples())
+                              if (menu.screen == "main-menu" && menu.state == "every-mode") menu.show(scene.menus());
+                          if (auto* provider = scene.engine().services().Get<HouseAdsProvider>()) show(*provider);
                         }});
   return pictures;
 }

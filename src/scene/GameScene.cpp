@@ -3,6 +3,7 @@
 #include "audio_text/LocalizationTable.h"
 #include "audio_text/Localizator.h"
 #include "platform/engine/Engine.h"
+#include "scene/AdsScene.h"
 #include "scene/BotMatchMode.h"
 #include "scene/BotMatchScene.h"
 #include "scene/CustomGameController.h"
@@ -28,11 +29,14 @@ void BuildGameScene(Engine& engine, const SceneConfig& config, const GameSetting
   auto& quality = engine.CreateGameObject("QualityConfigure").AddComponent<QualityConfigure>();
   quality.targetFrameRate = config.targetFrameRate;
   quality.qualityLevel = config.qualityLevel;
+  // Advertising: the controller (the hub calls its Init), the house ads' overlay and banner.
+  AdsController& ads = AdsScene::Build(engine);
 
   TableRig table = TableRig::Build(engine, settings);
 
   auto& hub = engine.CreateGameObject("GameController").AddComponent<GameController>();
   hub.gameSettings = &settings;
+  hub.adsController = &ads;
   hub.version = config.version;
   hub.playground = table.playground;
   hub.dynamicCamera = table.dynamicCamera;

@@ -7,6 +7,7 @@
 #include "audio_text/SoundManager.h"
 #include "platform/engine/Engine.h"
 #include "progression/Reward.h"
+#include "services/AdsController.h"
 #include "shell/GameResources.h"
 #include "shell/GameSettings.h"
 #include "shell/MenuMode.h"
@@ -39,8 +40,9 @@ void GameController::Start() {
   InitModes();
   SubscribeMainMenu();
   InitSettingsTabs();
-  // The daily rewards' prizes, the advertising and social services and the deep links
-  // join the start here, in their places, as they arrive in the game.
+  // The daily rewards' prizes join the start here when they arrive in the game.
+  // The platform services, in their order; the social ones follow the advertising.
+  if (adsController) adsController->Init();
   ShowPlayerPanel();
   if (UIPlayerPanel* panel = playerPanel.get()) {
     // As the menu's buttons: without the profile the avatar stays, disabled.

@@ -7,6 +7,7 @@
 
 namespace dd {
 
+class AdsController;
 class DataStorage;
 class DynamicCamera;
 class MenuAnimation;
@@ -43,6 +44,7 @@ class GameController : public Component {
   MenuMode* dailyRewardController = nullptr;
   MenuMode* multiplayerController = nullptr;
   MenuMode* profileController = nullptr;
+  AdsController* adsController = nullptr;
   Ref<UIPlayerPanel> playerPanel;
   Ref<UIMainMenuScreen> mainMenuScreen;
   Ref<UIConfirmScreen> confirmDialog;

@@ -14,6 +14,7 @@ class UISafeAreaController : public Component {
  public:
   struct Offset {
     float left = 0, bottom = 0, right = 0, top = 0;
+    bool operator==(const Offset&) const = default;
   };
   struct Element {
     Ref<RectTransform> transform;
@@ -24,7 +25,8 @@ class UISafeAreaController : public Component {
 
   // The margins of `safeArea` (screen pixels) in the view's local units.
   Offset OffsetFor(Rect safeArea) const;
-  // Applies the screen's safe area when it changed since the last time.
+  // Applies the screen's safe area when the margins it gives changed since the last
+  // time: the safe area moved, or the view did (raised above the banner, or back).
   void Refresh();
 
  protected:
@@ -32,7 +34,7 @@ class UISafeAreaController : public Component {
   void Update() override { Refresh(); }
 
  private:
-  Rect lastSafeArea_;
+  Offset lastOffset_;
   bool applied_ = false;
 };
 

@@ -12,6 +12,7 @@
 #include <functional>
 
 #include "app/CommandLine.h"
+#include "platform/services/HouseAdsProvider.h"
 #include "app/DataCommands.h"
 #include "app/DataHome.h"
 #include "app/DemoCommands.h"
@@ -304,10 +305,20 @@ TEST(CommandLine, BadUsageIsRefusedWithAMessage) {
       {"discduel", "--headless", "--play", "bot-vs-bot", "--opponent", "wise"},
       {"discduel", "--headless", "--play", "bot-vs-bot", "--opponent"},
       {"discduel", "--play", "bot", "--opponent", "naive"},  // a person is the opponent there
+      {"discduel", "--ads"},
+      {"discduel", "--ads", "always"},
   };
   for (const auto& args : bad) {
     CommandLine options;
     EXPECT_TRUE(CommandLine::Parse(static_cast<int>(args.size()), args.data(), options).has_value()) << args[1];
+  }
+  // Every outcome the parser takes is one the house ads know (the program relies on it).
+  for (const char* outcome : {"finish", "skip", "fail", "never-ready"}) {
+    const char* ads[] = {"discduel", "--headless", "--ads", outcome};
+    CommandLine options;
+    EXPECT_FALSE(CommandLine::Parse(4, ads, options).has_value()) << outcome;
+    EXPECT_EQ(options.ads, outcome);
+    EXPECT_TRUE(HouseAdsProvider::ForcedNamed(outcome).has_value()) << outcome;
   }
   const char* good[] = {"discduel", "--headless", "--frames", "60", "--seed", "7", "--data-dir", "/tmp/x"};
   CommandLine options;

@@ -109,7 +109,10 @@ class UiScript : public ::testing::Test {
   std::vector<std::string> Order() const {
     std::vector<std::string> names;
     for (const Shown& s : screens)
-      if (s.screen != "PlayerPanel" && s.screen != "NotificationScreen") names.push_back(s.screen);
+      // The panel, the banners and the advertising banner stand beside the screens the
+      // player moves between, whenever they are ready.
+      if (s.screen != "PlayerPanel" && s.screen != "NotificationScreen" && s.screen != "AdBanner")
+        names.push_back(s.screen);
     return names;
   }
   // The stored game data record, as JSON.

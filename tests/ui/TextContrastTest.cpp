@@ -21,7 +21,11 @@
 #include "platform/engine/Engine.h"
 #include "platform/engine/GameObject.h"
 #include "platform/input/Input.h"
+#include "platform/services/HouseAdsProvider.h"
 #include "ui/ResultScreenBuilder.h"
+#include "ui/UIAdBuilder.h"
+#include "ui/UIAdOverlay.h"
+#include "ui/UIAdSamples.h"
 #include "ui/UINavigationController.h"
 #include "ui/UIResultScreen.h"
 #include "ui/UIScreenSamples.h"
@@ -135,6 +139,8 @@ class Scene {
     root_ = &engine_.CreateGameObject("UI").transform();
     screens_ = UIScreenSet::Build(engine_, *root_, theme);
     result_ = &BuildResultScreen(engine_, theme, root_, screens_.navigation);
+    ads_ = &HouseAdsProvider::Install(engine_, {.folder = DD_SOURCE_DIR "/assets/ads"});
+    BuildAdOverlay(engine_, *root_, theme).Attach(*ads_);
     screens_.UpdateLocalization();
     engine_.Frame(1.0f / 60);
   }
@@ -145,12 +151,14 @@ class Scene {
   Transform& root() { return *root_; }
   UIScreenSet& screens() { return screens_; }
   UIResultScreen& result() { return *result_; }
+  HouseAdsProvider& ads() { return *ads_; }
 
  private:
   Engine engine_;
   Transform* root_ = nullptr;
   UIScreenSet screens_;
   UIResultScreen* result_ = nullptr;
+  HouseAdsProvider* ads_ = nullptr;
 };
 
 // Every text shown in every sample state of every screen, in both orientations, is
@@ -175,6 +183,8 @@ TEST(TextContrast, EveryShownTextReadsAgainstItsBackground) {
     states.push_back({s.screen + "-" + s.state, s.settleSeconds, [show = s.show](Scene& sc) { show(sc.screens()); }});
   for (ResultScreenSample& s : ResultScreenSamples())
     states.push_back({"result-" + s.state, s.settleSeconds, [show = s.show](Scene& sc) { show(sc.result()); }});
+  for (UIAdSample& s : UIAdSamples())
+    states.push_back({"ads-" + s.state, s.settleSeconds, [show = s.show](Scene& sc) { show(sc.ads()); }});
 
   int checked = 0;
   for (const Orientation& o : orientations)

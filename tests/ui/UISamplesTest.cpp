@@ -3,7 +3,11 @@
 #include "audio_text/Localizator.h"
 #include "platform/canvas/Canvas.h"
 #include "platform/canvas/Text.h"
+#include "platform/services/HouseAdsProvider.h"
 #include "ui/ResultScreenBuilder.h"
+#include "ui/UIAdBuilder.h"
+#include "ui/UIAdOverlay.h"
+#include "ui/UIAdSamples.h"
 #include "ui/UILayoutCheck.h"
 #include "ui/UIResultScreen.h"
 #include "ui/UIScreenSamples.h"
@@ -78,6 +82,43 @@ TEST_F(UiFixture, EverySampleStateStaysOnScreenAndReadableEitherWayUp) {
       result.messageView.SetVisible(false);
     }
   }
+}
+
+// The advertisement's states, upright and sideways, in every language: texts fit,
+// read at 20 px or more and stay inside the safe area.
+TEST_F(UiFixture, EveryAdvertisementStateFitsEitherWayUpInEveryLanguage) {
+  Localizator::RegisterTemplate(engine, LocalizationTable::LoadFile(DD_SOURCE_DIR "/assets/localization.json"));
+  Localizator* localizator = Localizator::Find(engine);
+  ASSERT_NE(localizator, nullptr);
+  auto& provider = HouseAdsProvider::Install(engine, {.folder = DD_SOURCE_DIR "/assets/ads"});
+  UIAdOverlay& overlay = BuildAdOverlay(engine, root, theme);
+  overlay.Attach(provider);
+  int checkedTexts = 0;
+  for (auto [width, height] : {std::pair{720, 1280}, std::pair{1280, 720}})
+    for (int language : {0, 1, 2}) {
+      input.SetScreenSize(width, height);
+      localizator->SetLanguage(language);
+      for (const UIAdSample& sample : UIAdSamples()) {
+        std::string name = sample.state + " " + std::to_string(width) + "x" + std::to_string(height) + " language " +
+                           std::to_string(language);
+        sample.show(provider);
+        Frames(sample.settleSeconds);
+        for (const UILayoutCheck::Fault& f : UILayoutCheck::Run(root.gameObject(), input.safeArea()))
+          ADD_FAILURE() << name << ": " << f.path << " " << (f.text ? "\"" + f.text->text() + "\" " : "") << f.what;
+        for (Text* t : root.gameObject().GetComponentsInChildren<Text>()) {
+          Canvas* c = Canvas::RootOf(t->gameObject());
+          if (!c || !c->enabled() || !t->isActiveAndEnabled() || t->text().empty()) continue;
+          ++checkedTexts;
+          EXPECT_TRUE(t->Fits()) << name << ": \"" << t->text() << "\" in " << t->gameObject().name();
+        }
+        // Ended as a person would, so the next state starts from nothing shown.
+        Frames(7.0f);
+        provider.PressClose();
+        provider.HideBanner();
+        Frame();
+      }
+    }
+  EXPECT_GE(checkedTexts, 60) << "every state shows its title and its countdown or buttons";
 }
 
 }  // namespace

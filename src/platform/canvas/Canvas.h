@@ -19,6 +19,10 @@ class Canvas : public Component {
 
   int sortingOrder = 0;
   RenderMode renderMode = RenderMode::ScreenSpaceOverlay;
+  // Whether the screen's reserved bottom strip (CanvasSystem::bottomInset, the banner)
+  // is left out of this canvas. Only what draws the strip itself, or covers
+  // everything, sets it.
+  bool ignoresBottomInset = false;
 
   RectTransform& rectTransform() const;
   float scaleFactor() const { return scale_; }
@@ -27,9 +31,10 @@ class Canvas : public Component {
   // The root canvas this object draws in, or none.
   static Canvas* RootOf(const GameObject& object);
 
-  // Called by the canvas system each frame: fits a root canvas to the screen. A 0 x 0
+  // Called by the canvas system each frame: fits a root canvas to the screen above its
+  // bottom `inset` (screen pixels; ignored when the canvas ignores insets). A 0 x 0
   // screen (minimised) changes nothing.
-  void FitScreen(int width, int height);
+  void FitScreen(int width, int height, float inset = 0.0f);
 
  protected:
   void Awake() override;

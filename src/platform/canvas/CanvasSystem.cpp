@@ -75,7 +75,7 @@ void CanvasSystem::Layout() {
   Input& in = input_.input();
   for (Canvas* c : engine_.FindObjectsOfType<Canvas>()) {
     if (!c->isRootCanvas()) continue;
-    c->FitScreen(in.screenWidth(), in.screenHeight());
+    c->FitScreen(in.screenWidth(), in.screenHeight(), bottomInset_);
     SyncTree(c->gameObject());
   }
 }

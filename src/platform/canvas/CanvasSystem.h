@@ -35,6 +35,11 @@ class CanvasSystem : public EngineSystem {
   std::vector<Canvas*> CanvasesInDrawOrder() const;
   // The topmost raycast target under a screen pixel, or none.
   Graphic* Raycast(Vector2 screen) const;
+  // The strip along the screen's bottom edge (screen pixels) that something drawn over
+  // everything keeps for itself (the banner): every other root canvas is fitted above
+  // it, so nothing laid out against the bottom edge ends up under it.
+  float bottomInset() const { return bottomInset_; }
+  void SetBottomInset(float pixels) { bottomInset_ = pixels > 0.0f ? pixels : 0.0f; }
   // Quads and batches (draw calls) of the last render.
   const DrawList& lastDrawList() const { return list_; }
 
@@ -49,6 +54,7 @@ class CanvasSystem : public EngineSystem {
   FontLibrary& fonts_;
   EventSystem events_;
   DrawList list_;
+  float bottomInset_ = 0.0f;
 };
 
 }  // namespace dd

@@ -125,3 +125,36 @@ TEST_F(Layout, ScalerMatchesWidthHeightOrBetween) {
 
 }  // namespace
 }  // namespace dd
+
+namespace dd {
+namespace {
+
+// The strip the banner keeps: every root canvas but one that ignores it is fitted
+// above it, and never squeezed below half the screen.
+TEST_F(CanvasFixture, ABottomInsetRaisesRootCanvasesThatDoNotIgnoreIt) {
+  GameObject& screen = MakeCanvas();
+  GameObject& cover = MakeCanvas(5);
+  cover.GetComponent<Canvas>()->ignoresBottomInset = true;
+  RectTransform& bottomEdge = MakeRect(screen, {0.5f, 0.0f}, {0, 10}, {100, 20});
+  struct Case {
+    float inset;
+    float bottom;  // where the screen canvas starts
+  };
+  for (Case c : {Case{0, 0}, Case{120, 120}, Case{-30, 0}, Case{5000, 300}, Case{0, 0}}) {
+    SCOPED_TRACE(c.inset);
+    system.SetBottomInset(c.inset);
+    engine.Frame(1.0f / 30);
+    auto corners = screen.GetComponent<Canvas>()->rectTransform().GetWorldCorners();
+    EXPECT_NEAR(corners[0].y, c.bottom, 0.01f);
+    EXPECT_NEAR(corners[2].y, 600.0f, 0.01f) << "the top edge stays";
+    EXPECT_NEAR(bottomEdge.GetWorldCorners()[0].y, c.bottom, 0.01f) << "what stood on the bottom edge stands on the strip";
+    EXPECT_NEAR(cover.GetComponent<Canvas>()->rectTransform().GetWorldCorners()[0].y, 0.0f, 0.01f);
+  }
+  // A canvas made while the strip is kept starts above it at once.
+  system.SetBottomInset(80);
+  GameObject& late = MakeCanvas();
+  EXPECT_NEAR(late.GetComponent<Canvas>()->rectTransform().GetWorldCorners()[0].y, 80.0f, 0.01f);
+}
+
+}  // namespace
+}  // namespace dd

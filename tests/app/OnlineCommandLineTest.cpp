@@ -1,0 +1,58 @@
+// The online match's part of the one command line.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "app/CommandLine.h"
+
+using namespace dd;
+
+namespace {
+
+std::optional<std::string> ParseLine(const std::vector<std::string>& words, CommandLine& out) {
+  std::vector<const char*> argv{"discduel"};
+  for (const std::string& w : words) argv.push_back(w.c_str());
+  return CommandLine::Parse(static_cast<int>(argv.size()), argv.data(), out);
+}
+
+TEST(OnlineCommandLine, HostAndJoinAreReadAndEveryMisuseIsRefusedWithItsReason) {
+  CommandLine host;
+  ASSERT_FALSE(
+      ParseLine({"--headless", "--play", "online", "--host", "--level", "6", "--server", "127.0.0.1:5055"}, host));
+  EXPECT_EQ(host.play, CommandLine::PlayMode::Online);
+  EXPECT_TRUE(host.host);
+  EXPECT_EQ(host.level, 6);
+  EXPECT_FALSE(host.join);
+  CommandLine guest;
+  ASSERT_FALSE(ParseLine({"--headless", "--play", "online", "--join", "eu=AbC_12-x"}, guest));
+  EXPECT_EQ(guest.join, "eu=AbC_12-x");
+  EXPECT_FALSE(guest.host);
+
+  struct Case {
+    std::vector<std::string> words;
+    std::string reason;  // a part of the message
+  };
+  const std::vector<Case> cases = {
+      {{"--play", "online", "--host"}, "--headless"},
+      {{"--headless", "--play", "online"}, "--host or --join"},
+      {{"--headless", "--play", "online", "--host", "--join", "eu=a"}, "--host or --join"},
+      {{"--headless", "--play", "online", "--join"}, "invitation text"},
+      {{"--headless", "--play", "online", "--join", ""}, "invitation text"},
+      {{"--headless", "--play", "online", "--host", "--level", "-1"}, "--level"},
+      {{"--headless", "--play", "online", "--host", "--level", "x"}, "--level"},
+      {{"--headless", "--play", "online", "--join", "eu=a", "--level", "2"}, "--level belongs"},
+      {{"--headless", "--play", "online", "--host", "--checkers", "3"}, "from the level"},
+      {{"--headless", "--host"}, "belong to --play online"},
+      {{"--headless", "--play", "bot", "--join", "eu=a"}, "belong to --play online"},
+      {{"--headless", "--play", "chess"}, "bot, bot-vs-bot, fake or online"},
+  };
+  for (const Case& c : cases) {
+    CommandLine out;
+    const auto problem = ParseLine(c.words, out);
+    ASSERT_TRUE(problem.has_value()) << c.reason;
+    EXPECT_NE(problem->find(c.reason), std::string::npos) << *problem;
+  }
+}
+
+}  // namespace
