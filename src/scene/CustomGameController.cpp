@@ -11,6 +11,7 @@
 #include "match/SingleMatchController.h"
 #include "platform/engine/Engine.h"
 #include "scene/TableRig.h"
+#include "services/AdsController.h"
 #include "shell/AssetPaths.h"
 #include "shell/GameController.h"
 #include "shell/GameSettings.h"
@@ -253,18 +254,25 @@ void CustomGameController::StartMatch() {
 
 void CustomGameController::OnMatchComplete(int state, const Match& match) {
   if (parts.gameScreen) parts.gameScreen->Close();
+  Ref<CustomGameController> self(this);
+  // Between games a full-screen advertisement may come first; the menu follows it.
+  auto finishAfterAdvert = [self] {
+    CustomGameController* mode = self.get();
+    if (!mode) return;
+    AdsController* ads = mode->hub ? mode->hub->adsController : nullptr;
+    if (!ads) return mode->FinishGame();
+    ads->ShowFullScreenAdsWithRate([self] {
+      if (auto* m = self.get()) m->FinishGame();
+    });
+  };
   UIResultScreen* result = parts.resultScreen;
-  // A full-screen advertisement may follow a finished match, or one left after its
-  // first round, once the game shows advertising; until then the menu comes at once.
   if (static_cast<MatchController::State>(state) != MatchController::State::Completed || !result) {
-    FinishGame();
-    return;
+    // A match left in its first round was hardly a game: no advertisement for it.
+    if (match.rounds.size() < 2) return FinishGame();
+    return finishAfterAdvert();
   }
   std::string text = Localizator::GetTextByTag(engine(), "Player" + std::to_string(match.GetWinner()) + "Win");
-  Ref<CustomGameController> self(this);
-  result->Show(text, [self] {
-    if (auto* mode = self.get()) mode->FinishGame();
-  });
+  result->Show(text, finishAfterAdvert);
   if (parts.scoreboard) result->ShowScore(parts.scoreboard->MatchScoreText());
 }
 

@@ -26,6 +26,7 @@
 #include "platform/storage/MemoryPreferences.h"
 #include "scene/CustomGameController.h"
 #include "scene/GameScene.h"
+#include "services/AdsController.h"
 #include "shell/GameSettings.h"
 #include "table/Checker.h"
 #include "table/CustomPlayground.h"
@@ -133,7 +134,9 @@ TEST_F(CustomGameScene, EveryRoundIsLaidOutOnTheChosenLayoutAndItsObstaclesLeave
   for (const ScreenReporter::Screen& s : ScreenReporter::Shown(engine))
     if (s.name == "ResultScreen") named = std::find(s.texts.begin(), s.texts.end(), "Player 2 wins!") != s.texts.end();
   EXPECT_TRUE(named);
+  EXPECT_EQ(prefs.GetInt(AdsController::COUNT_KEY, 0), 0) << "the advertisement comes after the result";
   ASSERT_TRUE(Run("press NextButton; wait 0.5")) << errors.str();
+  EXPECT_EQ(prefs.GetInt(AdsController::COUNT_KEY, 0), 1);
   EXPECT_TRUE(Shown("MainMenuScreen"));
   auto* mode = engine.FindObjectOfType<CustomGameController>();
   ASSERT_NE(mode, nullptr);
@@ -143,16 +146,30 @@ TEST_F(CustomGameScene, EveryRoundIsLaidOutOnTheChosenLayoutAndItsObstaclesLeave
   EXPECT_FALSE(idle.obstaclesUp) << "the custom game's obstacles stayed on the idle table";
 }
 
-TEST_F(CustomGameScene, LeavingAMatchTakesItsObstaclesAway) {
+TEST_F(CustomGameScene, LeavingAMatchTakesItsObstaclesAwayAndAsksForAnAdvertOnlyAfterItsFirstRound) {
   const int scheme = launch.customGame.scheme;
-  ASSERT_TRUE(Run("press Custom Game; press Play")) << errors.str();
-  auto* driver = engine.FindObjectOfType<SingleMatchController>();
-  ASSERT_NE(driver, nullptr);
-  ASSERT_TRUE(StepUntil([&] { return driver->turnOpen(); }, 60.0f));
-  EXPECT_TRUE(Table(scheme).obstaclesUp);
-  ASSERT_TRUE(Run("back; wait 0.5; press Quit; wait 0.5")) << errors.str();
-  EXPECT_TRUE(Shown("MainMenuScreen"));
-  EXPECT_FALSE(Shown("ResultScreen"));
-  EXPECT_EQ(Table(scheme).scheme, 0);
-  EXPECT_FALSE(Table(scheme).obstaclesUp);
+  struct Case {
+    int roundsLost;  // by side 1 before leaving
+    int advertRequests;
+  };
+  for (Case c : {Case{0, 0}, Case{1, 1}}) {
+    SCOPED_TRACE(c.roundsLost);
+    prefs.DeleteKey(AdsController::COUNT_KEY);
+    ASSERT_TRUE(Run("press Custom Game; press 3; press 5; press Play")) << errors.str();
+    auto* driver = engine.FindObjectOfType<SingleMatchController>();
+    ASSERT_NE(driver, nullptr);
+    for (int round = 0; round <= c.roundsLost; ++round) {
+      ASSERT_TRUE(StepUntil(
+          [&] { return driver->match() && int(driver->match()->rounds.size()) == round + 1 && driver->turnOpen(); },
+          60.0f));
+      if (round < c.roundsLost) ClearSide(*driver, 0);
+    }
+    EXPECT_TRUE(Table(scheme).obstaclesUp);
+    ASSERT_TRUE(Run("back; wait 0.5; press Quit; wait 0.5")) << errors.str();
+    EXPECT_TRUE(Shown("MainMenuScreen"));
+    EXPECT_FALSE(Shown("ResultScreen"));
+    EXPECT_EQ(Table(scheme).scheme, 0);
+    EXPECT_FALSE(Table(scheme).obstaclesUp);
+    EXPECT_EQ(prefs.GetInt(AdsController::COUNT_KEY, 0), c.advertRequests);
+  }
 }
