@@ -282,6 +282,12 @@ TEST_F(UiScript, TheCustomGameSidesKeepTheComputerOnOneSideAndAreStored) {
   }
 }
 
+TEST_F(UiScript, TheCustomGameSpeaksTheLanguageChosenAfterItsSidesWereLabelled) {
+  ASSERT_EQ(Play("press Settings; press Русский; press ОК; press Своя игра; press PlayerButton1"), 0) << errors;
+  EXPECT_EQ(Last("CustomGameScreen"), (std::vector<std::string>{"Своя игра", "Игроки", "1", "Игрок", "2", "Игрок",
+                                                                "Раунды", "1", "3", "5", "Назад", "Играть"}));
+}
+
 TEST_F(UiScript, TheChosenRoundCountDecidesTheMatchAndIsStored) {
   struct Case {
     const char* tab;
