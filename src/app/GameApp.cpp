@@ -54,14 +54,14 @@ Window::Options OpeningSize(const CommandLine& options, PreferencesStore& prefs)
   return open;
 }
 
-// The designer files break something the game relies on: one line for each, exit 2.
-int CheckDesign(const GameSettings& settings, const std::string& assets, const Log& log, std::ostream& err) {
-  std::vector<std::string> problems = settings.designProblems;
+// What the challenges rely on: challenge ids as positions, opponents within the list,
+// four thresholds, pages of at least one entry.
+void AddChallengeProblems(const GameSettings& settings, const std::string& assets, const Log& log,
+                          std::vector<std::string>& problems) {
+  for (const std::string& p : settings.designProblems) problems.push_back(p);
   for (std::string& p : ChallengesDesign::ParseFile(assets + "/challenges.json", log)
                             .Check(settings, "settings.json", "challenges.json"))
     problems.push_back(std::move(p));
-  for (const std::string& p : problems) err << "discduel: " << p << "\n";
-  return problems.empty() ? 0 : 2;
 }
 
 // Machine mode: every graded challenge as one line.
@@ -121,7 +121,15 @@ int RunGame(const CommandLine& options) {
   HttpPump httpPump(http);
   std::string assets = AssetsPath();
   GameSettings settings = GameSettings::LoadFile(assets + "/settings.json", log);
-  if (int code = CheckDesign(settings, assets, log, std::cerr)) return code;
+  // What the modes rely on of the designer's files is checked once, here: a broken rule
+  // stops the game with the file and the field named, rather than a mode failing later.
+  std::vector<std::string> designProblems = CustomGameDesign::Check(settings, assets + "/settings.json");
+  CustomGameDesign customGame = CustomGameDesign::ParseFile(assets + "/customgame.json", log, &designProblems);
+  AddChallengeProblems(settings, assets, log, designProblems);
+  if (!designProblems.empty()) {
+    for (const std::string& problem : designProblems) log.Error(problem);
+    return 2;
+  }
   SceneConfig config = SceneConfig::LoadShipped(log);
 
   Engine engine(Engine::Options{.seed = options.seed, .logSink = {}});
@@ -165,6 +173,7 @@ int RunGame(const CommandLine& options) {
   launch.layout = options.layout.value_or(0);
   launch.rounds = options.rounds.value_or(3);
   launch.checkers = options.checkers.value_or(8);
+  launch.customGame = std::move(customGame);
   RegisterGameScenes(engine, config, settings, launch);
   engine.scenes().LoadSceneAsync(0);
 

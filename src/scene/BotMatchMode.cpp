@@ -32,27 +32,10 @@ BotMatchMode::BotMatchMode() {
   RegisterMethod("StartMatch", [this] { StartMatch(); });
 }
 
-void BotMatchMode::Awake() { BotMatchScene::BuildMatch(engine(), *this); }
+void BotMatchMode::Awake() { parts.Build(engine(), gameObject(), "Human"); }
 
 void BotMatchMode::Start() {
-  WireTouches();
-  if (gameScreen)
-    gameScreen->onMenuClicked.Subscribe([this] {
-      if (driver) driver->OnMenuClicked();
-    });
-  // Resume brings the game screen back as it was (timer and message kept).
-  if (driver && gameScreen) driver->onResumed.Subscribe([this] { gameScreen->Show(); });
-  // A menu the driver closed itself (its match ended under it) leaves the same way.
-  if (driver && gameScreen) driver->onMenuClosed.Subscribe([this] { gameScreen->Show(); });
-  if (driver && pauseScreen)
-    driver->onPauseMenu.Subscribe([this](bool restartable) {
-      ShowSoundTabs();
-      pauseScreen->Show(
-          [this](UIPauseScreen::Command c) {
-            driver->OnPauseCommand(static_cast<SingleMatchController::PauseCommand>(static_cast<int>(c)));
-          },
-          restartable);
-    });
+  parts.Wire(*this);
   // After the hub's own start (which lays out the idle table): the order of starts is
   // not promised, so the match begins on the next pass of delayed calls.
   if (startAtOnce) Invoke("StartMatch", 0.0f);
@@ -63,10 +46,7 @@ void BotMatchMode::Init(GameController& hubController) {
   Ref<BotMatchMode> self(this);
   hub->onLocalizationUpdated.Subscribe([self] {
     BotMatchMode* mode = self.get();
-    if (!mode) return;
-    if (mode->gameScreen) mode->gameScreen->UpdateLocalization();
-    if (mode->pauseScreen) mode->pauseScreen->UpdateLocalization();
-    if (mode->resultScreen) mode->resultScreen->UpdateLocalization();
+    if (mode) mode->parts.UpdateLocalization();
   });
 }
 
@@ -78,7 +58,7 @@ void BotMatchMode::Show(std::function<void()> callback) {
 void BotMatchMode::FinishGame() {
   inGame_ = false;
   ClearSides();
-  if (resultScreen && resultScreen->show()) resultScreen->Close();
+  if (UIResultScreen* result = parts.resultScreen; result && result->show()) result->Close();
   if (hub) {
     hub->ShowDefaultPlayground();
     if (UIPlayerPanel* panel = hub->playerPanel.get()) panel->Show(true, true, true, true);
@@ -88,50 +68,7 @@ void BotMatchMode::FinishGame() {
   if (cb) cb();
 }
 
-void BotMatchMode::ShowSoundTabs() {
-  UITabButtonsPanel* tabs = pauseScreen ? pauseScreen->soundsPanel.get() : nullptr;
-  SoundManager* sound = SoundManager::Find(engine());
-  if (!tabs || !sound) return;
-  Engine& e = engine();
-  tabs->Init(
-      sound->soundOption(),
-      [this](int option) {
-        if (driver) driver->OnPauseSound(option);
-      },
-      {Localizator::GetTextByTag(e, "Off"), Localizator::GetTextByTag(e, "Sfx"), Localizator::GetTextByTag(e, "All")});
-}
-
-void BotMatchMode::WireTouches() {
-  if (!gameScreen || !router || !gameScreen->inputSurface) return;
-  UIInputSurface& surface = *gameScreen->inputSurface;
-  Ref<ElementsController> r(router);
-  surface.onPointerDown.Subscribe([r](int id, Vector2 p) {
-    if (r) r->OnPointerDown(id, p);
-  });
-  surface.onBeginDrag.Subscribe([r](int id, Vector2 p) {
-    if (r) r->OnBeginDrag(id, p);
-  });
-  surface.onDrag.Subscribe([r](int id, Vector2 p) {
-    if (r) r->OnDrag(id, p);
-  });
-  surface.onEndDrag.Subscribe([r](int id, Vector2 p) {
-    if (r) r->OnEndDrag(id, p);
-  });
-  surface.onPointerUp.Subscribe([r](int id, Vector2 p) {
-    if (r) r->OnPointerUp(id, p);
-  });
-  surface.onPointerCancel.Subscribe([r](int id) {
-    if (r) r->OnPointerCancel(id);
-  });
-}
-
-void BotMatchMode::Update() {
-  // The router measures its safe dragging area on the screen it is shown on.
-  if (!router) return;
-  if (Input* input = engine().services().Get<Input>())
-    if (input->screenWidth() > 0 && input->screenHeight() > 0)
-      router->SetScreenSize({static_cast<float>(input->screenWidth()), static_cast<float>(input->screenHeight())});
-}
+void BotMatchMode::Update() { parts.FollowScreenSize(engine()); }
 
 void BotMatchMode::ClearSides() {
   if (human_) engine().Destroy(human_->gameObject());
@@ -140,7 +77,7 @@ void BotMatchMode::ClearSides() {
 }
 
 void BotMatchMode::StartMatch() {
-  if (!driver || !hub || !hub->gameSettings || !hub->playground) {
+  if (!parts.driver || !hub || !hub->gameSettings || !hub->playground) {
     engine().log().Error("play bot: the table, the driver or the settings are missing");
     return;
   }
@@ -156,10 +93,7 @@ void BotMatchMode::StartMatch() {
   }
   ClearSides();
   players_ = {std::make_shared<Player>(0, hub->data().player.skin), std::make_shared<Player>(1, 1)};
-  if (gameScreen && !skinColors.empty()) {
-    auto wears = [this](int skin) { return skinColors[skin >= 0 && size_t(skin) < skinColors.size() ? skin : 0]; };
-    gameScreen->scoreView.SetSideColors(wears(players_[0]->skin), wears(players_[1]->skin));
-  }
+  parts.ShowSideColors(players_[0]->skin, players_[1]->skin);
 
   GameObject* humanObject = engine().Instantiate(ManualController::TEMPLATE_NAME);
   human_ = humanObject ? humanObject->GetComponent<ManualController>() : nullptr;
@@ -175,17 +109,19 @@ void BotMatchMode::StartMatch() {
   config.checkers = choice.checkers;
   config.rounds = choice.rounds;
   config.timeLimit = choice.timeLimit;
-  if (gameScreen) gameScreen->Show(false);
-  if (scoreboard) scoreboard->Begin(config.rounds);
-  driver->Init(
+  if (parts.gameScreen) parts.gameScreen->Show(false);
+  if (parts.scoreboard) parts.scoreboard->Begin(config.rounds);
+  parts.driver->Init(
       config, hub->playground,
       [this](MatchController::State state, const Match& match) {
         OnMatchComplete(static_cast<int>(state), match.GetWinner());
       },
-      players_, scoreboard, -1, true);
+      players_, parts.scoreboard, -1, true);
 }
 
 void BotMatchMode::OnMatchComplete(int state, int winner) {
+  UIGameScreen* gameScreen = parts.gameScreen;
+  UIResultScreen* resultScreen = parts.resultScreen;
   auto s = static_cast<MatchController::State>(state);
   if (s == MatchController::State::Restarted) {
     Invoke("StartMatch", 0.0f);
@@ -215,7 +151,7 @@ void BotMatchMode::OnMatchComplete(int state, int winner) {
     resultScreen->Show(text, [this] { Invoke("StartMatch", 0.0f); });
   else
     resultScreen->Show(text, [this] { FinishGame(); });
-  if (scoreboard) resultScreen->ShowScore(scoreboard->MatchScoreText());
+  if (parts.scoreboard) resultScreen->ShowScore(parts.scoreboard->MatchScoreText());
 }
 
 }  // namespace dd

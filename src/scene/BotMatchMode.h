@@ -4,31 +4,22 @@
 
 #include "platform/engine/Component.h"
 #include "platform/engine/Ref.h"
-#include "platform/math/Color.h"
+#include "scene/LocalMatchParts.h"
 #include "shell/MenuMode.h"
 
 namespace dd {
 
 class BotController;
-class DiceController;
-class ElementsController;
 class GameController;
-class Input;
 class ManualController;
-class MatchScoreboard;
 class MenuAnimation;
 class Player;
-class SingleMatchController;
-class Transform;
-class UIGameScreen;
-class UIPauseScreen;
-class UIResultScreen;
 
-// A person against the computer, standing in for the custom game until it exists: the
-// menu's custom-game button opens it and each match ends back in the menu. Started by
-// `discduel --play bot` it begins at once and plays match after match instead. Fills
-// the match configuration, hands the two sides to the local driver and shows the
-// in-match screens and the result.
+// `discduel --play bot`: a person against the computer at once, match after match,
+// without the menu (given to the hub as the custom game, so the menu's button still
+// leads somewhere and each match then ends back in the menu). Fills the match
+// configuration, hands the two sides to the local driver and shows the in-match screens
+// and the result.
 class BotMatchMode : public Component, public MenuMode {
  public:
   struct Choice {
@@ -41,15 +32,8 @@ class BotMatchMode : public Component, public MenuMode {
   Choice choice;
   GameController* hub = nullptr;
   MenuAnimation* menuAnimation = nullptr;
-  ElementsController* router = nullptr;
-  SingleMatchController* driver = nullptr;
-  UIGameScreen* gameScreen = nullptr;
-  UIPauseScreen* pauseScreen = nullptr;
-  UIResultScreen* resultScreen = nullptr;
-  MatchScoreboard* scoreboard = nullptr;  // the driver's observer: the score on the screens
-  std::vector<Color> skinColors;  // the checkers' colours by skin, for the dice
-  // Where its screens are built: the scene's screen stack, shared with the menus.
-  Transform* uiRoot = nullptr;
+  // The screens, the driver and the scoreboard; in: the UI root, router and colours.
+  LocalMatchParts parts;
   // `--play bot`: no menu to come back to.
   bool startAtOnce = false;
 
@@ -67,8 +51,6 @@ class BotMatchMode : public Component, public MenuMode {
   void Update() override;
 
  private:
-  void WireTouches();
-  void ShowSoundTabs();
   void OnMatchComplete(int state, int winner);
   void ClearSides();
   void FinishGame();

@@ -8,10 +8,10 @@ class GameController;
 class Transform;
 struct TableRig;
 
-// Adds to the game scene the match against the bot: the in-match screens and the
-// result screen (under `uiRoot`, beside the menus), the local driver with its turn
-// timer and dice, the human side's templates and the mode that plays a person against
-// the bot. With `startAtOnce` (`--play bot`) the first match begins at start.
+// Adds to the game scene the match against the bot of `--play bot`: the mode that
+// plays a person against the bot, whose screens (under `uiRoot`, beside the menus),
+// local driver and human side's templates are made when it wakes. With `startAtOnce`
+// the first match begins at start.
 struct BotMatchScene {
   int layout = 0;
   int rounds = 3;
@@ -20,8 +20,6 @@ struct BotMatchScene {
   Transform* uiRoot = nullptr;
 
   BotMatchMode& Build(Engine& engine, GameController& hub, const TableRig& table) const;
-  // The mode's own objects: screens, driver, dice and the human side's templates.
-  static void BuildMatch(Engine& engine, BotMatchMode& mode);
 };
 
 }  // namespace dd

@@ -2,8 +2,8 @@
 
 #include "platform/engine/Engine.h"
 #include "scene/BoosterScreenLink.h"
-#include "scene/BotMatchMode.h"
 #include "scene/ChallengesController.h"
+#include "scene/LocalMatchParts.h"
 #include "shell/AssetPaths.h"
 #include "shell/GameController.h"
 #include "table/Booster.h"
@@ -16,35 +16,37 @@
 
 namespace dd {
 
-ChallengesController& ChallengesScene::Build(GameController& hub, const BotMatchMode& match, Transform& uiRoot) {
+ChallengesController& ChallengesScene::Build(GameController& hub, const LocalMatchParts& parts,
+                                             MenuAnimation* menuAnimation, Transform& uiRoot) {
   GameObject& object = hub.engine().CreateGameObject("ChallengesController");
   auto& controller = object.AddComponent<ChallengesController>();
   auto& scene = object.AddComponent<ChallengesScene>();
   scene.hub = &hub;
-  scene.match = &match;
+  scene.parts = &parts;
+  scene.menuAnimation = menuAnimation;
   scene.uiRoot = &uiRoot;
   scene.controller = &controller;
   return controller;
 }
 
 void ChallengesScene::Awake() {
-  // Woken after the local match, whose pieces are made when it wakes.
-  if (!controller || !match || !uiRoot) return;
+  // Woken after the mode whose match pieces are made when it wakes.
+  if (!controller || !parts || !uiRoot) return;
   Engine& e = engine();
   ChallengesController& c = *controller;
   c.design = ChallengesDesign::ParseFile(AssetPath("challenges.json"), e.log());
-  c.menuAnimation = match->menuAnimation;
-  c.driver = match->driver;
-  c.gameScreen = match->gameScreen;
-  c.resultScreen = match->resultScreen;
-  c.scoreboard = match->scoreboard;
-  c.skinColors = match->skinColors;
+  c.menuAnimation = menuAnimation;
+  c.driver = parts->driver;
+  c.gameScreen = parts->gameScreen;
+  c.resultScreen = parts->resultScreen;
+  c.scoreboard = parts->scoreboard;
+  c.skinColors = parts->skinColors;
   UiTheme theme = UiTheme::Default();
   c.challengesScreen = &BuildChallengesScreen(e, *uiRoot, theme, c.design.buttonsPerPage);
   c.unlockDialog = &BuildUnlockDialog(e, *uiRoot, theme);
-  if (match->gameScreen) {
+  if (parts->gameScreen) {
     auto& boosters = e.CreateGameObject("ChallengeBoosters").AddComponent<BoosterController>();
-    boosters.gameScreen = BoosterScreenLink::From(*match->gameScreen);
+    boosters.gameScreen = BoosterScreenLink::From(*parts->gameScreen);
     boosters.boosters = {&e.CreateGameObject("ChallengeBooster").AddComponent<Booster>()};
     c.boosterController = &boosters;
   }

@@ -30,10 +30,14 @@
 #include "table/Playground.h"
 #include "ui/ResultScreenBuilder.h"
 #include "ui/UIAdSamples.h"
+#include "ui/UICustomGameBuilder.h"
+#include "ui/UICustomGameSamples.h"
+#include "ui/UICustomGameScreen.h"
 #include "ui/UILayoutCheck.h"
-#include "ui/UINavigationController.h"
-#include "ui/UIResultScreen.h"
 #include "ui/UIMenuSamples.h"
+#include "ui/UINavigationController.h"
+#include "ui/UIPlayerPanel.h"
+#include "ui/UIResultScreen.h"
 #include "ui/UIScreenSamples.h"
 #include "ui/UiTheme.h"
 
@@ -90,7 +94,8 @@ Gallery::Scene::Scene(Window& window, GlCanvasBackend& canvas, int language, Log
   if (s.localizator) s.localizator->SetLanguage(language);
 
   s.table = TableRig::Build(engine, s.settings);
-  if (s.table.playground) engine.CreateGameObject("DemoTable").AddComponent<DemoTable>().playground = s.table.playground;
+  if (s.table.playground)
+    engine.CreateGameObject("DemoTable").AddComponent<DemoTable>().playground = s.table.playground;
   s.uiRoot = &engine.CreateGameObject("UI").transform();
   s.screens = UIScreenSet::Build(engine, *s.uiRoot, s.theme);
   s.result = &BuildResultScreen(engine, s.theme, s.uiRoot, s.screens.navigation);
@@ -113,6 +118,7 @@ Renderer& Gallery::Scene::renderer() { return *impl_->renderer; }
 UIScreenSet& Gallery::Scene::screens() { return impl_->screens; }
 UIResultScreen& Gallery::Scene::result() { return *impl_->result; }
 UIMenuScreenSet& Gallery::Scene::menus() { return impl_->menus; }
+Transform& Gallery::Scene::uiRoot() { return *impl_->uiRoot; }
 
 void Gallery::Scene::Settle(float seconds) {
   constexpr float kStep = 1.0f / 30;
@@ -158,6 +164,15 @@ std::vector<Picture> Pictures() {
   for (UIMenuScreenSample& sample : UIMenuScreenSamples())
     pictures.push_back({sample.screen, sample.state, sample.settleSeconds,
                         [show = sample.show](Gallery::Scene& scene) { show(scene.menus()); }});
+  for (UICustomGameScreenSample& sample : UICustomGameScreenSamples())
+    pictures.push_back({"custom-game", sample.state, sample.settleSeconds, [show = sample.show](Gallery::Scene& scene) {
+                          // Over the player panel, as the menu leaves it for the custom game.
+                          if (UIPlayerPanel* panel = scene.menus().playerPanel) {
+                            panel->Show(12, 1500, 3, 7);
+                            panel->HideProfileButton();
+                          }
+                          show(BuildCustomGameScreen(scene.engine(), scene.uiRoot(), UiTheme::Default(), 2, 3));
+                        }});
   for (UIAdSample& sample : UIAdSamples())
     pictures.push_back({"ads", sample.state, sample.settleSeconds,
                         [show = sample.show, overMenu = sample.overMainMenu](Gallery::Scene& scene) {
@@ -228,7 +243,8 @@ int Gallery::Render(const std::string& dir, std::ostream& report, const Options&
       }
       for (const Picture& picture : pictures) {
         if (options.filter && !options.filter(picture.screen, picture.state)) continue;
-        std::string name = picture.screen + "-" + picture.state + "-" + kLanguageNames[size_t(language)] + "-" + size.name;
+        std::string name =
+            picture.screen + "-" + picture.state + "-" + kLanguageNames[size_t(language)] + "-" + size.name;
         Scene scene(*window, *canvas, language, forward.Sink());
         picture.show(scene);
         scene.Settle(picture.settleSeconds);

@@ -13,6 +13,7 @@ namespace dd {
 class Engine;
 class GlCanvasBackend;
 class Renderer;
+class Transform;
 class UIResultScreen;
 class Window;
 struct UIMenuScreenSet;
@@ -54,6 +55,8 @@ class Gallery {
     UIScreenSet& screens();
     UIResultScreen& result();
     UIMenuScreenSet& menus();
+    // Where the screens are built, for a screen that a picture builds itself.
+    Transform& uiRoot();
     // Steps the engine at 30 frames a second for about `seconds`, then draws one frame.
     void Settle(float seconds);
     // Every fault of what is shown (see UILayoutCheck), one line each: for a text

@@ -8,6 +8,7 @@
 #include "scene/BotMatchScene.h"
 #include "scene/ChallengesController.h"
 #include "scene/ChallengesScene.h"
+#include "scene/CustomGameController.h"
 #include "scene/DemoTable.h"
 #include "scene/FakeMatchMode.h"
 #include "scene/MenuScreens.h"
@@ -47,11 +48,15 @@ void BuildGameScene(Engine& engine, const SceneConfig& config, const GameSetting
   uiRoot.AddComponent<MenuScreens>().hub = &hub;
 
   if (launch.demoTable) engine.CreateGameObject("DemoTable").AddComponent<DemoTable>().playground = table.playground;
-  // The match against the bot stands in for the custom game until that arrives.
-  BotMatchScene match{launch.layout, launch.rounds, launch.checkers, launch.playBot, &uiRoot.transform()};
-  BotMatchMode& local = match.Build(engine, hub, table);
-  hub.customGameController = &local;
-  hub.challengesController = &ChallengesScene::Build(hub, local, uiRoot.transform());
+  if (launch.playBot) {
+    // A person against the bot at once; the menu's custom game button leads back to it.
+    BotMatchScene match{launch.layout, launch.rounds, launch.checkers, true, &uiRoot.transform()};
+    hub.customGameController = &match.Build(engine, hub, table);
+  } else {
+    auto& custom = CustomGameController::Build(engine, hub, table, uiRoot.transform(), launch.customGame);
+    hub.customGameController = &custom;
+    hub.challengesController = &ChallengesScene::Build(hub, custom.parts, table.menuAnimation, uiRoot.transform());
+  }
   if (launch.playFake) FakeMatchMode::Build(engine, hub, table, launch.layout);
 }
 

@@ -1,4 +1,5 @@
 #pragma once
+#include "scene/CustomGameDesign.h"
 #include "scene/SceneConfig.h"
 
 namespace dd {
@@ -17,6 +18,8 @@ struct LaunchOptions {
   int layout = 0;
   int rounds = 3;
   int checkers = 8;
+  // The designer's custom game (assets/customgame.json), checked by whoever loaded it.
+  CustomGameDesign customGame;
 };
 
 void RegisterGameScenes(Engine& engine, const SceneConfig& config, const GameSettings& settings,

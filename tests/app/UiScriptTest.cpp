@@ -5,10 +5,13 @@
 
 #include <unistd.h>
 
+#include <array>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <iterator>
 #include <nlohmann/json.hpp>
 #include <sstream>
 
@@ -33,6 +36,7 @@
 #include "platform/input/Input.h"
 #include "platform/storage/SqlitePreferences.h"
 #include "progression/GameData.h"
+#include "shell/GameResources.h"
 
 using namespace dd;
 namespace fs = std::filesystem;
@@ -70,16 +74,33 @@ class UiScript : public ::testing::Test {
     std::ostringstream out, err;
     auto* oldOut = std::cout.rdbuf(out.rdbuf());
     auto* oldErr = std::cerr.rdbuf(err.rdbuf());
+    // The game's log lines go straight to the process's stderr: caught in a file.
+    fs::path logFile = dir.string() + ".log";
+    std::fflush(stderr);
+    int savedStderr = dup(2);
+    if (FILE* f = std::fopen(logFile.c_str(), "w")) {
+      dup2(fileno(f), 2);
+      std::fclose(f);
+    }
     int code = RunGame(options);
+    std::fflush(stderr);
+    dup2(savedStderr, 2);
+    close(savedStderr);
     std::cout.rdbuf(oldOut);
     std::cerr.rdbuf(oldErr);
     errors = err.str();
+    std::ifstream logged(logFile);
+    log.assign(std::istreambuf_iterator<char>(logged), {});
+    fs::remove(logFile);
     screens.clear();
+    events.clear();
     std::istringstream lines(out.str());
     for (std::string line; std::getline(lines, line);) {
       auto j = nlohmann::json::parse(line, nullptr, false);
       if (j.is_object() && j.value("event", "") == "screen")
         screens.push_back({j["screen"].get<std::string>(), j["texts"].get<std::vector<std::string>>()});
+      else if (j.is_object())
+        events.push_back(j);
     }
     return code;
   }
@@ -98,6 +119,11 @@ class UiScript : public ::testing::Test {
         names.push_back(s.screen);
     return names;
   }
+  // The stored game data record, as JSON.
+  nlohmann::json StoredData() {
+    auto prefs = SqlitePreferences::Open(dir.string());
+    return nlohmann::json::parse(prefs->GetString(GameResources::DATA_KEY, "{}"), nullptr, false);
+  }
   int StoredInt(const char* key) {
     auto prefs = SqlitePreferences::Open(dir.string());
     return prefs->GetInt(key, -1);
@@ -105,7 +131,9 @@ class UiScript : public ::testing::Test {
 
   fs::path dir;
   std::vector<Shown> screens;
+  std::vector<nlohmann::json> events;  // the machine lines other than screens
   std::string errors;
+  std::string log;  // the game's log lines
 };
 
 bool Has(const std::vector<std::string>& texts, const std::string& text) {
@@ -164,7 +192,8 @@ TEST_F(UiScript, TheLanguageTabRetitlesTheShownScreensAndIsKept) {
 }
 
 TEST_F(UiScript, AModeOpenedAfterALanguageChangeSpeaksTheNewLanguage) {
-  ASSERT_EQ(Play("press Settings; press Русский; press ОК; press Своя игра; wait 1; back; wait 6"), 0) << errors;
+  ASSERT_EQ(Play("press Settings; press Русский; press ОК; press Своя игра; press Играть; wait 1; back; wait 6"), 0)
+      << errors;
   std::vector<std::string> pause = Last("PauseScreen");
   ASSERT_FALSE(pause.empty()) << "the pause menu never came up";
   EXPECT_EQ(pause.front(), "Пауза");
@@ -197,11 +226,13 @@ TEST_F(UiScript, AStepThatCannotRunEndsTheGameNamingTheScreensShown) {
   EXPECT_EQ(errors.find("MainMenuScreen"), std::string::npos) << "the hidden menu is not named: " << errors;
 }
 
-TEST_F(UiScript, TheCustomGameButtonPlaysTheBotAndItsQuitComesBackToTheMenu) {
-  ASSERT_EQ(Play("press Custom Game; wait 1; back; wait 6; press Quit; wait 0.5"), 0) << errors;
+TEST_F(UiScript, TheCustomGamePlaysAndItsQuitInTheFirstRoundComesBackToTheMenu) {
+  ASSERT_EQ(Play("press Custom Game; press Play; wait 1; back; wait 6; press Quit; wait 0.5"), 0) << errors;
   std::vector<std::string> order = Order();
-  ASSERT_GE(order.size(), 4u);
+  ASSERT_GE(order.size(), 5u);
   EXPECT_EQ(order.front(), "MainMenuScreen");
+  EXPECT_EQ(order[1], "CustomGameScreen");
+  EXPECT_FALSE(Has(order, "ResultScreen")) << "a match left in its first round has no result";
   EXPECT_TRUE(Has(order, "GameScreen"));
   EXPECT_TRUE(Has(order, "PauseScreen"));
   EXPECT_EQ(order.back(), "MainMenuScreen");
@@ -256,6 +287,13 @@ TEST_F(UiScript, StoredChallengeResultsOpenTheListAndALostMatchKeepsThem) {
   std::vector<std::string> result = Last("ResultScreen");
   ASSERT_FALSE(result.empty()) << "no result";
   EXPECT_EQ(result.front(), "Failed");
+  std::vector<nlohmann::json> graded;
+  for (const auto& e : events)
+    if (e.value("event", "") == "challenge_result") graded.push_back(e);
+  ASSERT_EQ(graded.size(), 1u);
+  EXPECT_EQ(graded[0]["challenge"], 0);
+  EXPECT_EQ(graded[0]["grade"], 0);
+  EXPECT_EQ(graded[0]["stars"], 0);
   // The loss stored nothing new, and the earlier results stand.
   const fs::path out = dir / "after.json";
   ASSERT_EQ(ExportGameData(dir.string(), out.string(), quiet), 0);
@@ -287,9 +325,144 @@ TEST_F(UiScript, DesignerFilesThatBreakTheChallengesRefuseToStartNamingFileAndFi
   edit("settings.json", "{ \"id\": 1, \"scheme\": 0, \"opponent\": 0,", "{ \"id\": 1, \"scheme\": 0, \"opponent\": 7,");
   setenv("DISCDUEL_ASSETS", assets.c_str(), 1);
   EXPECT_EQ(Play("wait 1"), 2);
-  EXPECT_NE(errors.find("challenges.json: buttonsPerPage: is 0"), std::string::npos) << errors;
-  EXPECT_NE(errors.find("settings.json: challenges.list[1].opponent: is 7"), std::string::npos) << errors;
+  EXPECT_NE(log.find("challenges.json: buttonsPerPage: is 0"), std::string::npos) << log;
+  EXPECT_NE(log.find("settings.json: challenges.list[1].opponent: is 7"), std::string::npos) << log;
   EXPECT_TRUE(screens.empty()) << "the game started over broken files";
+}
+
+TEST_F(UiScript, TheCustomGameSidesKeepTheComputerOnOneSideAndAreStored) {
+  // The kinds on offer, in order: a person (may play both sides), the computer (one side).
+  struct Case {
+    const char* presses;
+    std::vector<std::string> labels;  // side 1's, then side 2's
+    std::array<int, 2> stored;
+  };
+  const Case cases[] = {
+      {"", {"Player", "Computer"}, {0, 1}},
+      // The computer moves to side 1, which was the computer: that side becomes a person.
+      {"press PlayerButton0", {"Computer", "Player"}, {1, 0}},
+      // Side 2 steps from the computer to a person: two people, the other side untouched.
+      {"press PlayerButton1", {"Player", "Player"}, {0, 0}},
+      {"press PlayerButton1; press PlayerButton1", {"Player", "Computer"}, {0, 1}},
+      // Side 2 takes the computer back from side 1, which becomes a person again.
+      {"press PlayerButton0; press PlayerButton1", {"Player", "Computer"}, {0, 1}},
+      {"press PlayerButton0; press PlayerButton0", {"Player", "Player"}, {0, 0}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.presses);
+    fs::remove_all(dir);
+    std::string script = std::string("press Custom Game; ") + c.presses + (*c.presses ? "; " : "") + "press Back";
+    ASSERT_EQ(Play(script), 0) << errors;
+    std::vector<std::string> shown = Last("CustomGameScreen");
+    ASSERT_FALSE(shown.empty());
+    // Each side's number, then the label of its button.
+    auto after = [&](const std::string& number) {
+      auto it = std::find(shown.begin(), shown.end(), number);
+      return it != shown.end() && it + 1 != shown.end() ? *(it + 1) : std::string();
+    };
+    EXPECT_EQ(after("1"), c.labels[0]);
+    EXPECT_EQ(after("2"), c.labels[1]);
+    nlohmann::json stored = StoredData();
+    EXPECT_EQ(stored["customGame"]["players"], nlohmann::json(c.stored));
+    // Shown again in the next run as they were left.
+    ASSERT_EQ(Play("press Custom Game; press Back"), 0) << errors;
+    EXPECT_EQ(Last("CustomGameScreen"), shown);
+  }
+}
+
+TEST_F(UiScript, TheCustomGameSpeaksTheLanguageChosenAfterItsSidesWereLabelled) {
+  ASSERT_EQ(Play("press Settings; press Русский; press ОК; press Своя игра; press PlayerButton1"), 0) << errors;
+  EXPECT_EQ(Last("CustomGameScreen"), (std::vector<std::string>{"Своя игра", "Игроки", "1", "Игрок", "2", "Игрок",
+                                                                "Раунды", "1", "3", "5", "Назад", "Играть"}));
+}
+
+TEST_F(UiScript, TheChosenRoundCountDecidesTheMatchAndIsStored) {
+  struct Case {
+    const char* tab;
+    int index;
+  };
+  for (Case c : {Case{"3", 1}, Case{"5", 2}, Case{"1", 0}}) {
+    SCOPED_TRACE(c.tab);
+    ASSERT_EQ(Play(std::string("press Custom Game; press ") + c.tab + "; press Play; wait 1"), 0) << errors;
+    EXPECT_TRUE(Has(Last("GameScreen"), std::string("first to ") + c.tab)) << Last("GameScreen").size();
+    EXPECT_EQ(StoredData()["customGame"]["rounds"], c.index);
+  }
+}
+
+TEST_F(UiScript, StoredCustomGameChoicesOutsideTheListsAreRepairedWithOneLineEach) {
+  struct Case {
+    std::array<int, 2> players;
+    int rounds;
+    std::array<int, 2> repaired;
+    int repairedRounds;
+    int lines;
+  };
+  const Case cases[] = {
+      {{5, -1}, 9, {0, 1}, 0, 3},
+      {{0, 2}, 2, {0, 1}, 2, 1},
+      // Both sides the computer (a list that once allowed it): side 2 becomes a person.
+      {{1, 1}, -3, {1, 0}, 0, 2},
+      {{1, 0}, 1, {1, 0}, 1, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << c.players[0] << "," << c.players[1] << " rounds " << c.rounds);
+    fs::remove_all(dir);
+    GameData data;
+    data.version = "1";
+    data.customGame.players = c.players;
+    data.customGame.rounds = c.rounds;
+    {
+      auto prefs = SqlitePreferences::Open(dir.string());
+      ASSERT_TRUE(prefs);
+      prefs->SetString(GameResources::DATA_KEY, data.Save());
+      prefs->Flush();
+    }
+    ASSERT_EQ(Play("press Custom Game; press Play; wait 1"), 0) << errors;
+    size_t lines = 0;
+    for (size_t at = log.find("Stored custom game"); at != std::string::npos;
+         at = log.find("Stored custom game", at + 1))
+      ++lines;
+    EXPECT_EQ(lines, size_t(c.lines)) << log;
+    nlohmann::json stored = StoredData();
+    EXPECT_EQ(stored["customGame"]["players"], nlohmann::json(c.repaired));
+    EXPECT_EQ(stored["customGame"]["rounds"], c.repairedRounds);
+    // The rest of the record is kept.
+    EXPECT_EQ(stored["version"], "1");
+    const char* goals[] = {"first to 1", "first to 3", "first to 5"};
+    EXPECT_TRUE(Has(Last("GameScreen"), goals[c.repairedRounds]));
+  }
+}
+
+TEST_F(UiScript, DesignerFilesThatBreakTheCustomGamesRulesStopTheGameNamingFileAndField) {
+  struct Case {
+    const char* file;
+    std::string from, to;  // the edit made to the shipped file
+    const char* said;
+  };
+  const Case cases[] = {
+      {"settings.json", "\"rounds\": [ 1, 3, 5 ]", "\"rounds\": [ 1, 0, 5 ]",
+       "settings.json: customGame.rounds[1] is 0"},
+      {"settings.json", "\"rounds\": [ 1, 3, 5 ]", "\"rounds\": []", "settings.json: customGame.rounds is empty"},
+      {"customgame.json", "\"sides\": [", "\"sides\": [], \"old\": [", "customgame.json: sides is empty"},
+  };
+  const fs::path assets = dir.string() + "-assets";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.said);
+    fs::remove_all(assets);
+    fs::copy(DD_SOURCE_DIR "/assets", assets, fs::copy_options::recursive);
+    std::ifstream in(assets / c.file);
+    std::string text((std::istreambuf_iterator<char>(in)), {});
+    in.close();
+    size_t at = text.find(c.from);
+    ASSERT_NE(at, std::string::npos);
+    text.replace(at, c.from.size(), c.to);
+    std::ofstream(assets / c.file, std::ios::trunc) << text;
+    setenv("DISCDUEL_ASSETS", assets.c_str(), 1);
+    EXPECT_EQ(Play("press Custom Game"), 2);
+    EXPECT_NE(log.find(c.said), std::string::npos) << log;
+    EXPECT_TRUE(screens.empty()) << "the game came up";
+  }
+  fs::remove_all(assets);
 }
 
 TEST(UiScriptLine, BadScriptsAndClocksAreBadUsage) {

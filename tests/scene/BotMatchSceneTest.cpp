@@ -270,7 +270,7 @@ TEST_F(PlayBotScene, TheScoreAndTheRoundsOutcomeReachTheScreens) {
   EXPECT_EQ(game->scoreView.goal->text(), "first to 1");
   EXPECT_FALSE(game->roundView.visible());
   // Beside the score, each side's disc as its checkers look.
-  const std::vector<Color>& skins = engine.FindObjectOfType<BotMatchMode>()->skinColors;
+  const std::vector<Color>& skins = engine.FindObjectOfType<BotMatchMode>()->parts.skinColors;
   ASSERT_GE(skins.size(), 2u);
   EXPECT_EQ(game->scoreView.ownDisc->color, skins[0]);
   EXPECT_EQ(game->scoreView.opponentDisc->color, skins[1]);
