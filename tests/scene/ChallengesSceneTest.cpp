@@ -13,6 +13,7 @@
 #include "platform/canvas/Image.h"
 #include "platform/canvas/NullCanvasBackend.h"
 #include "platform/canvas/RectTransform.h"
+#include "platform/canvas/Text.h"
 #include "platform/engine/Engine.h"
 #include "platform/input/InputSystem.h"
 #include "platform/physics/PhysicsWorld.h"
@@ -29,6 +30,7 @@
 #include "ui/UICustomButton.h"
 #include "ui/UIGameScreen.h"
 #include "ui/UIMainMenuScreen.h"
+#include "ui/UIPlayerPanel.h"
 #include "ui/UIResultScreen.h"
 #include "ui/UIUnlockDialog.h"
 
@@ -198,6 +200,15 @@ TEST_F(ChallengesScene, EachGradeStoresItsResultAndOpensWhatItsStarsReach) {
     EXPECT_EQ(results[0].grade, c.grade);
     EXPECT_EQ(results[0].stars, c.stars);
     EXPECT_EQ(results[0].unlocked, c.unlocked);
+    // The stars fly to the panel's count one by one; reaching the first opened
+    // challenge's requirement announces it once.
+    UIResultScreen& result = *controller->resultScreen;
+    UIPlayerPanel& panel = *hub->playerPanel;
+    ASSERT_TRUE(StepUntil([&] { return panel.starsPanel.label->text() == std::to_string(c.stars); }, 6));
+    EXPECT_EQ(result.messageView.visible(), !c.unlocked.empty());
+    if (!c.unlocked.empty()) {
+      EXPECT_EQ(result.messageView.label->text(), "New challenge unlocked!");
+    }
     // A loss stores nothing; any win stores its result, even grade 0 would.
     EXPECT_EQ(Data().challenges.IsChallengeCompleted(0), c.kept > 0);
     EXPECT_FLOAT_EQ(Data().challenges.GetResult(0), c.grade / 4.0f);
