@@ -205,6 +205,8 @@ TEST_F(ChallengesScene, EachGradeStoresItsResultAndOpensWhatItsStarsReach) {
     UIResultScreen& result = *controller->resultScreen;
     UIPlayerPanel& panel = *hub->playerPanel;
     ASSERT_TRUE(StepUntil([&] { return panel.starsPanel.label->text() == std::to_string(c.stars); }, 6));
+    EXPECT_EQ(Data().player.stars, 0) << "a landed star was paid as the player's own as well";
+    EXPECT_EQ(hub->GetPoints(), c.stars);
     EXPECT_EQ(result.messageView.visible(), !c.unlocked.empty());
     if (!c.unlocked.empty()) {
       EXPECT_EQ(result.messageView.label->text(), "New challenge unlocked!");
