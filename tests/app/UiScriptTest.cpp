@@ -264,6 +264,17 @@ TEST_F(UiScript, ALockedChallengeIsExplainedAndAnAbortedOneLeadsBackToTheList) {
                   "have already unlocked."));
 }
 
+TEST_F(UiScript, TheChallengeListAndItsDialogSpeakTheChosenLanguage) {
+  ASSERT_EQ(Play("press Settings; press 日本語; press OK; press チャレンジ; press ChallengeButton3; wait 0.5"), 0)
+      << errors;
+  std::vector<std::string> list = Last("ChallengesScreen");
+  ASSERT_FALSE(list.empty());
+  EXPECT_EQ(list.front(), "チャレンジ");
+  std::vector<std::string> dialog = Last("UnlockDialog");
+  EXPECT_TRUE(Has(dialog, "お知らせ"));
+  EXPECT_TRUE(Has(dialog, "キャンセル"));
+}
+
 TEST_F(UiScript, StoredChallengeResultsOpenTheListAndALostMatchKeepsThem) {
   // 1.0 and 0.5 of a four-threshold table: 6 stars, so the challenges needing 0, 2 and
   // 4 are open and the one needing 7 is not.
