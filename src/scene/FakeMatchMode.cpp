@@ -15,6 +15,7 @@
 #include "platform/input/Input.h"
 #include "progression/GameData.h"
 #include "scene/BoosterScreenLink.h"
+#include "scene/LocalMatchParts.h"
 #include "scene/TableRig.h"
 #include "shell/GameController.h"
 #include "shell/GameSettings.h"
@@ -41,27 +42,6 @@
 
 namespace dd {
 namespace {
-
-// The human side talks to the game screen only through these calls, each skipped when
-// the screen is gone.
-ManualController::Screen ScreenCalls(UIGameScreen& screen, ElementsController* router) {
-  Ref<UIGameScreen> s(&screen);
-  ManualController::Screen calls;
-  calls.elementsController = router;
-  calls.showMessage = [s](const std::string& text, float seconds) {
-    if (s && s->messageView) s->messageView->Show(text, seconds);
-  };
-  calls.hideMessage = [s] {
-    if (s && s->messageView) s->messageView->Hide();
-  };
-  calls.showTimer = [s](float seconds) {
-    if (s) s->timerView.Show(seconds);
-  };
-  calls.hideTimer = [s] {
-    if (s) s->timerView.Hide();
-  };
-  return calls;
-}
 
 // The made-up opponent: a rank near a beginner's, and any skin the table has.
 constexpr int kFakeRankLow = 1;
@@ -111,7 +91,7 @@ void FakeMatchMode::BuildScreens() {
   Selection::RegisterTemplate(e, {});
   ManualController::Design human;
   human.feedbacks = {{"Perfect", 3}, {"WellDone", 2}, {"Good", 1}};
-  ManualController::RegisterTemplate(e, human, ScreenCalls(game, router));
+  ManualController::RegisterTemplate(e, human, LocalMatchParts::ScreenCalls(game, router));
 }
 
 void FakeMatchMode::Start() {

@@ -24,27 +24,6 @@
 namespace dd {
 namespace {
 
-// The human side talks to the game screen only through these calls, each skipped when
-// the screen is gone.
-ManualController::Screen ScreenCalls(UIGameScreen& screen, ElementsController* router) {
-  Ref<UIGameScreen> s(&screen);
-  ManualController::Screen calls;
-  calls.elementsController = router;
-  calls.showMessage = [s](const std::string& text, float seconds) {
-    if (s && s->messageView) s->messageView->Show(text, seconds);
-  };
-  calls.hideMessage = [s] {
-    if (s && s->messageView) s->messageView->Hide();
-  };
-  calls.showTimer = [s](float seconds) {
-    if (s) s->timerView.Show(seconds);
-  };
-  calls.hideTimer = [s] {
-    if (s) s->timerView.Hide();
-  };
-  return calls;
-}
-
 MatchScoreboard::Display ScoreCalls(UIGameScreen& screen) {
   Ref<UIGameScreen> s(&screen);
   MatchScoreboard::Display calls;
@@ -91,7 +70,7 @@ void LocalMatchParts::Build(Engine& engine, GameObject& owner, const std::string
   ManualController::Design human;
   human.feedbacks = {{"Perfect", 3}, {"WellDone", 2}, {"Good", 1}};
   human.title = humanTitle;
-  ManualController::RegisterTemplate(engine, human, ScreenCalls(*gameScreen, router));
+  ManualController::RegisterTemplate(engine, human, LocalMatchParts::ScreenCalls(*gameScreen, router));
 
   scoreboard = &owner.AddComponent<MatchScoreboard>();
   scoreboard->display = ScoreCalls(*gameScreen);
@@ -164,6 +143,25 @@ void LocalMatchParts::ShowSideColors(int skin0, int skin1) {
   if (!gameScreen || skinColors.empty()) return;
   auto wears = [this](int skin) { return skinColors[skin >= 0 && size_t(skin) < skinColors.size() ? skin : 0]; };
   gameScreen->scoreView.SetSideColors(wears(skin0), wears(skin1));
+}
+
+ManualController::Screen LocalMatchParts::ScreenCalls(UIGameScreen& screen, ElementsController* router) {
+  Ref<UIGameScreen> s(&screen);
+  ManualController::Screen calls;
+  calls.elementsController = router;
+  calls.showMessage = [s](const std::string& text, float seconds) {
+    if (s && s->messageView) s->messageView->Show(text, seconds);
+  };
+  calls.hideMessage = [s] {
+    if (s && s->messageView) s->messageView->Hide();
+  };
+  calls.showTimer = [s](float seconds) {
+    if (s) s->timerView.Show(seconds);
+  };
+  calls.hideTimer = [s] {
+    if (s) s->timerView.Hide();
+  };
+  return calls;
 }
 
 }  // namespace dd

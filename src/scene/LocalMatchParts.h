@@ -2,6 +2,7 @@
 #include <string>
 #include <vector>
 
+#include "match/ManualController.h"
 #include "platform/math/Color.h"
 
 namespace dd {
@@ -43,6 +44,10 @@ struct LocalMatchParts {
   void FollowScreenSize(Engine& engine);
   // The side colours the score shows, by the two sides' skins.
   void ShowSideColors(int skin0, int skin1);
+
+  // The calls through which a person's side talks to `screen` (each skipped once the
+  // screen is gone), for any mode that plays a person on the game screen.
+  static ManualController::Screen ScreenCalls(UIGameScreen& screen, ElementsController* router);
 };
 
 }  // namespace dd
