@@ -19,6 +19,7 @@
 #include "platform/engine/Engine.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/ShutdownSignal.h"
+#include "platform/math/JsonLine.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "scene/SceneConfig.h"
 #include "shell/AssetPaths.h"
@@ -45,25 +46,11 @@ class Lines {
   const Engine& engine_;
 };
 
-std::string Quoted(const std::string& text) {
-  std::string out = "\"";
-  for (char c : text) {
-    if (c == '"' || c == '\\') out += '\\';
-    if (static_cast<unsigned char>(c) >= 0x20) out += c;
-  }
-  return out + "\"";
-}
-
 // Every piece's rest pose in integer thousandths and its in-play flag, folded into one
 // number (FNV-1a): equal on both devices when their tables agree.
 uint64_t PoseHash(const MultiMatchController& driver) {
-  uint64_t hash = 1469598103934665603ull;
-  auto mix = [&hash](int64_t v) {
-    for (int i = 0; i < 8; ++i) {
-      hash ^= static_cast<uint64_t>(v >> (8 * i)) & 0xffu;
-      hash *= 1099511628211ull;
-    }
-  };
+  Fnv1a64 hash;
+  auto mix = [&hash](int64_t v) { hash.Add(v); };
   const auto& records = driver.restRecords();
   for (size_t i = 0; i < records.size(); ++i) {
     const RigidbodyData& r = records[i];
@@ -74,7 +61,7 @@ uint64_t PoseHash(const MultiMatchController& driver) {
         inPlay |= c.get() && driver.table().IndexOf(*c) == static_cast<int>(i);
     mix(inPlay ? 1 : 0);
   }
-  return hash;
+  return hash.value();
 }
 
 struct Session : MatchObserver {
@@ -123,7 +110,7 @@ struct Session : MatchObserver {
     });
     driver->onDecision.Subscribe([this](int32_t code, int32_t value) {
       std::ostringstream fields;
-      fields << ",\"turn\":" << turn++ << ",\"decision\":" << Quoted(MultiMatchCommandGate::Name(code))
+      fields << ",\"turn\":" << turn++ << ",\"decision\":" << JsonLine::Quoted(MultiMatchCommandGate::Name(code))
              << ",\"value\":" << value << ",\"checkers\":[" << driver->GetCheckers(0).size() << ","
              << driver->GetCheckers(1).size() << "],\"hash\":\"" << std::hex << PoseHash(*driver) << "\"";
       lines.Write("turn_end", fields.str());
@@ -209,7 +196,7 @@ int RunOnlineMatchCommand(const CommandLine& options) {
     net.Init(
         level,
         [&session](const std::string& invitation) {
-          session.lines.Write("room_ready", ",\"invitation\":" + Quoted(invitation));
+          session.lines.Write("room_ready", ",\"invitation\":" + JsonLine::Quoted(invitation));
         },
         ready, fail);
   }

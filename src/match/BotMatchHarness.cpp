@@ -24,6 +24,7 @@
 #include "match/SingleMatchController.h"
 #include "match/Timer.h"
 #include "platform/engine/Engine.h"
+#include "platform/math/JsonLine.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/Rigidbody.h"
@@ -41,49 +42,6 @@
 namespace dd {
 
 namespace {
-
-
-std::string Number(double v) {
-  if (!std::isfinite(v)) return "null";
-  char text[32];
-  std::snprintf(text, sizeof text, "%.5g", v);
-  return text;
-}
-
-// One JSON object a line, fields in the order they are added.
-class JsonLine {
- public:
-  JsonLine(const char* event, int64_t frame) { text_ << "{\"event\":\"" << event << "\",\"frame\":" << frame; }
-  JsonLine& Int(const char* key, int64_t v) {
-    text_ << ",\"" << key << "\":" << v;
-    return *this;
-  }
-  JsonLine& Text(const char* key, const char* v) {
-    text_ << ",\"" << key << "\":\"" << v << "\"";
-    return *this;
-  }
-  JsonLine& Vec(const char* key, Vector3 v) {
-    text_ << ",\"" << key << "\":[" << Number(v.x) << "," << Number(v.y) << "," << Number(v.z) << "]";
-    return *this;
-  }
-  JsonLine& Pair(const char* key, int a, int b) {
-    text_ << ",\"" << key << "\":[" << a << "," << b << "]";
-    return *this;
-  }
-  void WriteTo(std::ostream& out) { out << text_.str() << "}\n"; }
-
- private:
-  std::ostringstream text_;
-};
-
-const char* StateName(MatchController::State s) {
-  switch (s) {
-    case MatchController::State::Completed: return "completed";
-    case MatchController::State::Restarted: return "restarted";
-    case MatchController::State::Aborted: break;
-  }
-  return "aborted";
-}
 
 // Follows the match as a mode would and writes its story; also keeps the clocks the
 // stuck-run guards read.
@@ -114,15 +72,14 @@ class Story : public MatchObserver {
     Line("shot").Int("side", side).Int("checker", checker).Vec("vector", v).WriteTo(out_);
   }
   void TimeOut(int side) { Line("timeout").Int("side", side).WriteTo(out_); }
-  void Removed(Checker& c) {
-    Line("checker_removed").Int("side", c.type()).Int("checker", c.id).WriteTo(out_);
-  }
+  void Removed(Checker& c) { Line("checker_removed").Int("side", c.type()).Int("checker", c.id).WriteTo(out_); }
   void End(MatchController::State state, const Match& m) {
     ended = true;
     endState = state;
     JsonLine line = Line("match_end");
-    line.Text("state", StateName(state));
-    if (state == MatchController::State::Completed) line.Int("winner", m.GetWinner()).Pair("score", m.Wins(0), m.Wins(1));
+    line.Text("state", MatchController::StateName(state));
+    if (state == MatchController::State::Completed)
+      line.Int("winner", m.GetWinner()).Pair("score", m.Wins(0), m.Wins(1));
     line.Int("rounds", static_cast<int64_t>(m.rounds.size())).WriteTo(out_);
   }
 
@@ -138,7 +95,11 @@ class Story : public MatchObserver {
   JsonLine Line(const char* event) { return JsonLine(event, engine_.time().frameCount); }
   void RoundEnd(const Match::Round& round) {
     inTurn = false;
-    Line("round_end").Int("round", round.id).Int("winner", round.winner()).Int("checkers", round.checkers).WriteTo(out_);
+    Line("round_end")
+        .Int("round", round.id)
+        .Int("winner", round.winner())
+        .Int("checkers", round.checkers)
+        .WriteTo(out_);
   }
 
   Engine& engine_;
@@ -165,7 +126,8 @@ BotMatchHarness::Assets BotMatchHarness::LoadAssets(const std::string& dir, cons
   a.settings = GameSettings::LoadFile(dir + "/settings.json", log);
   a.checker = CheckerTemplate::ParseFile(dir + "/checker.json", log);
   a.bot = BotDesign::ParseFile(dir + "/bot.json", log);
-  a.table = LayoutLoader::ParseFile(dir + "/layouts.json", LayoutLoader::FromSettings(a.settings, a.checker.radius), log);
+  a.table =
+      LayoutLoader::ParseFile(dir + "/layouts.json", LayoutLoader::FromSettings(a.settings, a.checker.radius), log);
   return a;
 }
 
@@ -193,9 +155,10 @@ std::string BotMatchHarness::CheckOptions(const Options& o, Playground& table, f
   if (o.layout < 0 || o.layout >= layouts)
     return "--layout " + std::to_string(o.layout) + ": the table has layouts 0 to " + std::to_string(layouts - 1);
   if (!(o.frameSeconds > 0.0f && o.frameSeconds <= 1.0f))
-    return "frame duration " + Number(o.frameSeconds) + ": must be above 0 and at most 1 second";
+    return "frame duration " + JsonLine::Number(o.frameSeconds) + ": must be above 0 and at most 1 second";
   if (!(o.timeLimit > 0.0f) || !std::isfinite(o.timeLimit))
-    return "time limit " + Number(o.timeLimit) + ": must be positive, or a bot without a shot never ends its turn";
+    return "time limit " + JsonLine::Number(o.timeLimit) +
+           ": must be positive, or a bot without a shot never ends its turn";
   table.InitScheme(o.layout);
   // The spots are read with the layout active; its elements stay off until the first
   // round, so the dice roll on a clear table.
@@ -235,8 +198,8 @@ std::string BotMatchHarness::CheckOptions(const Options& o, Playground& table, f
       if (dx * dx + dz * dz < 4.0f * r * r)
         return "--checkers " + std::to_string(o.checkers) + " --rounds " + std::to_string(o.rounds) +
                ": checkers would start on top of each other (side " + std::to_string(a.side) + " checker " +
-               std::to_string(a.index) + " and side " + std::to_string(b.side) + " checker " +
-               std::to_string(b.index) + ")";
+               std::to_string(a.index) + " and side " + std::to_string(b.side) + " checker " + std::to_string(b.index) +
+               ")";
     }
   // Rows that move with the wins must stay on their own half: measured along the way
   // side 0's row moves, every row of side 0 must end a disc short of every row of
@@ -324,16 +287,16 @@ int BotMatchHarness::Run(const Options& options, std::ostream& out, std::ostream
     Listen(*players.back(), story);
   }
   if (!(options.timeLimit > longestThought)) {
-    errors << "error: the time limit (" << Number(options.timeLimit) << " s) must exceed the bots' thinking time ("
-           << Number(longestThought) << " s)\n";
+    errors << "error: the time limit (" << JsonLine::Number(options.timeLimit)
+           << " s) must exceed the bots' thinking time (" << JsonLine::Number(longestThought) << " s)\n";
     return kBadInput;
   }
   driver.onCheckerRemoved.Subscribe([&story](Checker& c) { story.Removed(c); });
   driver.onShotTaken.Subscribe([&story](int side, int checker, Vector3 v) { story.Shot(side, checker, v); });
   driver.onTurnCompleted.Subscribe([&story] { story.inTurn = false; });
 
-  driver.Init(config, &table, [&story](MatchController::State s, const Match& m) { story.End(s, m); }, players,
-              &story);
+  driver.Init(
+      config, &table, [&story](MatchController::State s, const Match& m) { story.End(s, m); }, players, &story);
   story.match = driver.match();
 
   const auto wallStart = std::chrono::steady_clock::now();
@@ -349,18 +312,18 @@ int BotMatchHarness::Run(const Options& options, std::ostream& out, std::ostream
     const double now = engine.time().time;
     const Match* m = driver.match();
     if (m && !m->round() && now > options.maxRollSeconds)
-      return stuck("the dice did not decide the first side within " + Number(options.maxRollSeconds) + " s");
+      return stuck("the dice did not decide the first side within " + JsonLine::Number(options.maxRollSeconds) + " s");
     if (story.inTurn && now - story.turnStart > options.maxTurnSeconds)
       return stuck("turn " + std::to_string(story.turns) + " did not settle within " +
-                   Number(options.maxTurnSeconds) + " s");
+                   JsonLine::Number(options.maxTurnSeconds) + " s");
     if (now > options.maxMatchSeconds)
-      return stuck("the match was not decided within " + Number(options.maxMatchSeconds) + " s");
+      return stuck("the match was not decided within " + JsonLine::Number(options.maxMatchSeconds) + " s");
   }
   const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
-  errors << "bot-vs-bot: " << story.turns << " turns, " << Number(engine.time().time) << " s simulated in "
-         << Number(wall) << " s\n";
+  errors << "bot-vs-bot: " << story.turns << " turns, " << JsonLine::Number(engine.time().time) << " s simulated in "
+         << JsonLine::Number(wall) << " s\n";
   if (story.endState != MatchController::State::Completed) {
-    errors << "error: the match ended without a result (" << StateName(story.endState) << ")\n";
+    errors << "error: the match ended without a result (" << MatchController::StateName(story.endState) << ")\n";
     return kStuck;
   }
   return kDone;

@@ -6,6 +6,18 @@
 
 namespace dd {
 
+const char* MatchController::StateName(State state) {
+  switch (state) {
+    case State::Completed:
+      return "completed";
+    case State::Restarted:
+      return "restarted";
+    case State::Aborted:
+      break;
+  }
+  return "aborted";
+}
+
 MatchObserver* MatchController::observer() const {
   if (observerTracked_) {
     auto life = observerLife_.lock();

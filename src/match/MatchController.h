@@ -33,6 +33,8 @@ class MatchController : public Component {
  public:
   // How a driver reports the end of a match to the mode.
   enum class State { Aborted = 0, Completed = 1, Restarted = 2 };
+  // "completed", "restarted" or "aborted", as machine-readable lines name the end.
+  static const char* StateName(State state);
 
   // What a mode asks of a match.
   class Config {
@@ -53,7 +55,7 @@ class MatchController : public Component {
   // Every shot the gate let through, as it was struck: (side, checker id, shot with its
   // strength cut to 1).
   Event<int, int, Vector3> onShotTaken;
-  Ref<UIGameScreen> gameScreen;      // the in-match screen, wired by the scene
+  Ref<UIGameScreen> gameScreen;  // the in-match screen, wired by the scene
 
   // The current match; none before a driver starts one.
   Match* match() const { return match_.get(); }

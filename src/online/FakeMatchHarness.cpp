@@ -17,6 +17,7 @@
 #include "online/FakeMatchControllerSetup.h"
 #include "platform/audio/AudioDevice.h"
 #include "platform/engine/Engine.h"
+#include "platform/math/JsonLine.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "shell/AssetPaths.h"
 #include "table/Checker.h"
@@ -25,69 +26,15 @@
 namespace dd {
 namespace {
 
-std::string Number(double v) {
-  if (!std::isfinite(v)) return "null";
-  char text[32];
-  std::snprintf(text, sizeof text, "%.5g", v);
-  return text;
-}
-
-class JsonLine {
- public:
-  JsonLine(const char* event, int64_t frame) { text_ << "{\"event\":\"" << event << "\",\"frame\":" << frame; }
-  JsonLine& Int(const char* key, int64_t v) {
-    text_ << ",\"" << key << "\":" << v;
-    return *this;
-  }
-  JsonLine& Hex(const char* key, uint64_t v) {
-    char text[24];
-    std::snprintf(text, sizeof text, "%016llx", static_cast<unsigned long long>(v));
-    return Text(key, text);
-  }
-  JsonLine& Text(const char* key, const std::string& v) {
-    text_ << ",\"" << key << "\":\"" << v << "\"";
-    return *this;
-  }
-  JsonLine& Vec(const char* key, Vector3 v) {
-    text_ << ",\"" << key << "\":[" << Number(v.x) << "," << Number(v.y) << "," << Number(v.z) << "]";
-    return *this;
-  }
-  JsonLine& Pair(const char* key, int a, int b) {
-    text_ << ",\"" << key << "\":[" << a << "," << b << "]";
-    return *this;
-  }
-  void WriteTo(std::ostream& out) { out << text_.str() << "}\n"; }
-
- private:
-  std::ostringstream text_;
-};
-
-const char* StateName(MatchController::State s) {
-  switch (s) {
-    case MatchController::State::Completed:
-      return "completed";
-    case MatchController::State::Restarted:
-      return "restarted";
-    case MatchController::State::Aborted:
-      break;
-  }
-  return "aborted";
-}
-
-// FNV-1a over integers: the same poses give the same hash on any machine.
+// Poses in integer thousandths, so the same poses give the same hash on any machine.
 class PoseHash {
  public:
-  void Add(int64_t v) {
-    for (int i = 0; i < 8; ++i) {
-      hash_ ^= static_cast<uint64_t>(v >> (8 * i)) & 0xffu;
-      hash_ *= 0x100000001b3ull;
-    }
-  }
-  void Add(float v) { Add(static_cast<int64_t>(std::llround(static_cast<double>(v) * 1000.0))); }
-  uint64_t value() const { return hash_; }
+  void Add(int64_t v) { hash_.Add(v); }
+  void Add(float v) { hash_.Add(static_cast<int64_t>(std::llround(static_cast<double>(v) * 1000.0))); }
+  uint64_t value() const { return hash_.value(); }
 
  private:
-  uint64_t hash_ = 0xcbf29ce484222325ull;
+  Fnv1a64 hash_;
 };
 
 // Follows the match as the multiplayer flow would and writes its story.
@@ -143,7 +90,7 @@ class Story : public MatchObserver {
     ended = true;
     endState = state;
     JsonLine line = Line("match_end");
-    line.Text("state", StateName(state));
+    line.Text("state", MatchController::StateName(state));
     const Match::Round* last = m.round();
     const int winner = last ? last->winner() : Match::Round::draw;
     line.Int("winner", winner);
@@ -175,7 +122,8 @@ class Story : public MatchObserver {
 
 int FakeMatchHarness::Run(const Options& options, std::ostream& out, std::ostream& errors) {
   if (!(options.frameSeconds > 0.0f && options.frameSeconds <= 1.0f)) {
-    errors << "error: frame duration " << Number(options.frameSeconds) << ": must be above 0 and at most 1 second\n";
+    errors << "error: frame duration " << JsonLine::Number(options.frameSeconds)
+           << ": must be above 0 and at most 1 second\n";
     return kBadInput;
   }
   auto audio = AudioDevice::Open(false, [](const std::string&) {});
@@ -235,14 +183,14 @@ int FakeMatchHarness::Run(const Options& options, std::ostream& out, std::ostrea
   while (!story.ended) {
     engine.Frame(options.frameSeconds);
     if (engine.time().time > options.maxMatchSeconds) {
-      errors << "error: the match was not decided within " << Number(options.maxMatchSeconds) << " s at frame "
-             << engine.time().frameCount << "\n";
+      errors << "error: the match was not decided within " << JsonLine::Number(options.maxMatchSeconds)
+             << " s at frame " << engine.time().frameCount << "\n";
       return kStuck;
     }
   }
-  errors << "fake: " << story.turns << " turns, " << Number(engine.time().time) << " s simulated\n";
+  errors << "fake: " << story.turns << " turns, " << JsonLine::Number(engine.time().time) << " s simulated\n";
   if (story.endState != MatchController::State::Completed) {
-    errors << "error: the match ended without a result (" << StateName(story.endState) << ")\n";
+    errors << "error: the match ended without a result (" << MatchController::StateName(story.endState) << ")\n";
     return kStuck;
   }
   return kDone;
