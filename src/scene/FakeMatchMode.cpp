@@ -137,36 +137,11 @@ void FakeMatchMode::ShowSoundTabs() {
 }
 
 void FakeMatchMode::WireTouches() {
-  if (!gameScreen_ || !router || !gameScreen_->inputSurface) return;
-  UIInputSurface& surface = *gameScreen_->inputSurface;
-  Ref<ElementsController> r(router);
-  surface.onPointerDown.Subscribe([r](int id, Vector2 p) {
-    if (r) r->OnPointerDown(id, p);
-  });
-  surface.onBeginDrag.Subscribe([r](int id, Vector2 p) {
-    if (r) r->OnBeginDrag(id, p);
-  });
-  surface.onDrag.Subscribe([r](int id, Vector2 p) {
-    if (r) r->OnDrag(id, p);
-  });
-  surface.onEndDrag.Subscribe([r](int id, Vector2 p) {
-    if (r) r->OnEndDrag(id, p);
-  });
-  surface.onPointerUp.Subscribe([r](int id, Vector2 p) {
-    if (r) r->OnPointerUp(id, p);
-  });
-  surface.onPointerCancel.Subscribe([r](int id) {
-    if (r) r->OnPointerCancel(id);
-  });
+  if (gameScreen_ && router && gameScreen_->inputSurface)
+    LocalMatchParts::ConnectTouches(*gameScreen_->inputSurface, *router);
 }
 
-void FakeMatchMode::Update() {
-  // The router measures its safe dragging area on the screen it is shown on.
-  if (!router) return;
-  if (Input* input = engine().services().Get<Input>())
-    if (input->screenWidth() > 0 && input->screenHeight() > 0)
-      router->SetScreenSize({static_cast<float>(input->screenWidth()), static_cast<float>(input->screenHeight())});
-}
+void FakeMatchMode::Update() { LocalMatchParts::FollowScreenSize(engine(), router); }
 
 void FakeMatchMode::ClearSides() {
   if (human_) engine().Destroy(human_->gameObject());

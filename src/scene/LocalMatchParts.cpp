@@ -77,28 +77,7 @@ void LocalMatchParts::Build(Engine& engine, GameObject& owner, const std::string
 }
 
 void LocalMatchParts::Wire(Component& mode) {
-  if (gameScreen && router && gameScreen->inputSurface) {
-    UIInputSurface& surface = *gameScreen->inputSurface;
-    Ref<ElementsController> r(router);
-    surface.onPointerDown.Subscribe([r](int id, Vector2 p) {
-      if (r) r->OnPointerDown(id, p);
-    });
-    surface.onBeginDrag.Subscribe([r](int id, Vector2 p) {
-      if (r) r->OnBeginDrag(id, p);
-    });
-    surface.onDrag.Subscribe([r](int id, Vector2 p) {
-      if (r) r->OnDrag(id, p);
-    });
-    surface.onEndDrag.Subscribe([r](int id, Vector2 p) {
-      if (r) r->OnEndDrag(id, p);
-    });
-    surface.onPointerUp.Subscribe([r](int id, Vector2 p) {
-      if (r) r->OnPointerUp(id, p);
-    });
-    surface.onPointerCancel.Subscribe([r](int id) {
-      if (r) r->OnPointerCancel(id);
-    });
-  }
+  if (gameScreen && router && gameScreen->inputSurface) ConnectTouches(*gameScreen->inputSurface, *router);
   if (!driver || !gameScreen) return;
   Ref<SingleMatchController> d(driver);
   Ref<UIGameScreen> screen(gameScreen);
@@ -132,7 +111,9 @@ void LocalMatchParts::UpdateLocalization() {
   if (resultScreen) resultScreen->UpdateLocalization();
 }
 
-void LocalMatchParts::FollowScreenSize(Engine& engine) {
+void LocalMatchParts::FollowScreenSize(Engine& engine) { FollowScreenSize(engine, router); }
+
+void LocalMatchParts::FollowScreenSize(Engine& engine, ElementsController* router) {
   if (!router) return;
   if (Input* input = engine.services().Get<Input>())
     if (input->screenWidth() > 0 && input->screenHeight() > 0)
@@ -162,6 +143,28 @@ ManualController::Screen LocalMatchParts::ScreenCalls(UIGameScreen& screen, Elem
     if (s) s->timerView.Hide();
   };
   return calls;
+}
+
+void LocalMatchParts::ConnectTouches(UIInputSurface& surface, ElementsController& router) {
+  Ref<ElementsController> r(&router);
+  surface.onPointerDown.Subscribe([r](int id, Vector2 p) {
+    if (r) r->OnPointerDown(id, p);
+  });
+  surface.onBeginDrag.Subscribe([r](int id, Vector2 p) {
+    if (r) r->OnBeginDrag(id, p);
+  });
+  surface.onDrag.Subscribe([r](int id, Vector2 p) {
+    if (r) r->OnDrag(id, p);
+  });
+  surface.onEndDrag.Subscribe([r](int id, Vector2 p) {
+    if (r) r->OnEndDrag(id, p);
+  });
+  surface.onPointerUp.Subscribe([r](int id, Vector2 p) {
+    if (r) r->OnPointerUp(id, p);
+  });
+  surface.onPointerCancel.Subscribe([r](int id) {
+    if (r) r->OnPointerCancel(id);
+  });
 }
 
 }  // namespace dd

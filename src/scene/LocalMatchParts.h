@@ -15,6 +15,7 @@ class MatchScoreboard;
 class SingleMatchController;
 class Transform;
 class UIGameScreen;
+class UIInputSurface;
 class UIPauseScreen;
 class UIResultScreen;
 
@@ -48,6 +49,10 @@ struct LocalMatchParts {
   // The calls through which a person's side talks to `screen` (each skipped once the
   // screen is gone), for any mode that plays a person on the game screen.
   static ManualController::Screen ScreenCalls(UIGameScreen& screen, ElementsController* router);
+  // The game screen's touch surface feeds the table's router (each call skipped once
+  // the router is gone).
+  static void ConnectTouches(UIInputSurface& surface, ElementsController& router);
+  static void FollowScreenSize(Engine& engine, ElementsController* router);
 };
 
 }  // namespace dd
