@@ -401,6 +401,7 @@ void MultiMatchController::ApplyDecision(int32_t code, int32_t value) {
   using Kind = TurnJudge::Outcome::Kind;
   decisionTaken_ = true;
   if (BoosterController* b = boosterController.get()) b->CloseTurn();
+  HoldRestPoses();
   onDecision.Invoke(code, value);
   if (code == NEXT_TURN) return Apply({Kind::NextTurn, value});
   if (code == NEXT_ROUND) {
@@ -448,6 +449,15 @@ void MultiMatchController::ApplyRestRecord(const RigidbodyData& record) {
     if (c->inGame()) c->Move(record.position, record.rotation);  // leaves: reported as any departure
     pieces().Drop(*c);
   }
+}
+
+void MultiMatchController::HoldRestPoses() {
+  // The records arrive over several frames when the network is slow, and the follower's
+  // table runs on meanwhile: a piece placed early can be nudged by one still moving
+  // towards its own record. At the decision every piece in play stands where the
+  // shooter's record put it, on both devices, so the next turn starts from one table.
+  for (size_t i = 0; i < stream_->elements.size() && i < restRecords_.size(); ++i)
+    if (Checker* c = stream_->elements[i].checker(); c && c->inGame()) PlaceAt(*c, restRecords_[i]);
 }
 
 // ---------------------------------------------------------------- leaving

@@ -124,6 +124,7 @@ class MultiMatchController : public RoundDriver, public SynchronizerUser {
   void AbortMatch();
   void OnMineExploded(Mine& mine, const std::vector<Checker*>& targets);
   void ApplyDecision(int32_t code, int32_t value);
+  void HoldRestPoses();
   void ApplyHit(int32_t index);
   void ApplyExploded(int32_t value);
   void ApplyRestRecord(const RigidbodyData& record);
