@@ -55,10 +55,7 @@ UIAdOverlay& BuildAdOverlay(Engine& engine, Transform& uiRoot, const UiTheme& th
   Image& backdrop = ui.Overlay(canvas.transform());
   backdrop.color = Color{0.02f, 0.03f, 0.08f, 1.0f};
 
-  RectTransform& frame = ui.Stretch(canvas.transform(), "SafeFrame");
-  auto& safe = canvas.AddComponent<UISafeAreaController>();
-  safe.view = &RectTransform::Ensure(canvas);
-  safe.elements.push_back({&frame});
+  RectTransform& frame = ui.SafeFrame(canvas);
   Transform& f = frame.transform();
 
   RectTransform& stage = ui.Stretch(f, "Stage", 32, 230, 32, 130);

@@ -7,6 +7,9 @@
 #include "platform/canvas/Outline.h"
 #include "platform/canvas/RectTransform.h"
 #include "platform/engine/Engine.h"
+#include "ui/UIController.h"
+#include "ui/UINavigationController.h"
+#include "ui/UISafeAreaController.h"
 #include "ui/UIScaleManager.h"
 #include "ui/UITextButton.h"
 
@@ -156,6 +159,18 @@ UIDynamicLabel UIBuilder::Pill(Transform& parent, const std::string& name, Vecto
   label.dynamicWidth = {true, padding};
   label.label = &text;
   return label;
+}
+
+RectTransform& UIBuilder::SafeFrame(GameObject& canvas) {
+  RectTransform& frame = Stretch(canvas.transform(), "SafeFrame");
+  auto& safe = canvas.AddComponent<UISafeAreaController>();
+  safe.view = &RectTransform::Ensure(canvas);
+  safe.elements.push_back({&frame});
+  return frame;
+}
+
+void UIBuilder::Host(UIController& screen, Transform& uiRoot) {
+  if (auto* nav = uiRoot.gameObject().GetComponent<UINavigationController>()) screen.rootControler = nav;
 }
 
 }  // namespace dd

@@ -16,6 +16,7 @@ class RectTransform;
 class Transform;
 class UITextButton;
 class UICustomButton;
+class UIController;
 
 // Builds the pieces every screen is made of, in the theme's look. Positions are
 // anchored positions in canvas units against the given anchor of the parent.
@@ -31,19 +32,19 @@ class UIBuilder {
   GameObject& Canvas(Transform& uiRoot, const std::string& name, int sortingOrder);
   RectTransform& Rect(Transform& parent, const std::string& name, Vector2 anchor, Vector2 position, Vector2 size);
   // Stretched over the parent with the given insets (left, bottom, right, top).
-  RectTransform& Stretch(Transform& parent, const std::string& name, float left = 0, float bottom = 0,
-                         float right = 0, float top = 0);
+  RectTransform& Stretch(Transform& parent, const std::string& name, float left = 0, float bottom = 0, float right = 0,
+                         float top = 0);
   Image& Picture(Transform& parent, const std::string& name, Vector2 anchor, Vector2 position, Vector2 size,
                  const SpritePtr& sprite, Color color);
   // A full-screen dim layer that swallows every press below it.
   Image& Overlay(Transform& parent);
   // The theme's gradient panel with a soft drop shadow and a thin rim.
   RectTransform& Panel(Transform& parent, const std::string& name, Vector2 anchor, Vector2 position, Vector2 size);
-  Text& Label(Transform& parent, const std::string& name, Vector2 anchor, Vector2 position, Vector2 size,
-              int fontSize, Color color, Text::Anchor alignment = Text::Anchor::MiddleCenter, bool bold = false);
+  Text& Label(Transform& parent, const std::string& name, Vector2 anchor, Vector2 position, Vector2 size, int fontSize,
+              Color color, Text::Anchor alignment = Text::Anchor::MiddleCenter, bool bold = false);
   // A rounded button with a bold label and a darker bottom lip.
-  UITextButton& TextButton(Transform& parent, const std::string& name, Vector2 anchor, Vector2 position,
-                           Vector2 size, Color fill, Color textColor);
+  UITextButton& TextButton(Transform& parent, const std::string& name, Vector2 anchor, Vector2 position, Vector2 size,
+                           Color fill, Color textColor);
   // A round button carrying an icon; `T` is the button kind.
   template <class T>
   T& RoundButton(Transform& parent, const std::string& name, Vector2 anchor, Vector2 position, float diameter,
@@ -51,6 +52,11 @@ class UIBuilder {
   // A self-sizing pill behind a text (the background grows with the text's width).
   UIDynamicLabel Pill(Transform& parent, const std::string& name, Vector2 anchor, Vector2 position, float height,
                       int fontSize, Color fill, Color textColor, float padding = 56);
+  // A frame stretched over `canvas` and kept clear of notches by the canvas's safe-area
+  // controller: what a screen hangs in it never sits under a camera cut-out.
+  RectTransform& SafeFrame(GameObject& canvas);
+  // Puts `screen` on the navigation stack of `uiRoot`, when the root has one.
+  static void Host(UIController& screen, Transform& uiRoot);
 
  private:
   GameObject& ButtonObject(Transform& parent, const std::string& name, Vector2 anchor, Vector2 position, Vector2 size,
@@ -68,8 +74,8 @@ class UIBuilder {
 namespace dd {
 
 template <class T>
-T& UIBuilder::RoundButton(Transform& parent, const std::string& name, Vector2 anchor, Vector2 position,
-                          float diameter, Color fill) {
+T& UIBuilder::RoundButton(Transform& parent, const std::string& name, Vector2 anchor, Vector2 position, float diameter,
+                          Color fill) {
   return RoundButtonObject(parent, name, anchor, position, diameter, fill).AddComponent<T>();
 }
 

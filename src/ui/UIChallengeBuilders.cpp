@@ -37,10 +37,6 @@ constexpr int kColumns = 4;
 constexpr float kCell = 140, kGap = 30;
 constexpr int kMaxDots = 8;
 
-void Host(UIController& screen, Transform& uiRoot) {
-  if (auto* nav = uiRoot.gameObject().GetComponent<UINavigationController>()) screen.rootControler = nav;
-}
-
 Image* ImageOf(Transform& button, int child) {
   return child < button.childCount() ? button.GetChild(child)->gameObject().GetComponent<Image>() : nullptr;
 }
@@ -103,11 +99,8 @@ UIChallengesScreen& BuildChallengesScreen(Engine& engine, Transform& uiRoot, con
   UIBuilder ui(engine, theme);
   GameObject& canvas = ui.Canvas(uiRoot, "ChallengesScreen", UISortOrder::kScreen);
   auto& screen = canvas.AddComponent<UIChallengesScreen>();
-  Host(screen, uiRoot);
-  RectTransform& frame = ui.Stretch(canvas.transform(), "SafeFrame");
-  auto& safe = canvas.AddComponent<UISafeAreaController>();
-  safe.view = &RectTransform::Ensure(canvas);
-  safe.elements.push_back({&frame});
+  UIBuilder::Host(screen, uiRoot);
+  RectTransform& frame = ui.SafeFrame(canvas);
 
   const int perPage = std::max(1, buttonsPerPage);
   const int rows = (perPage + kColumns - 1) / kColumns;

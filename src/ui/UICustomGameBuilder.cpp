@@ -51,11 +51,8 @@ UICustomGameScreen& BuildCustomGameScreen(Engine& engine, Transform& uiRoot, con
   UIBuilder ui(engine, theme);
   GameObject& canvas = ui.Canvas(uiRoot, "CustomGameScreen", UISortOrder::kScreen);
   auto& screen = canvas.AddComponent<UICustomGameScreen>();
-  if (auto* nav = uiRoot.gameObject().GetComponent<UINavigationController>()) screen.rootControler = nav;
-  RectTransform& frame = ui.Stretch(canvas.transform(), "SafeFrame");
-  auto& safe = canvas.AddComponent<UISafeAreaController>();
-  safe.view = &RectTransform::Ensure(canvas);
-  safe.elements.push_back({&frame});
+  UIBuilder::Host(screen, uiRoot);
+  RectTransform& frame = ui.SafeFrame(canvas);
 
   auto& layout = canvas.AddComponent<UIOrientationLayout>();
   // Below the player panel, which stays over the menus.

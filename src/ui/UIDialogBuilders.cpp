@@ -22,10 +22,6 @@ constexpr Vector2 kCenter{0.5f, 0.5f};
 constexpr Vector2 kTop{0.5f, 1.0f};
 constexpr Vector2 kBottom{0.5f, 0.0f};
 
-void Host(UIController& screen, Transform& uiRoot) {
-  if (auto* nav = uiRoot.gameObject().GetComponent<UINavigationController>()) screen.rootControler = nav;
-}
-
 // The parts every question and message shares: a dimmed backdrop, a panel, a title
 // pill over its top edge and a wrapped body text.
 struct QuestionParts {
@@ -73,7 +69,7 @@ UIConfirmScreen& BuildConfirmScreen(Engine& engine, Transform& uiRoot, const UiT
   UIBuilder ui(engine, theme);
   GameObject& canvas = ui.Canvas(uiRoot, "ConfirmScreen", UISortOrder::kScreen);
   auto& screen = canvas.AddComponent<UIConfirmScreen>();
-  Host(screen, uiRoot);
+  UIBuilder::Host(screen, uiRoot);
   QuestionParts parts = Question(ui, canvas, {600, 480});
   screen.header = parts.header;
   screen.content = parts.content;
@@ -85,7 +81,7 @@ UIMessageDialog& BuildMessageDialog(Engine& engine, Transform& uiRoot, const UiT
   UIBuilder ui(engine, theme);
   GameObject& canvas = ui.Canvas(uiRoot, "MessageDialog", UISortOrder::kScreen);
   auto& screen = canvas.AddComponent<UIMessageDialog>();
-  Host(screen, uiRoot);
+  UIBuilder::Host(screen, uiRoot);
   QuestionParts parts = Question(ui, canvas, {600, 480});
   screen.header = parts.header;
   screen.content.label = parts.content;
@@ -97,7 +93,7 @@ UIProcessingScreen& BuildProcessingScreen(Engine& engine, Transform& uiRoot, con
   UIBuilder ui(engine, theme);
   GameObject& canvas = ui.Canvas(uiRoot, "ProcessingScreen", UISortOrder::kProcessing);
   auto& screen = canvas.AddComponent<UIProcessingScreen>();
-  Host(screen, uiRoot);
+  UIBuilder::Host(screen, uiRoot);
   ui.Overlay(canvas.transform());
   Image& ring = ui.Picture(canvas.transform(), "Ring", kCenter, {0, 90}, {120, 120}, theme.ring, theme.gold);
   ring.type = Image::Type::Filled;

@@ -39,20 +39,6 @@ constexpr Vector2 kBottomRight{1.0f, 0.0f};
 constexpr Color kOwnDisc{0.94f, 0.94f, 0.92f, 1.0f};
 constexpr Color kOpponentDisc{0.82f, 0.06f, 0.12f, 1.0f};
 
-void Host(UIController& screen, Transform& uiRoot) {
-  if (auto* nav = uiRoot.gameObject().GetComponent<UINavigationController>()) screen.rootControler = nav;
-}
-
-// Keeps the HUD clear of notches: everything but the touch surface hangs in a frame
-// inset by the safe area's top and bottom margins.
-Transform& SafeFrame(UIBuilder& ui, GameObject& canvas) {
-  RectTransform& frame = ui.Stretch(canvas.transform(), "SafeFrame");
-  auto& safe = canvas.AddComponent<UISafeAreaController>();
-  safe.view = &RectTransform::Ensure(canvas);
-  safe.elements.push_back({&frame});
-  return frame.transform();
-}
-
 void Outlined(Text& text, const UiTheme& theme, float distance = 2.0f) {
   auto& o = text.gameObject().AddComponent<Outline>();
   o.effectColor = theme.textOutline;
@@ -81,14 +67,14 @@ UIGameScreen& BuildGameScreen(Engine& engine, Transform& uiRoot, const UiTheme& 
   UIBuilder ui(engine, theme);
   GameObject& canvas = ui.Canvas(uiRoot, "GameScreen", UISortOrder::kGame);
   auto& screen = canvas.AddComponent<UIGameScreen>();
-  Host(screen, uiRoot);
+  UIBuilder::Host(screen, uiRoot);
 
   // Below every button: presses on the HUD never reach the table.
   RectTransform& surface = ui.Stretch(canvas.transform(), "TouchSurface");
   surface.gameObject().AddComponent<Image>().color = Color::clear();
   screen.inputSurface = &surface.gameObject().AddComponent<UIInputSurface>();
 
-  Transform& frame = SafeFrame(ui, canvas);
+  Transform& frame = ui.SafeFrame(canvas).transform();
 
   // Menu: a dark round chip with the pause sign.
   auto& menu = ui.RoundButton<UICustomButton>(frame, "MenuButton", kTopLeft, {78, -78}, 92, theme.chip);
@@ -173,7 +159,7 @@ UIPauseScreen& BuildPauseScreen(Engine& engine, Transform& uiRoot, const UiTheme
   UIBuilder ui(engine, theme);
   GameObject& canvas = ui.Canvas(uiRoot, "PauseScreen", UISortOrder::kScreen);
   auto& screen = canvas.AddComponent<UIPauseScreen>();
-  Host(screen, uiRoot);
+  UIBuilder::Host(screen, uiRoot);
   ui.Overlay(canvas.transform());
 
   const Vector2 withRestart{620, 760}, withoutRestart{620, 650};
@@ -224,7 +210,7 @@ UIWaitingScreen& BuildWaitingScreen(Engine& engine, Transform& uiRoot, const UiT
   UIBuilder ui(engine, theme);
   GameObject& canvas = ui.Canvas(uiRoot, "WaitingScreen", UISortOrder::kWaiting);
   auto& screen = canvas.AddComponent<UIWaitingScreen>();
-  Host(screen, uiRoot);
+  UIBuilder::Host(screen, uiRoot);
   Image& back = ui.Overlay(canvas.transform());
   back.color = {theme.panelBottom.r * 0.8f, theme.panelBottom.g * 0.8f, theme.panelBottom.b * 0.8f, 0.94f};
 

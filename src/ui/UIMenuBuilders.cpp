@@ -32,22 +32,9 @@ constexpr Vector2 kBottom{0.5f, 0.0f};
 constexpr Vector2 kTopLeft{0.0f, 1.0f};
 constexpr Vector2 kLeft{0.0f, 0.5f};
 
-void Host(UIController& screen, Transform& uiRoot) {
-  if (auto* nav = uiRoot.gameObject().GetComponent<UINavigationController>()) screen.rootControler = nav;
-}
-
 void Outlined(Text& text, const UiTheme& theme) {
   auto& o = text.gameObject().AddComponent<Outline>();
   o.effectColor = theme.textOutline;
-}
-
-// Everything but the backdrop hangs in a frame kept clear of notches.
-Transform& SafeFrame(UIBuilder& ui, GameObject& canvas) {
-  RectTransform& frame = ui.Stretch(canvas.transform(), "SafeFrame");
-  auto& safe = canvas.AddComponent<UISafeAreaController>();
-  safe.view = &RectTransform::Ensure(canvas);
-  safe.elements.push_back({&frame});
-  return frame.transform();
 }
 
 // A row of tabs under its header, the chosen one in full colour (it is the disabled
@@ -99,8 +86,8 @@ UIMainMenuScreen& BuildMainMenuScreen(Engine& engine, Transform& uiRoot, const U
   UIBuilder ui(engine, theme);
   GameObject& canvas = ui.Canvas(uiRoot, "MainMenuScreen", UISortOrder::kScreen);
   auto& screen = canvas.AddComponent<UIMainMenuScreen>();
-  Host(screen, uiRoot);
-  Transform& frame = SafeFrame(ui, canvas);
+  UIBuilder::Host(screen, uiRoot);
+  Transform& frame = ui.SafeFrame(canvas).transform();
 
   // Below the player panel, the table turning behind it. Sideways there is not the
   // height for one column: the buttons stand in two, the settings under them.
@@ -141,7 +128,7 @@ UISettingsScreen& BuildSettingsScreen(Engine& engine, Transform& uiRoot, const U
   UIBuilder ui(engine, theme);
   GameObject& canvas = ui.Canvas(uiRoot, "SettingsScreen", UISortOrder::kScreen);
   auto& screen = canvas.AddComponent<UISettingsScreen>();
-  Host(screen, uiRoot);
+  UIBuilder::Host(screen, uiRoot);
   ui.Overlay(canvas.transform());
 
   RectTransform& panel = ui.Panel(canvas.transform(), "Panel", kCenter, {0, 0}, {620, 640});
@@ -164,7 +151,7 @@ UIPlayerPanel& BuildPlayerPanel(Engine& engine, Transform& uiRoot, const UiTheme
   // settings dim it with everything else.
   GameObject& canvas = ui.Canvas(uiRoot, "PlayerPanel", UISortOrder::kScreen - 1);
   auto& panel = canvas.AddComponent<UIPlayerPanel>();
-  Transform& frame = SafeFrame(ui, canvas);
+  Transform& frame = ui.SafeFrame(canvas).transform();
 
   constexpr float kAvatar = 112, kTopY = -84;
   // The backdrop behind the counters, growing to the right from behind the avatar.

@@ -56,10 +56,7 @@ UIOpponentPanel& BuildOpponentPanel(Engine& engine, Transform& uiRoot, const UiT
   panel.canvas = canvas.GetComponent<Canvas>();
 
   // Clear of notches, like the rest of the HUD it stands in.
-  RectTransform& frame = ui.Stretch(canvas.transform(), "SafeFrame");
-  auto& safe = canvas.AddComponent<UISafeAreaController>();
-  safe.view = &RectTransform::Ensure(canvas);
-  safe.elements.push_back({&frame});
+  RectTransform& frame = ui.SafeFrame(canvas);
 
   // The game screen keeps this place free in online matches.
   Image& back = ui.Picture(frame.transform(), "Chip", kTopRight, {-130, -86}, {220, 128}, theme.pill, theme.chip);
