@@ -1,5 +1,6 @@
 #include "app/OnlineMatchCommand.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <iostream>
@@ -16,6 +17,8 @@
 #include "online/MultiMatchController.h"
 #include "online/NetworkingController.h"
 #include "online/RoomServiceSetup.h"
+#include "online/TurnBasedMatchController.h"
+#include "online/TurnPlayer.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/ShutdownSignal.h"
@@ -46,22 +49,25 @@ class Lines {
   const Engine& engine_;
 };
 
-// Every piece's rest pose in integer thousandths and its in-play flag, folded into one
-// number (FNV-1a): equal on both devices when their tables agree.
-uint64_t PoseHash(const MultiMatchController& driver) {
-  Fnv1a64 hash;
-  auto mix = [&hash](int64_t v) { hash.Add(v); };
-  const auto& records = driver.restRecords();
-  for (size_t i = 0; i < records.size(); ++i) {
-    const RigidbodyData& r = records[i];
-    for (int layer = 0; layer < 7; ++layer) mix(std::lround(r.GetParam(layer) * 1000.0f));
-    bool inPlay = false;
-    for (int side = 0; side < Match::sides; ++side)
-      for (const auto& c : driver.GetCheckers(side))
-        inPlay |= c.get() && driver.table().IndexOf(*c) == static_cast<int>(i);
-    mix(inPlay ? 1 : 0);
+// A level in the settings' dynamic levels (mines, moving elements) is streamed; every
+// other level replays recorded turns.
+bool IsStreamedLevel(const GameSettings& settings, int32_t level) {
+  const auto& dynamic = settings.multiplayer.dynamicLevels;
+  return std::find(dynamic.begin(), dynamic.end(), level) != dynamic.end();
+}
+
+OnlineRoundDriver& CreateDriver(Engine& engine, bool streamed) {
+  GameObject& go = engine.CreateGameObject(streamed ? "MultiMatchController" : "TurnBasedMatchController");
+  OnlineRoundDriver* driver = nullptr;
+  if (streamed) {
+    driver = &go.AddComponent<MultiMatchController>();
+  } else {
+    auto& replayed = go.AddComponent<TurnBasedMatchController>();
+    replayed.turnPlayer = &go.AddComponent<TurnPlayer>();
+    driver = &replayed;
   }
-  return hash.value();
+  driver->timer = &go.AddComponent<Timer>();
+  return *driver;
 }
 
 struct Session : MatchObserver {
@@ -74,7 +80,7 @@ struct Session : MatchObserver {
   bool announcedStart = false;
   NetworkingController* net = nullptr;
   Playground* table = nullptr;
-  MultiMatchController* driver = nullptr;
+  OnlineRoundDriver* driver = nullptr;
   std::vector<std::shared_ptr<Player>> sides;
   int turn = 0;
   bool failed = false;
@@ -84,8 +90,10 @@ struct Session : MatchObserver {
 
   void Start(int32_t level) {
     local = net->isMasterClient() ? 0 : 1;
-    lines.Write("match_ready",
-                ",\"level\":" + std::to_string(level) + ",\"driver\":\"stream\",\"side\":" + std::to_string(local));
+    const bool streamed = IsStreamedLevel(assets.settings, level);
+    driver = &CreateDriver(engine, streamed);
+    lines.Write("match_ready", ",\"level\":" + std::to_string(level) + ",\"driver\":\"" +
+                                   (streamed ? "stream" : "replay") + "\",\"side\":" + std::to_string(local));
     sides = {std::make_shared<Player>(0, 0), std::make_shared<Player>(1, 1)};
     auto& bot = engine.CreateGameObject("Bot").AddComponent<BotController>();
     assets.bot.Apply(bot);
@@ -112,9 +120,17 @@ struct Session : MatchObserver {
       std::ostringstream fields;
       fields << ",\"turn\":" << turn++ << ",\"decision\":" << JsonLine::Quoted(MultiMatchCommandGate::Name(code))
              << ",\"value\":" << value << ",\"checkers\":[" << driver->GetCheckers(0).size() << ","
-             << driver->GetCheckers(1).size() << "],\"hash\":\"" << std::hex << PoseHash(*driver) << "\"";
+             << driver->GetCheckers(1).size() << "],\"hash\":\"" << std::hex << driver->TableHash() << "\"";
       lines.Write("turn_end", fields.str());
     });
+    if (auto* replayed = dynamic_cast<TurnBasedMatchController*>(driver)) ListenReplays(*replayed);
+  }
+
+  void ListenReplays(TurnBasedMatchController& replayed) {
+    replayed.onReplayStart.Subscribe(
+        [this](int actor) { lines.Write("replay_start", ",\"piece\":" + std::to_string(actor)); });
+    replayed.onReplayEnd.Subscribe(
+        [this](int actor) { lines.Write("replay_end", ",\"piece\":" + std::to_string(actor)); });
   }
 
   // What the driver tells its mode.
@@ -141,11 +157,12 @@ struct Session : MatchObserver {
     const int winner = match.round() ? match.round()->winner() : -1;
     completed = state == MatchController::State::Completed;
     // What this device sent, for the figures of a match.
-    const MultiMatchController::Traffic& t = driver->traffic();
+    const OnlineRoundDriver::Traffic& t = driver->traffic();
     std::ostringstream sent;
     sent << ",\"sent\":{\"commands\":" << t.commands << ",\"records\":" << t.records
          << ",\"recordBytes\":" << t.recordBytes << ",\"streamUpdates\":" << t.streamUpdates
-         << ",\"streamBytes\":" << t.streamBytes << "}";
+         << ",\"streamBytes\":" << t.streamBytes << ",\"recordings\":" << t.recordings
+         << ",\"recordingBytes\":" << t.recordingBytes << "}";
     lines.Write("match_end", std::string(",\"state\":") + (completed ? "\"completed\"" : "\"aborted\"") +
                                  ",\"winner\":" + std::to_string(winner) + sent.str());
     ended = true;
@@ -180,9 +197,6 @@ int RunOnlineMatchCommand(const CommandLine& options) {
   net.version = MatchVersion(AssetsPath(), SceneConfig::LoadShipped(engine.log()).version);
   net.synchronizer = kSynchronizer;
   session.net = &net;
-  GameObject& driverObject = engine.CreateGameObject("MultiMatchController");
-  session.driver = &driverObject.AddComponent<MultiMatchController>();
-  session.driver->timer = &driverObject.AddComponent<Timer>();
   engine.Frame(kFrame);  // the controller registers the stream object's template
 
   auto ready = [&session](int32_t matchLevel) { session.Start(matchLevel); };
@@ -208,7 +222,7 @@ int RunOnlineMatchCommand(const CommandLine& options) {
     engine.Frame(kFrame);
     const double now = engine.time().unscaledTime;
     if (session.ended && now - session.endedAt >= kLingerSeconds) break;
-    if (!session.driver->match() && now >= kSearchSeconds) {
+    if ((!session.driver || !session.driver->match()) && now >= kSearchSeconds) {
       engine.log().Error("online: no opponent within " + std::to_string(static_cast<int>(kSearchSeconds)) + " s");
       session.failed = true;
     }

@@ -201,14 +201,14 @@ std::optional<std::vector<std::vector<TurnPlayer::KeyFrame>>> TurnPlayer::Decode
   return frames;
 }
 
-bool TurnPlayer::Play(std::span<const uint8_t> bytes, Callback onEnd) {
+bool TurnPlayer::Play(std::span<const uint8_t> bytes, Callback onEnd, Callback onBegin) {
   std::string error;
   auto frames = Decode(bytes, &error);
   if (!frames) {
     engine().log().Warning("TurnPlayer: refused a recording of " + std::to_string(bytes.size()) + " bytes: " + error);
     return false;
   }
-  Entry entry{std::move(*frames), std::move(onEnd), {}};
+  Entry entry{std::move(*frames), std::move(onEnd), std::move(onBegin), {}};
   if (state_ == State::Playing || !queue_.empty())
     queue_.push_back(std::move(entry));
   else
@@ -219,7 +219,7 @@ bool TurnPlayer::Play(std::span<const uint8_t> bytes, Callback onEnd) {
 void TurnPlayer::AfterReplays(Callback action) {
   if (!action) return;
   if (state_ == State::Playing || !queue_.empty())
-    queue_.push_back(Entry{{}, {}, std::move(action)});
+    queue_.push_back(Entry{{}, {}, {}, std::move(action)});
   else
     action();
 }
@@ -236,6 +236,7 @@ void TurnPlayer::Begin(Entry entry) {
   state_ = State::Playing;
   time_ = 0;
   SetImpactHandlers(true);
+  if (entry.onBegin) entry.onBegin();
 }
 
 void TurnPlayer::Update() {

@@ -102,8 +102,9 @@ class TurnPlayer : public Component {
                                                                   std::string* error = nullptr);
   // Replays a recording once it has been checked; false, with a log line and nothing
   // changed, when it is refused. While a replay runs or waits the recording waits
-  // behind it, in arrival order; `onEnd` runs when its own replay has ended.
-  bool Play(std::span<const uint8_t> bytes, Callback onEnd = {});
+  // behind it, in arrival order; `onBegin` runs when its own replay begins (the
+  // references are then the shot's start) and `onEnd` when it has ended.
+  bool Play(std::span<const uint8_t> bytes, Callback onEnd = {}, Callback onBegin = {});
   // Runs `action` once every recording queued before it has been replayed; at once
   // when nothing plays or waits. For commands that must wait for the replay.
   void AfterReplays(Callback action);
@@ -127,6 +128,7 @@ class TurnPlayer : public Component {
   struct Entry {
     std::vector<std::vector<KeyFrame>> frames;  // by actor
     Callback onEnd;
+    Callback onBegin;
     Callback action;  // set for a held command instead of a recording
   };
 
