@@ -44,7 +44,6 @@ class MultiMatchController : public OnlineRoundDriver, public SynchronizerUser {
 
   void FinishMatch(State state) override;
 
-  bool isViewOwner() const { return isViewOwner_; }
   // The round's pieces and moving elements as streamed; none before the driver wakes.
   const SyncStream* stream() const { return stream_.get(); }
   // By sync index, the last rest record of each piece this round, as sent (shooter) or

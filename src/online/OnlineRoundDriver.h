@@ -67,6 +67,8 @@ class OnlineRoundDriver : public RoundDriver {
 
   int id() const { return id_; }
   bool started() const { return started_; }
+  // This device is in turn: it shoots and decides (and, streamed, owns the stream).
+  bool isViewOwner() const { return isViewOwner_; }
   const Traffic& traffic() const { return traffic_; }
   // Every piece's pose where this turn left it, in integer thousandths, with its
   // in-play flag, folded into one number: equal on both devices at every decision.
