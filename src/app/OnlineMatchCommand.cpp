@@ -16,6 +16,7 @@
 #include "online/DataSynchronizer.h"
 #include "online/MultiMatchController.h"
 #include "online/NetworkingController.h"
+#include "online/OnlineLevelDesign.h"
 #include "online/RoomServiceSetup.h"
 #include "online/TurnBasedMatchController.h"
 #include "online/TurnPlayer.h"
@@ -54,6 +55,13 @@ class Lines {
 bool IsStreamedLevel(const GameSettings& settings, int32_t level) {
   const auto& dynamic = settings.multiplayer.dynamicLevels;
   return std::find(dynamic.begin(), dynamic.end(), level) != dynamic.end();
+}
+
+// A level whose layout one driver cannot carry stops the command before any match.
+bool LevelsPlayable(const GameSettings& settings, const Log& log) {
+  const std::vector<std::string> problems = OnlineLevelDesign::CheckAssets(settings, AssetsPath());
+  for (const std::string& p : problems) log.Error(p);
+  return problems.empty();
 }
 
 OnlineRoundDriver& CreateDriver(Engine& engine, bool streamed) {
@@ -188,6 +196,7 @@ int RunOnlineMatchCommand(const CommandLine& options) {
   physics.contactDistance = 0.02f;
   PhysicsWorld::Install(engine, physics);
   Session session(engine, BotMatchHarness::LoadAssets(AssetsPath(), engine.log()));
+  if (!LevelsPlayable(session.assets.settings, engine.log())) return 2;
   const int32_t level = options.level.value_or(session.assets.settings.multiplayer.dynamicLevels.empty()
                                                    ? 0
                                                    : session.assets.settings.multiplayer.dynamicLevels.front());
