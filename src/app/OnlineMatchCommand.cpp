@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
 #include <iostream>
 #include <memory>
 #include <sstream>
@@ -64,6 +67,14 @@ bool LevelsPlayable(const GameSettings& settings, const Log& log) {
   return problems.empty();
 }
 
+bool MakeFolder(const std::string& dir, const Log& log) {
+  std::error_code error;
+  std::filesystem::create_directories(dir, error);
+  if (!error && std::filesystem::is_directory(dir, error)) return true;
+  log.Error("--record-turns " + dir + ": not a folder this game can write to");
+  return false;
+}
+
 OnlineRoundDriver& CreateDriver(Engine& engine, bool streamed) {
   GameObject& go = engine.CreateGameObject(streamed ? "MultiMatchController" : "TurnBasedMatchController");
   OnlineRoundDriver* driver = nullptr;
@@ -91,6 +102,7 @@ struct Session : MatchObserver {
   OnlineRoundDriver* driver = nullptr;
   std::vector<std::shared_ptr<Player>> sides;
   int turn = 0;
+  std::string keepTurnsIn;  // --record-turns: the folder, or empty
   bool failed = false;
   bool ended = false;
   bool completed = false;
@@ -131,7 +143,29 @@ struct Session : MatchObserver {
              << driver->GetCheckers(1).size() << "],\"hash\":\"" << std::hex << driver->TableHash() << "\"";
       lines.Write("turn_end", fields.str());
     });
-    if (auto* replayed = dynamic_cast<TurnBasedMatchController*>(driver)) ListenReplays(*replayed);
+    if (auto* replayed = dynamic_cast<TurnBasedMatchController*>(driver)) {
+      ListenReplays(*replayed);
+      if (!keepTurnsIn.empty()) KeepTurns(*replayed);
+    }
+  }
+
+  // Each turn's recording, with its level and start, as a file of its own named by the
+  // turn it ends: the one `--replay` plays back to the same turn_end hash.
+  void KeepTurns(TurnBasedMatchController& replayed) {
+    replayed.onTurnRecorded.Subscribe([this](const TurnRecord& record) {
+      std::string error;
+      const auto bytes = record.Serialize(&error);
+      char name[32];
+      std::snprintf(name, sizeof name, "turn-%03d.ddturn", turn);
+      const std::string path = keepTurnsIn + "/" + name;
+      std::ofstream out(path, std::ios::binary | std::ios::trunc);
+      if (bytes) out.write(reinterpret_cast<const char*>(bytes->data()), static_cast<std::streamsize>(bytes->size()));
+      if (!bytes || !out) {
+        engine.log().Error(path + ": the turn could not be kept" + (error.empty() ? "" : ": " + error));
+        return;
+      }
+      lines.Write("turn_kept", ",\"turn\":" + std::to_string(turn) + ",\"file\":" + JsonLine::Quoted(path));
+    });
   }
 
   void ListenReplays(TurnBasedMatchController& replayed) {
@@ -197,6 +231,8 @@ int RunOnlineMatchCommand(const CommandLine& options) {
   PhysicsWorld::Install(engine, physics);
   Session session(engine, BotMatchHarness::LoadAssets(AssetsPath(), engine.log()));
   if (!LevelsPlayable(session.assets.settings, engine.log())) return 2;
+  if (options.recordTurns && !MakeFolder(*options.recordTurns, engine.log())) return 2;
+  session.keepTurnsIn = options.recordTurns.value_or("");
   const int32_t level = options.level.value_or(session.assets.settings.multiplayer.dynamicLevels.empty()
                                                    ? 0
                                                    : session.assets.settings.multiplayer.dynamicLevels.front());

@@ -139,6 +139,11 @@ void TurnPlayer::Init(std::vector<Checker*> checkers) {
   cursors_.assign(actors_.size(), 0);
 }
 
+void TurnPlayer::Init(std::vector<Checker*> checkers, const std::vector<Pose>& references) {
+  Init(std::move(checkers));
+  for (size_t i = 0; i < actors_.size() && i < references.size(); ++i) actors_[i].reference = references[i];
+}
+
 bool TurnPlayer::Record(int32_t index) {
   if (state_ == State::Playing || !queue_.empty()) {
     engine().log().Warning("TurnPlayer: no recording while the other side's shot is still being replayed");

@@ -80,6 +80,9 @@ class TurnPlayer : public Component {
 
   // The pieces of the round, in the same order on both devices; actor i is piece i.
   void Init(std::vector<Checker*> checkers);
+  // The same with the references given (a kept turn's start): a piece placed at a
+  // reference may read back a thousandth apart in its rotation, so they are not re-read.
+  void Init(std::vector<Checker*> checkers, const std::vector<Pose>& references);
   // Starts recording the shot of `actorIndex`. Refused (false) while a replay runs or
   // waits: this device must not shoot before it has seen the other's shot.
   bool Record(int32_t actorIndex);
