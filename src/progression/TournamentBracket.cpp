@@ -39,6 +39,20 @@ bool TournamentBracket::StoredStagesHalve() const {
   return true;
 }
 
+std::vector<TournamentBracket::SpotView> TournamentBracket::StageSpots(size_t stage, size_t spots) const {
+  std::vector<SpotView> views(spots);
+  if (stage >= record_.stages.size()) return views;
+  const auto& entrants = record_.stages[stage].participants;
+  const GameData::Tournament::Stage* next = stage + 1 < record_.stages.size() ? &record_.stages[stage + 1] : nullptr;
+  for (size_t j = 0; j < spots && j < entrants.size(); ++j) {
+    const int32_t p = entrants[j];
+    const Spot who = p == record_.player ? Spot::Player : Spot::Other;
+    views[j].kind = who;
+    views[j].connection = next && next->Contains(p) ? who : Spot::Empty;
+  }
+  return views;
+}
+
 bool TournamentBracket::Accepts(int32_t handedOutStage) const {
   return !record_.completed() && handedOutStage >= 0 && static_cast<size_t>(handedOutStage) == record_.stages.size();
 }

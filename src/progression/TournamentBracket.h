@@ -33,6 +33,17 @@ class TournamentBracket {
   // match never decides a second stage.
   bool Accepts(int32_t handedOutStage) const;
 
+  // How a spot of the bracket is drawn: empty, another entrant, or the player; its
+  // line toward the next stage likewise none, another's, or the player's.
+  enum class Spot : int32_t { Empty = 0, Other = 1, Player = 2 };
+  struct SpotView {
+    Spot kind = Spot::Empty;
+    Spot connection = Spot::Empty;
+  };
+  // The spots of stage view `stage`, `spots` of them (the screen's count for that
+  // stage): empty where the stage is not stored yet.
+  std::vector<SpotView> StageSpots(size_t stage, size_t spots) const;
+
   // Whether the stored stages are a bracket this size can hold: stage 0 of
   // `participants` entries, each later one half of the one before and within it.
   bool StoredStagesHalve() const;

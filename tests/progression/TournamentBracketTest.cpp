@@ -137,6 +137,27 @@ TEST(TournamentBracket, StoredStagesThatDoNotHalveAreClearedNotAdvanced) {
   }
 }
 
+TEST(TournamentBracket, SpotsShowThePlayerAndTheLinesOfWhoWentOn) {
+  GameData::Tournament record;
+  record.player = 2;
+  record.stages = {Stage{{0, 1, 2, 3}}, Stage{{1, 2}}};
+  const TournamentBracket bracket(record, 4);
+  using S = TournamentBracket::Spot;
+  const auto first = bracket.StageSpots(0, 4);
+  const std::vector<std::pair<S, S>> expected = {
+      {S::Other, S::Empty}, {S::Other, S::Other}, {S::Player, S::Player}, {S::Other, S::Empty}};
+  ASSERT_EQ(first.size(), 4u);
+  for (size_t j = 0; j < 4; ++j) {
+    EXPECT_EQ(first[j].kind, expected[j].first) << j;
+    EXPECT_EQ(first[j].connection, expected[j].second) << j;
+  }
+  const auto second = bracket.StageSpots(1, 2);
+  EXPECT_EQ(second[1].kind, S::Player);
+  EXPECT_EQ(second[1].connection, S::Empty);  // no final stored yet
+  for (const auto& spot : bracket.StageSpots(2, 1)) EXPECT_EQ(spot.kind, S::Empty);
+  EXPECT_EQ(bracket.StageSpots(0, 2).size(), 2u);  // a screen with fewer spots than entrants
+}
+
 TEST(TournamentBracket, TheSameSeedDrawsTheSameBracket) {
   auto draw = [] {
     Fixture f;
