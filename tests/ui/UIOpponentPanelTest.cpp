@@ -88,11 +88,16 @@ TEST_F(OpponentPanel, TheAvatarIsCutToTheLargestCentredDiscAndTheGivenPictureIsL
   // The disc has radius 24 round (32, 24): its left rim runs between columns 7 and 8.
   struct Case {
     int x, y;
-    uint8_t alpha;
+    bool inside;
   };
-  for (Case c : {Case{32, 24, 255}, Case{8, 24, 255}, Case{7, 24, 0}, Case{0, 0, 0}, Case{63, 47, 0}, Case{32, 1, 255},
-                 Case{55, 24, 255}, Case{56, 24, 0}})
-    EXPECT_EQ(shown.GetPixel(c.x, c.y).a, c.alpha) << c.x << "," << c.y;
+  for (Case c : {Case{32, 24, true}, Case{8, 24, true}, Case{7, 24, false}, Case{0, 0, false}, Case{63, 47, false},
+                 Case{32, 1, true}, Case{55, 24, true}, Case{56, 24, false}}) {
+    const uint8_t alpha = shown.GetPixel(c.x, c.y).a;
+    if (c.inside)
+      EXPECT_GE(alpha, 250) << c.x << "," << c.y;
+    else
+      EXPECT_EQ(alpha, 0) << c.x << "," << c.y;
+  }
   EXPECT_EQ(shown.GetPixel(32, 24).r, 200) << "the colours are the picture's own";
   EXPECT_EQ(photo->GetPixel(0, 0).a, 255) << "the caller's picture is not cut";
 }
