@@ -245,18 +245,19 @@ UIWaitingScreen& BuildWaitingScreen(Engine& engine, Transform& uiRoot, const UiT
                               Text::Anchor::MiddleCenter, true);
   // The friend's invitation: upright under the rest, sideways beside the discs.
   auto& layout = canvas.AddComponent<UIOrientationLayout>();
-  RectTransform& invitation = ui.Rect(c, "Invitation", kCenter, {0, -330}, {560, 200});
+  RectTransform& invitation = ui.Rect(c, "Invitation", kCenter, {0, -275}, {600, 180});
   layout.AddLandscape(invitation, {470, 60});
   Transform& inv = invitation.transform();
   screen.invitationView.background = &invitation.gameObject();
-  screen.invitationView.caption = &ui.Label(inv, "Caption", kTop, {0, -20}, {540, 40}, theme.bodySize - 6,
+  screen.invitationView.caption = &ui.Label(inv, "Caption", kTop, {0, -18}, {580, 36}, theme.bodySize - 6,
                                             theme.textDim, Text::Anchor::MiddleCenter);
-  Image& well = ui.Picture(inv, "CodeWell", kTop, {0, -80}, {540, 72}, theme.pill, theme.well);
+  // Wide enough for a whole invitation on one line: region, '=', a 20-letter room.
+  Image& well = ui.Picture(inv, "CodeWell", kTop, {0, -64}, {580, 60}, theme.pill, theme.well);
   well.raycastTarget = false;
-  screen.invitationView.code = &ui.Label(well.transform(), "Code", kCenter, {0, 1}, {500, 60}, theme.bodySize,
+  screen.invitationView.code = &ui.Label(well.transform(), "Code", kCenter, {0, 1}, {550, 52}, theme.bodySize - 6,
                                          theme.text, Text::Anchor::MiddleCenter, true);
   screen.invitationView.copyButton =
-      &ui.TextButton(inv, "Copy", kTop, {0, -164}, {260, 76}, theme.secondary, theme.secondaryText);
+      &ui.TextButton(inv, "Copy", kTop, {0, -136}, {240, 68}, theme.secondary, theme.secondaryText);
   screen.button = &ui.TextButton(c, "Cancel", kBottom, {0, 150}, {380, 96}, theme.danger, theme.dangerText);
   return screen;
 }

@@ -185,13 +185,13 @@ std::vector<UIScreenSample> UIScreenSamples() {
       {"waiting", "friend-host",
        [](UIScreenSet& s) {
          s.waiting->Show(Tag(s, "Waiting"), [] {});
-         s.waiting->ShowInvitation("eu=K7Q2M9XD4T");
+         s.waiting->ShowInvitation("eu=NLQZLw5eMcJ7Z6FZZRg4");
        },
        1.2f},
       {"waiting", "friend-host-copied",
        [](UIScreenSet& s) {
          s.waiting->Show(Tag(s, "Waiting"), [] {});
-         s.waiting->ShowInvitation("eu=K7Q2M9XD4T");
+         s.waiting->ShowInvitation("eu=NLQZLw5eMcJ7Z6FZZRg4");
          s.waiting->ShowCopied();
        },
        1.2f},
