@@ -5,6 +5,8 @@
 #include "platform/engine/Engine.h"
 #include "platform/math/Strings.h"
 #include "progression/DataFormat.h"
+#include "progression/GameData.h"
+#include "progression/TournamentBracket.h"
 #include "ui/UIBonusScreen.h"
 #include "ui/UIMoneyMatchScreen.h"
 #include "ui/UIMultiplayerScreen.h"
@@ -84,14 +86,17 @@ void Bonus(UIOnlineScreenSet& s, bool unlocked) {
 }
 
 // A bracket of eight as the tournament leaves it after some of the player's matches.
-void Bracket(UIOnlineScreenSet& s, std::vector<std::vector<int>> drawn, int player, bool completed,
+void Bracket(UIOnlineScreenSet& s, const std::vector<std::vector<int32_t>>& drawn, int32_t player, bool completed,
              const std::string& message) {
   Panel(s);
-  s.tournament->DrawBracket(drawn, player);
+  GameData::Tournament record;
+  record.player = player;
+  for (const auto& stage : drawn) record.stages.push_back({stage});
+  s.tournament->DrawBracket(TournamentBracket(record, 8));
   s.tournament->Show(completed, message);
 }
 
-const std::vector<int> kEntrants{0, 1, 2, 3, 4, 5, 6, 7};
+const std::vector<int32_t> kEntrants{0, 1, 2, 3, 4, 5, 6, 7};
 
 }  // namespace
 

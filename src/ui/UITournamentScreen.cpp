@@ -1,9 +1,9 @@
 #include "ui/UITournamentScreen.h"
 
-#include <algorithm>
 
 #include "audio_text/Localizator.h"
 #include "platform/engine/Engine.h"
+#include "progression/TournamentBracket.h"
 #include "ui/UIButtonLink.h"
 #include "ui/UICustomButton.h"
 #include "ui/UITournamentSpot.h"
@@ -22,22 +22,12 @@ void UITournamentScreen::Show(bool completed, const std::string& message) {
   UICanvasController::Show();
 }
 
-void UITournamentScreen::DrawBracket(const std::vector<std::vector<int>>& drawn, int player) {
+void UITournamentScreen::DrawBracket(const TournamentBracket& bracket) {
   for (size_t i = 0; i < stages.size(); ++i) {
-    const std::vector<int>* stage = i < drawn.size() ? &drawn[i] : nullptr;
-    const std::vector<int>* next = i + 1 < drawn.size() ? &drawn[i + 1] : nullptr;
-    for (size_t j = 0; j < stages[i].spots.size(); ++j) {
-      UITournamentSpot* spot = stages[i].spots[j].get();
-      if (!spot) continue;
-      if (!stage || j >= stage->size()) {
-        spot->Init(0, 0);
-        continue;
-      }
-      const int p = (*stage)[j];
-      const int kind = p == player ? 2 : 1;
-      const bool goesOn = next && std::find(next->begin(), next->end(), p) != next->end();
-      spot->Init(kind, goesOn ? kind : 0);
-    }
+    const auto& spots = stages[i].spots;
+    const std::vector<TournamentBracket::SpotView> views = bracket.StageSpots(i, spots.size());
+    for (size_t j = 0; j < spots.size() && j < views.size(); ++j)
+      if (UITournamentSpot* spot = spots[j].get()) spot->Init(int(views[j].kind), int(views[j].connection));
   }
 }
 

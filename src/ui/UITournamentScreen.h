@@ -8,6 +8,7 @@
 
 namespace dd {
 
+class TournamentBracket;
 class UICustomButton;
 class UITournamentSpot;
 
@@ -34,12 +35,9 @@ class UITournamentScreen : public UICanvasController {
   // which stage is next or when the next tournament opens.
   void Show(bool completed, const std::string& message);
   using UICanvasController::Show;
-  // Draws a stored bracket: `drawn[i]` lists stage i's participants in bracket order
-  // (stages not drawn yet are missing), `player` is the player's number. A spot shows
-  // the player (2), another entrant (1) or nobody (0); its line towards the next stage
-  // lights when its participant is in that stage. Entries past a view's spots, and
-  // views past the stored stages, are drawn empty.
-  void DrawBracket(const std::vector<std::vector<int>>& drawn, int player);
+  // Draws the bracket as it stands: each stage view's spots as the bracket says
+  // (views past its stored stages empty).
+  void DrawBracket(const TournamentBracket& bracket);
   // The spot of stage `stage` at `index`, or none outside the bracket.
   UITournamentSpot* Spot(int stage, int index) const;
 

@@ -4,6 +4,8 @@
 
 #include "UiFixture.h"
 #include "platform/canvas/Image.h"
+#include "progression/GameData.h"
+#include "progression/TournamentBracket.h"
 #include "ui/UICustomButton.h"
 #include "ui/UIOnlineBuilders.h"
 #include "ui/UITournamentSpot.h"
@@ -14,6 +16,14 @@ namespace {
 class TournamentScreen : public UiFixture {
  protected:
   UITournamentScreen& screen = BuildTournamentScreen(engine, root, theme, 8);
+
+  // The bracket as the game data stores it, drawn on the screen.
+  void Draw(const std::vector<std::vector<int32_t>>& stages, int32_t player) {
+    GameData::Tournament record;
+    record.player = player;
+    for (const auto& stage : stages) record.stages.push_back({stage});
+    screen.DrawBracket(TournamentBracket(record, 8));
+  }
 
   // Each stage's spots as "icon/connection" kinds.
   std::vector<std::string> Kinds() const {
@@ -48,26 +58,26 @@ TEST_F(TournamentScreen, ABracketHasAStagePerHalvingDownToTheWinner) {
 
 TEST_F(TournamentScreen, TheBracketShowsThePlayersPathAndTheOthersAsTheStagesStoreThem) {
   // Before the entry match: nothing drawn.
-  screen.DrawBracket({}, 8);
+  Draw({}, 8);
   EXPECT_EQ(Kinds(),
             (std::vector<std::string>{"0/0 0/0 0/0 0/0 0/0 0/0 0/0 0/0", "0/0 0/0 0/0 0/0", "0/0 0/0", "0/0"}));
   // Entered at place 5: the player's spot, no stage beyond yet.
-  screen.DrawBracket({{0, 1, 2, 3, 4, 5, 6, 7}}, 5);
+  Draw({{0, 1, 2, 3, 4, 5, 6, 7}}, 5);
   EXPECT_EQ(Kinds(),
             (std::vector<std::string>{"1/0 1/0 1/0 1/0 1/0 2/0 1/0 1/0", "0/0 0/0 0/0 0/0", "0/0 0/0", "0/0"}));
   // Won the quarter-final: the player's line lights in gold, the others' in their colour.
-  screen.DrawBracket({{0, 1, 2, 3, 4, 5, 6, 7}, {1, 3, 5, 6}}, 5);
+  Draw({{0, 1, 2, 3, 4, 5, 6, 7}, {1, 3, 5, 6}}, 5);
   EXPECT_EQ(Kinds(),
             (std::vector<std::string>{"1/0 1/1 1/0 1/1 1/0 2/2 1/1 1/0", "1/0 1/0 2/0 1/0", "0/0 0/0", "0/0"}));
   // Out since the entry match (player 8): every spot another entrant's, decided to the end.
-  screen.DrawBracket({{0, 1, 2, 3, 4, 5, 6, 7}, {0, 2, 4, 6}, {2, 4}, {4}}, 8);
+  Draw({{0, 1, 2, 3, 4, 5, 6, 7}, {0, 2, 4, 6}, {2, 4}, {4}}, 8);
   EXPECT_EQ(Kinds(),
             (std::vector<std::string>{"1/1 1/0 1/1 1/0 1/1 1/0 1/1 1/0", "1/0 1/1 1/1 1/0", "1/0 1/1", "1/0"}));
 }
 
 TEST_F(TournamentScreen, StoredValuesOutsideTheBracketDrawNothingBeyondIt) {
   // More entries than spots and more stages than views: the extras are not drawn.
-  screen.DrawBracket({{0, 1, 2, 3, 4, 5, 6, 7, 8, 9}, {0, 2, 4, 6, 8}, {0, 4}, {0}, {0}}, 0);
+  Draw({{0, 1, 2, 3, 4, 5, 6, 7, 8, 9}, {0, 2, 4, 6, 8}, {0, 4}, {0}, {0}}, 0);
   EXPECT_EQ(Kinds()[3], "2/0");
   EXPECT_EQ(Kinds()[0], "2/2 1/0 1/1 1/0 1/1 1/0 1/1 1/0");
   // A kind without a picture shows the empty one.
