@@ -10,15 +10,14 @@ namespace dd {
 
 void UIBonusScreen::Start() {
   LinkClick(playButton, *this, &UIBonusScreen::onPlayClicked);
-  LinkClick(backButton, *this, &UIBonusScreen::onBackClicked);
-  UpdateLocalization();
+  UIOnlineMenuScreen::Start();
 }
 
 void UIBonusScreen::Show(bool unlocked, const std::optional<std::string>& text) {
   if (UICustomButton* b = playButton.get()) b->SetShow(unlocked);
   timeLabel.SetVisible(!unlocked);
   if (!unlocked) timeLabel.SetText(text.value_or(""));
-  UICanvasController::Show();
+  UIOnlineMenuScreen::Show();
 }
 
 void UIBonusScreen::UpdateLocalization() {

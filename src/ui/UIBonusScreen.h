@@ -3,8 +3,8 @@
 #include <string>
 
 #include "platform/engine/Event.h"
-#include "ui/UICanvasController.h"
 #include "ui/UIDynamicLabel.h"
+#include "ui/UIOnlineMenuScreen.h"
 #include "ui/UIView.h"
 
 namespace dd {
@@ -14,7 +14,7 @@ class UICustomButton;
 
 // The bonus match: what it offers, and either the play button (after a video) or the
 // time until the next one. It only shows them; the multiplayer flow keeps the date.
-class UIBonusScreen : public UICanvasController {
+class UIBonusScreen : public UIOnlineMenuScreen {
  public:
   // What a bonus match pays: the money and stars texts are the designer's.
   class UIRewardView : public UIView {
@@ -24,23 +24,18 @@ class UIBonusScreen : public UICanvasController {
     Ref<Text> stars;
   };
 
-  Event<> onBackClicked;
   Event<> onPlayClicked;
 
-  Ref<UICustomButton> backButton;
   Ref<UICustomButton> playButton;
-  UIDynamicLabel header;
   Ref<Text> message;
   UIRewardView rewardView;
   UIDynamicLabel timeLabel;
 
   // Unlocked: the play button, no time. Locked: no play button, the time `text` says.
   void Show(bool unlocked, const std::optional<std::string>& text = std::nullopt);
-  using UICanvasController::Show;
+  using UIOnlineMenuScreen::Show;
 
   void UpdateLocalization() override;
-  bool handleEscapeButton() const override { return !animating(); }
-  void OnBackClicked() override { onBackClicked.Invoke(); }
 
  protected:
   void Start() override;

@@ -10,7 +10,6 @@ namespace dd {
 
 void UIMoneyMatchScreen::Start() {
   LinkClick(playButton, *this, &UIMoneyMatchScreen::onPlayClicked);
-  LinkClick(backButton, *this, &UIMoneyMatchScreen::onBackClicked);
   Ref<UIMoneyMatchScreen> self(this);
   auto step = [self](int offset) {
     return [self, offset] {
@@ -19,7 +18,7 @@ void UIMoneyMatchScreen::Start() {
   };
   if (UICustomButton* b = leftButton.get()) b->onClick().Subscribe(step(-1));
   if (UICustomButton* b = rightButton.get()) b->onClick().Subscribe(step(+1));
-  UpdateLocalization();
+  UIOnlineMenuScreen::Start();
 }
 
 void UIMoneyMatchScreen::SetBetPrize(const std::string& bet, const std::string& prize) {

@@ -2,8 +2,8 @@
 #include <string>
 
 #include "platform/engine/Event.h"
-#include "ui/UICanvasController.h"
 #include "ui/UIDynamicLabel.h"
+#include "ui/UIOnlineMenuScreen.h"
 
 namespace dd {
 
@@ -13,14 +13,11 @@ class UICustomButton;
 // The money rooms: arrows step through the rooms, each with the bet it takes and the
 // prize its winner gets; play starts a search in the room shown. It only shows them;
 // the multiplayer flow keeps the chosen room.
-class UIMoneyMatchScreen : public UICanvasController {
+class UIMoneyMatchScreen : public UIOnlineMenuScreen {
  public:
   Event<int> onBetSwitched;  // -1 for the left arrow, +1 for the right one
   Event<> onPlayClicked;
-  Event<> onBackClicked;
 
-  UIDynamicLabel header;
-  Ref<UICustomButton> backButton;
   Ref<UICustomButton> playButton;
   Ref<UICustomButton> leftButton;
   Ref<UICustomButton> rightButton;
@@ -33,8 +30,6 @@ class UIMoneyMatchScreen : public UICanvasController {
   void SetBetPrize(const std::string& bet, const std::string& prize);
 
   void UpdateLocalization() override;
-  bool handleEscapeButton() const override { return !animating(); }
-  void OnBackClicked() override { onBackClicked.Invoke(); }
 
  protected:
   void Start() override;

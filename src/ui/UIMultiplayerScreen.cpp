@@ -74,7 +74,6 @@ void UIMultiplayerScreen::UIHistoryView::ShowPage(int page, Engine& engine) {
 // ---- screen ---------------------------------------------------------------------------
 
 void UIMultiplayerScreen::Start() {
-  LinkClick(backButton, *this, &UIMultiplayerScreen::onBackClicked);
   LinkClick(moneyMatchButton, *this, &UIMultiplayerScreen::onMoneyMatchClicked);
   LinkClick(inviteFriendButton, *this, &UIMultiplayerScreen::onInviteClicked);
   LinkClick(bonusMatchButton, *this, &UIMultiplayerScreen::onBonusMatchClicked);
@@ -86,7 +85,7 @@ void UIMultiplayerScreen::Start() {
   };
   if (UICustomButton* b = historyView.previousButton.get()) b->onClick().Subscribe([turn] { turn(-1); });
   if (UICustomButton* b = historyView.nextButton.get()) b->onClick().Subscribe([turn] { turn(+1); });
-  UpdateLocalization();
+  UIOnlineMenuScreen::Start();
 }
 
 void UIMultiplayerScreen::SetHistory(std::vector<HistoryEntry> entries) {

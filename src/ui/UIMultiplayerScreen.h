@@ -3,8 +3,8 @@
 #include <vector>
 
 #include "platform/engine/Event.h"
-#include "ui/UICanvasController.h"
 #include "ui/UIDynamicLabel.h"
+#include "ui/UIOnlineMenuScreen.h"
 #include "ui/UIView.h"
 
 namespace dd {
@@ -16,7 +16,7 @@ class UICustomButton;
 // The online menu: a button per kind of online match, the leaderboard and back, and
 // the player's last online results page by page. It only shows them; the multiplayer
 // flow decides what a press means and what the history holds.
-class UIMultiplayerScreen : public UICanvasController {
+class UIMultiplayerScreen : public UIOnlineMenuScreen {
  public:
   // One online result as the list shows it. `type` is the match type (0 money,
   // 1 friend, 2 bonus, 3 tournament); `when` is the date as the flow words it.
@@ -62,15 +62,12 @@ class UIMultiplayerScreen : public UICanvasController {
     int page_ = 0;
   };
 
-  Event<> onBackClicked;
   Event<> onMoneyMatchClicked;
   Event<> onInviteClicked;
   Event<> onBonusMatchClicked;
   Event<> onTournamentClicked;
   Event<> onLeaderboardClicked;
 
-  UIDynamicLabel header;
-  Ref<UICustomButton> backButton;
   Ref<UICustomButton> moneyMatchButton;
   Ref<UICustomButton> inviteFriendButton;
   Ref<UICustomButton> bonusMatchButton;
@@ -82,8 +79,6 @@ class UIMultiplayerScreen : public UICanvasController {
   void SetHistory(std::vector<HistoryEntry> entries);
 
   void UpdateLocalization() override;
-  bool handleEscapeButton() const override { return !animating(); }
-  void OnBackClicked() override { onBackClicked.Invoke(); }
 
  protected:
   void Start() override;

@@ -11,6 +11,7 @@
 #include "ui/UIMoneyMatchScreen.h"
 #include "ui/UIMultiplayerScreen.h"
 #include "ui/UIOnlineBuilders.h"
+#include "ui/UIOnlineMenuFrame.h"
 #include "ui/UIOrientationLayout.h"
 #include "ui/UIScreenBuilders.h"
 #include "ui/UITextButton.h"
@@ -24,31 +25,6 @@ constexpr Vector2 kTop{0.5f, 1.0f};
 constexpr Vector2 kBottom{0.5f, 0.0f};
 constexpr Vector2 kLeft{0.0f, 0.5f};
 constexpr Vector2 kRight{1.0f, 0.5f};
-
-// The frame every online menu stands in: a canvas on the stack, clear of notches, with
-// a panel under the player panel that turns sideways with the screen.
-struct MenuFrame {
-  GameObject& canvas;
-  UIOrientationLayout& layout;
-  RectTransform& panel;
-};
-
-MenuFrame Frame(UIBuilder& ui, Transform& uiRoot, const std::string& name, Vector2 portrait, Vector2 landscape,
-                float portraitY = -40, float landscapeY = -80) {
-  GameObject& canvas = ui.Canvas(uiRoot, name, UISortOrder::kScreen);
-  RectTransform& frame = ui.SafeFrame(canvas);
-  auto& layout = canvas.AddComponent<UIOrientationLayout>();
-  RectTransform& panel = ui.Panel(frame.transform(), "Panel", kCenter, {0, portraitY}, portrait);
-  layout.AddLandscape(panel, {0, landscapeY}, landscape);
-  return {canvas, layout, panel};
-}
-
-UIDynamicLabel Header(UIBuilder& ui, MenuFrame& f) {
-  const UiTheme& theme = ui.theme();
-  UIDynamicLabel header =
-      ui.Pill(f.panel.transform(), "Header", kTop, {0, 0}, 88, theme.titleSize - 8, theme.gold, theme.goldText, 80);
-  return header;
-}
 
 // Play on the right, back on the left, along the panel's bottom.
 void PlayAndBack(UIBuilder& ui, Transform& panel, Ref<UICustomButton>& play, Ref<UICustomButton>& back) {
@@ -89,12 +65,9 @@ UIMultiplayerScreen& BuildMultiplayerScreen(Engine& engine, Transform& uiRoot, c
   UIBuilder ui(engine, theme);
   // Upright: the match buttons in a column, the history under them. Sideways: the
   // buttons on the left, the history and back on the right.
-  MenuFrame f = Frame(ui, uiRoot, "MultiplayerScreen", {640, 1000}, {1400, 640}, -60, -80);
-  auto& screen = f.canvas.AddComponent<UIMultiplayerScreen>();
-  UIBuilder::Host(screen, uiRoot);
+  auto f = MenuFrameOf<UIMultiplayerScreen>(ui, uiRoot, "MultiplayerScreen", {640, 1000}, {1400, 640}, -60, -80);
+  UIMultiplayerScreen& screen = f.screen;
   Transform& p = f.panel.transform();
-  screen.header = Header(ui, f);
-  f.layout.AddLabel(screen.header);
 
   struct Entry {
     const char* name;
@@ -145,11 +118,9 @@ UIMultiplayerScreen& BuildMultiplayerScreen(Engine& engine, Transform& uiRoot, c
 
 UIMoneyMatchScreen& BuildMoneyMatchScreen(Engine& engine, Transform& uiRoot, const UiTheme& theme) {
   UIBuilder ui(engine, theme);
-  MenuFrame f = Frame(ui, uiRoot, "MoneyMatchScreen", {600, 640}, {900, 640});
-  auto& screen = f.canvas.AddComponent<UIMoneyMatchScreen>();
-  UIBuilder::Host(screen, uiRoot);
+  auto f = MenuFrameOf<UIMoneyMatchScreen>(ui, uiRoot, "MoneyMatchScreen", {600, 640}, {900, 640});
+  UIMoneyMatchScreen& screen = f.screen;
   Transform& p = f.panel.transform();
-  screen.header = Header(ui, f);
 
   // The room between its arrows: what it takes, then what its winner gets.
   RectTransform& room = ui.Rect(p, "Room", kTop, {0, -290}, {420, 360});
@@ -183,12 +154,9 @@ UIMoneyMatchScreen& BuildMoneyMatchScreen(Engine& engine, Transform& uiRoot, con
 UIBonusScreen& BuildBonusScreen(Engine& engine, Transform& uiRoot, const UiTheme& theme) {
   UIBuilder ui(engine, theme);
   // Sideways, the offer on the left, the rewards and the time on the right.
-  MenuFrame f = Frame(ui, uiRoot, "BonusScreen", {620, 820}, {1100, 600}, -40, -90);
-  auto& screen = f.canvas.AddComponent<UIBonusScreen>();
-  UIBuilder::Host(screen, uiRoot);
+  auto f = MenuFrameOf<UIBonusScreen>(ui, uiRoot, "BonusScreen", {620, 820}, {1100, 600}, -40, -90);
+  UIBonusScreen& screen = f.screen;
   Transform& p = f.panel.transform();
-  screen.header = Header(ui, f);
-  f.layout.AddLabel(screen.header);
 
   Text& message =
       ui.Label(p, "Message", kTop, {0, -190}, {540, 220}, theme.bodySize, theme.text, Text::Anchor::MiddleCenter);

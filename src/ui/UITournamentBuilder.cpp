@@ -12,6 +12,7 @@
 #include "platform/math/Quaternion.h"
 #include "ui/UIBuilder.h"
 #include "ui/UIOnlineBuilders.h"
+#include "ui/UIOnlineMenuFrame.h"
 #include "ui/UIOrientationLayout.h"
 #include "ui/UIScreenBuilders.h"
 #include "ui/UITextButton.h"
@@ -61,17 +62,11 @@ UITournamentScreen& BuildTournamentScreen(Engine& engine, Transform& uiRoot, con
   UIBuilder ui(engine, theme);
   // The designer checks the count at load; a bracket too big to draw is drawn at 64.
   participants = std::clamp(participants, 2, 64);
-  GameObject& canvas = ui.Canvas(uiRoot, "TournamentScreen", UISortOrder::kScreen);
-  auto& screen = canvas.AddComponent<UITournamentScreen>();
-  UIBuilder::Host(screen, uiRoot);
-  RectTransform& frame = ui.SafeFrame(canvas);
-  auto& layout = canvas.AddComponent<UIOrientationLayout>();
   // Sideways: the bracket on the left, play and back on the right.
-  RectTransform& panel = ui.Panel(frame.transform(), "Panel", kCenter, {0, -50}, {660, 900});
-  layout.AddLandscape(panel, {0, -90}, Vector2{1200, 620});
-  Transform& p = panel.transform();
-  screen.header = ui.Pill(p, "Header", kTop, {0, 0}, 88, theme.titleSize - 8, theme.gold, theme.goldText, 80);
-  layout.AddLabel(screen.header);
+  auto f = MenuFrameOf<UITournamentScreen>(ui, uiRoot, "TournamentScreen", {660, 900}, {1200, 620}, -50, -90);
+  UITournamentScreen& screen = f.screen;
+  UIOrientationLayout& layout = f.layout;
+  Transform& p = f.panel.transform();
   screen.label = ui.Pill(p, "Label", kTop, {0, -110}, 76, theme.bodySize - 4, theme.chip, theme.text);
   layout.AddLabel(screen.label);
 

@@ -1,6 +1,5 @@
 #include "ui/UITournamentScreen.h"
 
-
 #include "audio_text/Localizator.h"
 #include "platform/engine/Engine.h"
 #include "progression/TournamentBracket.h"
@@ -12,14 +11,13 @@ namespace dd {
 
 void UITournamentScreen::Start() {
   LinkClick(playButton, *this, &UITournamentScreen::onPlayClicked);
-  LinkClick(backButton, *this, &UITournamentScreen::onBackClicked);
-  UpdateLocalization();
+  UIOnlineMenuScreen::Start();
 }
 
 void UITournamentScreen::Show(bool completed, const std::string& message) {
   if (UICustomButton* b = playButton.get()) b->SetShow(!completed);
   label.SetText(message);
-  UICanvasController::Show();
+  UIOnlineMenuScreen::Show();
 }
 
 void UITournamentScreen::DrawBracket(const TournamentBracket& bracket) {

@@ -3,8 +3,8 @@
 #include <vector>
 
 #include "platform/engine/Event.h"
-#include "ui/UICanvasController.h"
 #include "ui/UIDynamicLabel.h"
+#include "ui/UIOnlineMenuScreen.h"
 
 namespace dd {
 
@@ -15,7 +15,7 @@ class UITournamentSpot;
 // The tournament: the bracket from the entry round up to the winner, the stage to
 // play next (or the time until the next tournament) and play. The tournament
 // controller draws the bracket through the spots; this only shows it.
-class UITournamentScreen : public UICanvasController {
+class UITournamentScreen : public UIOnlineMenuScreen {
  public:
   // The places of one stage, in bracket order.
   struct TournamentStage {
@@ -23,10 +23,7 @@ class UITournamentScreen : public UICanvasController {
   };
 
   Event<> onPlayClicked;
-  Event<> onBackClicked;
 
-  UIDynamicLabel header;
-  Ref<UICustomButton> backButton;
   Ref<UICustomButton> playButton;
   UIDynamicLabel label;
   std::vector<TournamentStage> stages;
@@ -34,7 +31,7 @@ class UITournamentScreen : public UICanvasController {
   // Play is offered exactly when the tournament is not completed; `message` says
   // which stage is next or when the next tournament opens.
   void Show(bool completed, const std::string& message);
-  using UICanvasController::Show;
+  using UIOnlineMenuScreen::Show;
   // Draws the bracket as it stands: each stage view's spots as the bracket says
   // (views past its stored stages empty).
   void DrawBracket(const TournamentBracket& bracket);
@@ -42,8 +39,6 @@ class UITournamentScreen : public UICanvasController {
   UITournamentSpot* Spot(int stage, int index) const;
 
   void UpdateLocalization() override;
-  bool handleEscapeButton() const override { return !animating(); }
-  void OnBackClicked() override { onBackClicked.Invoke(); }
 
  protected:
   void Start() override;
