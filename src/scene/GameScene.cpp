@@ -12,6 +12,7 @@
 #include "scene/DemoTable.h"
 #include "scene/FakeMatchMode.h"
 #include "scene/MenuScreens.h"
+#include "scene/OnlineMatchMode.h"
 #include "scene/TableRig.h"
 #include "shell/AssetPaths.h"
 #include "shell/Boot.h"
@@ -58,6 +59,11 @@ void BuildGameScene(Engine& engine, const SceneConfig& config, const GameSetting
     hub.challengesController = &ChallengesScene::Build(hub, custom.parts, table.menuAnimation, uiRoot.transform());
   }
   if (launch.playFake) FakeMatchMode::Build(engine, hub, table, launch.layout);
+  if (launch.playOnline) {
+    OnlineMatchMode& online =
+        OnlineMatchMode::Build(engine, hub, table, {launch.onlineJoin, launch.onlineLevel, launch.onlineVersion});
+    online.lines = launch.onlineLines;
+  }
 }
 
 }  // namespace

@@ -28,13 +28,19 @@ TEST(OnlineCommandLine, HostAndJoinAreReadAndEveryMisuseIsRefusedWithItsReason) 
   ASSERT_FALSE(ParseLine({"--headless", "--play", "online", "--join", "eu=AbC_12-x"}, guest));
   EXPECT_EQ(guest.join, "eu=AbC_12-x");
   EXPECT_FALSE(guest.host);
+  // In the window a person plays the side: the same options, without --headless.
+  CommandLine person;
+  ASSERT_FALSE(ParseLine({"--play", "online", "--host", "--level", "2"}, person));
+  EXPECT_FALSE(person.headless);
+  EXPECT_TRUE(person.host);
+  EXPECT_EQ(person.level, 2);
 
   struct Case {
     std::vector<std::string> words;
     std::string reason;  // a part of the message
   };
   const std::vector<Case> cases = {
-      {{"--play", "online", "--host"}, "--headless"},
+      {{"--play", "online"}, "--host or --join"},
       {{"--headless", "--play", "online"}, "--host or --join"},
       {{"--headless", "--play", "online", "--host", "--join", "eu=a"}, "--host or --join"},
       {{"--headless", "--play", "online", "--join"}, "invitation text"},
