@@ -11,6 +11,7 @@
 #include "scene/CustomGameController.h"
 #include "scene/DemoTable.h"
 #include "scene/FakeMatchMode.h"
+#include "scene/MultiplayerController.h"
 #include "scene/MenuScreens.h"
 #include "scene/OnlineMatchMode.h"
 #include "scene/TableRig.h"
@@ -57,6 +58,12 @@ void BuildGameScene(Engine& engine, const SceneConfig& config, const GameSetting
     auto& custom = CustomGameController::Build(engine, hub, table, uiRoot.transform(), launch.customGame);
     hub.customGameController = &custom;
     hub.challengesController = &ChallengesScene::Build(hub, custom.parts, table.menuAnimation, uiRoot.transform());
+    MultiplayerController& multiplayer = MultiplayerController::Build(
+        engine, hub, table, uiRoot.transform(), custom.parts,
+        MultiplayerDesign::ParseFile(AssetPath("multiplayer.json"), engine.log()), launch.onlineVersion);
+    multiplayer.lines = launch.machineLines;
+    multiplayer.installRoomService = launch.installRoomService;
+    hub.multiplayerController = &multiplayer;
   }
   if (launch.playFake) FakeMatchMode::Build(engine, hub, table, launch.layout);
   if (launch.playOnline) {

@@ -69,8 +69,8 @@ class GameController : public Component {
   void ApplyReward(const Reward& reward);
   // True while any mode's match runs: then nothing else opens (one flow at a time).
   bool AnyModeInGame() const;
-  // The rank the player panel shows; 0 until online play keeps one.
-  int GetRank() const { return 0; }
+  // The player's online rank, from the stored experience and the designer's table.
+  int GetRank() const;
 
  protected:
   void Start() override;

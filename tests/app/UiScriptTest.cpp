@@ -222,8 +222,6 @@ TEST_F(UiScript, AStepThatCannotRunEndsTheGameNamingTheScreensShown) {
   };
   const Case cases[] = {
       {"press Settings; press Nowhere", "no button \"Nowhere\" is shown", {"SettingsScreen", "PlayerPanel"}},
-      // A mode this build lacks: the button is there, and refuses.
-      {"press Multiplayer", "the button \"Multiplayer\" is disabled", {"MainMenuScreen", "PlayerPanel"}},
       // The menu is under the settings: its buttons are not shown.
       {"press Settings; press Challenges", "no button \"Challenges\" is shown", {"SettingsScreen"}},
       // The run's frame budget (3000 frames, 100 s) ends in the middle of the wait.
