@@ -168,7 +168,7 @@ void ProfileController::ShowSkin(int value) {
 
 void ProfileController::SelectSkin() {
   const SkinManager::Skin* skin = skinManager.skin(selected_);
-  if (!skin || !hub_ || engine().time().frameCount == unlockFrame_) return;
+  if (!skin || !hub_) return;
   GameData::Player& player = hub_->data().player;
   // The press may come from a view that no longer matches the data: only a free or
   // bought skin is ever worn.
@@ -200,7 +200,6 @@ void ProfileController::UnlockSkin() {
   }
   player.money -= skin->price;
   player.UnlockSkin(skin->id);
-  unlockFrame_ = e.time().frameCount;
   if (UIPlayerPanel* panel = hub_->playerPanel.get()) panel->SetMoney(player.money, true);
   if (SoundManager* sound = hub_->soundManager()) sound->PlaySound(SoundManager::Sound::Purchase);
   ShowSkin(selected_);

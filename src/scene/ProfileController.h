@@ -78,9 +78,6 @@ class ProfileController : public Component, public MenuMode {
   std::function<void()> callback_;
   std::function<void(SpritePtr)> onAvatarUpdated_;
   int selected_ = -1;
-  // The frame of the last unlock: a second tap of the same finger in that frame lands
-  // on the select button that took the unlock button's place, and is not a choice.
-  int64_t unlockFrame_ = -1;
 };
 
 }  // namespace dd

@@ -322,18 +322,23 @@ void Section(const Reader& r, const json& root, const char* key, Record& out, Re
   if (const json* o = r.Object(Find(root, key), key)) out = read(r, *o, std::string(key));
 }
 
+// The code looks these entries up by id as a position: any other id is a design fault
+// that stops the game, and is read as its position meanwhile.
+template <class Entry>
+void CheckIdsArePositions(const Reader& r, GameSettings& settings, const char* path, std::vector<Entry>& list) {
+  for (size_t i = 0; i < list.size(); ++i) {
+    if (list[i].id == static_cast<int32_t>(i)) continue;
+    const std::string problem = "is " + std::to_string(list[i].id) + ", not its position; using " + std::to_string(i);
+    r.Report(Index(path, i) + ".id", problem);
+    settings.designProblems.push_back(r.file() + ": " + Index(path, i) + ".id: " + problem);
+    list[i].id = static_cast<int32_t>(i);
+  }
+}
+
 // Values of the right shape that the game code cannot use as they stand.
 void Check(const Reader& r, GameSettings& settings) {
-  auto& list = settings.challenges.list;
-  for (size_t i = 0; i < list.size(); ++i) {
-    if (list[i].id != static_cast<int32_t>(i)) {
-      // Challenge code looks challenges up by id as a position.
-      const std::string problem = "is " + std::to_string(list[i].id) + ", not its position; using " + std::to_string(i);
-      r.Report(Index("challenges.list", i) + ".id", problem);
-      settings.designProblems.push_back(r.file() + ": " + Index("challenges.list", i) + ".id: " + problem);
-      list[i].id = static_cast<int32_t>(i);
-    }
-  }
+  CheckIdsArePositions(r, settings, "challenges.list", settings.challenges.list);
+  CheckIdsArePositions(r, settings, "dailyRewards.videos", settings.dailyRewards.videos);
   const auto& points = settings.challenges.pointsTable;
   for (size_t i = 1; i < points.size(); ++i) {
     if (points[i] < points[i - 1]) {
