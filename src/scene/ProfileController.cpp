@@ -5,9 +5,8 @@
 #include "platform/engine/Engine.h"
 #include "platform/math/Strings.h"
 #include "platform/render/Camera.h"
-#include "platform/render/MeshBuilder.h"
-#include "platform/render/MeshRenderer.h"
 #include "progression/GameData.h"
+#include "scene/SkinPreview.h"
 #include "shell/GameController.h"
 #include "table/SkinRenderer.h"
 #include "ui/UIChallengeBuilders.h"
@@ -18,21 +17,13 @@
 #include "ui/UiTheme.h"
 
 namespace dd {
-namespace {
-
-// The preview stands far under the table, where nothing of the game ever goes.
-const Vector3 kPreviewPlace{0.0f, -60.0f, 0.0f};
-constexpr float kPreviewRadius = 0.5f;
-
-}  // namespace
-
 ProfileController& ProfileController::Build(GameController& hub, Transform& uiRoot, Camera* tableCamera,
                                             SkinManager skins) {
   auto& profile = hub.engine().CreateGameObject("ProfileController").AddComponent<ProfileController>();
   profile.hub_ = &hub;
   profile.uiRoot_ = &uiRoot;
   profile.skinManager = std::move(skins);
-  if (tableCamera) tableCamera->cullingMask &= ~(1 << PREVIEW_LAYER);
+  if (tableCamera) tableCamera->cullingMask &= ~(1 << SkinPreview::LAYER);
   return profile;
 }
 
@@ -41,38 +32,7 @@ void ProfileController::Awake() {
   UiTheme theme = UiTheme::Default();
   profileScreen = &BuildProfileScreen(engine(), *uiRoot_, theme);
   unlockDialog = &BuildUnlockDialog(engine(), *uiRoot_, theme);
-  BuildPreview();
-}
-
-void ProfileController::BuildPreview() {
-  GameObject& rig = engine().CreateGameObject("SkinPreview", &transform());
-  rig.transform().SetPosition(kPreviewPlace);
-  GameObject& disc = engine().CreateGameObject("PreviewDisc", &rig.transform());
-  disc.SetLayer(PREVIEW_LAYER);
-  disc.transform().SetLocalRotation(Quaternion::Euler(0.0f, 20.0f, 0.0f));
-  auto& preview = disc.AddComponent<MeshRenderer>();
-  const Mesh plain = MeshBuilder::Disc(kPreviewRadius, kPreviewRadius * 0.32f, kPreviewRadius * 0.1f);
-  auto& renderer = rig.AddComponent<SkinRenderer>();
-  for (size_t i = 0; i < skinManager.skins.size(); ++i) {
-    renderer.materials.push_back(skinManager.MakeMaterials(int(i)).normal);
-    renderer.meshes.push_back(std::make_shared<const Mesh>(skinManager.PaintPattern(plain, int(i))));
-  }
-  preview.SetMesh(renderer.meshes.empty() ? std::make_shared<const Mesh>(plain) : renderer.meshes.front());
-  // Above and in front of the disc, looking down at it: the printed face and the rim.
-  GameObject& eye = engine().CreateGameObject("PreviewCamera", &rig.transform());
-  eye.transform().SetLocalPosition({0.0f, 1.35f, -1.35f});
-  eye.transform().SetLocalRotation(Quaternion::Euler(45.0f, 0.0f, 0.0f));
-  auto& camera = eye.AddComponent<Camera>();
-  camera.fieldOfView = 32.0f;
-  camera.nearClipPlane = 0.2f;
-  camera.farClipPlane = 6.0f;
-  camera.cullingMask = 1 << PREVIEW_LAYER;
-  camera.backgroundColor = {0.16f, 0.2f, 0.3f, 1.0f};
-  // Drawn on demand, into the screen's texture only.
-  camera.SetEnabled(false);
-  renderer.rendererCamera = &camera;
-  renderer.preview = &preview;
-  skinRenderer = &renderer;
+  skinRenderer = &SkinPreview::Build(engine(), transform(), skinManager);
 }
 
 void ProfileController::Init(GameController& hub) {

@@ -29,8 +29,6 @@ class ProfileController : public Component, public MenuMode {
   static constexpr const char* AVATAR = DataStorage::kAvatar;
   static constexpr const char* FACEBOOK = "facebook";
   static constexpr const char* GOOGLE = "google";
-  // The layer of the preview disc: the table camera never draws it.
-  static constexpr int PREVIEW_LAYER = 30;
 
   Ref<UIProfileScreen> profileScreen;
   Ref<UIUnlockDialog> unlockDialog;
@@ -66,7 +64,6 @@ class ProfileController : public Component, public MenuMode {
   void Awake() override;
 
  private:
-  void BuildPreview();
   // A stored skin that names no skin of the list reads as the first one.
   void RepairStoredSkin();
   void LoadAvatar();
