@@ -6,6 +6,7 @@
 
 #include <cstdlib>
 
+#include "SceneSteps.h"
 #include "audio_text/SoundSetup.h"
 #include "match/SingleMatchController.h"
 #include "platform/audio/AudioDevice.h"
@@ -66,21 +67,8 @@ class ChallengesScene : public ::testing::Test {
   UIChallengesScreen* List() { return controller->challengesScreen.get(); }
   SingleMatchController* Driver() { return controller->driver; }
 
-  bool StepUntil(const std::function<bool()>& done, float seconds) {
-    for (int i = 0; i < static_cast<int>(seconds / kFrame); ++i) {
-      if (done()) return true;
-      engine.Frame(kFrame);
-    }
-    return done();
-  }
-  void Tap(const Component& c) {
-    auto corners = RectTransform::Ensure(c.gameObject()).GetWorldCorners();
-    Vector2 p{(corners[0].x + corners[2].x) / 2, (corners[0].y + corners[2].y) / 2};
-    input->Push(InputEvent::Down(0, p));
-    input->Push(InputEvent::Up(0, p));
-    engine.Frame(kFrame);
-    engine.Frame(kFrame);
-  }
+  bool StepUntil(const std::function<bool()>& done, float seconds) { return test::StepUntil(engine, done, seconds); }
+  void Tap(const Component& c) { test::Tap(engine, *input, c); }
   void OpenList() {
     Tap(*Menu()->challengesButton);
     ASSERT_TRUE(StepUntil([&] { return List()->show() && !List()->animating(); }, 3));

@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "SceneSteps.h"
 #include "audio_text/SoundSetup.h"
 #include "platform/audio/AudioDevice.h"
 #include "platform/canvas/CanvasSystem.h"
@@ -19,6 +20,7 @@
 #include "platform/engine/Engine.h"
 #include "platform/input/InputSystem.h"
 #include "platform/physics/PhysicsWorld.h"
+#include "platform/render/Camera.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/Renderer.h"
 #include "platform/storage/DataFolder.h"
@@ -27,6 +29,7 @@
 #include "progression/GameData.h"
 #include "scene/GameScene.h"
 #include "scene/ProfileController.h"
+#include "scene/SkinPreview.h"
 #include "shell/GameController.h"
 #include "shell/GameResources.h"
 #include "shell/GameSettings.h"
@@ -41,8 +44,6 @@ using namespace dd;
 namespace fs = std::filesystem;
 
 namespace {
-
-constexpr float kFrame = 1.0f / 30.0f;
 
 // One game over its own data folder.
 class ProfileGame {
@@ -86,21 +87,8 @@ class ProfileGame {
   GameData::Player& Player() { return hub->data().player; }
   int SkinCount() const { return int(profile->skinManager.skins.size()); }
 
-  bool StepUntil(const std::function<bool()>& done, float seconds) {
-    for (int i = 0; i < static_cast<int>(seconds / kFrame); ++i) {
-      if (done()) return true;
-      engine.Frame(kFrame);
-    }
-    return done();
-  }
-  void Tap(const Component& c) {
-    auto corners = RectTransform::Ensure(c.gameObject()).GetWorldCorners();
-    Vector2 p{(corners[0].x + corners[2].x) / 2, (corners[0].y + corners[2].y) / 2};
-    input->Push(InputEvent::Down(0, p));
-    input->Push(InputEvent::Up(0, p));
-    engine.Frame(kFrame);
-    engine.Frame(kFrame);
-  }
+  bool StepUntil(const std::function<bool()>& done, float seconds) { return test::StepUntil(engine, done, seconds); }
+  void Tap(const Component& c) { test::Tap(engine, *input, c); }
   void Open() {
     Tap(*hub->playerPanel->profileButton);
     ASSERT_TRUE(StepUntil([&] { return Screen().show() && !Screen().animating(); }, 3));
@@ -178,6 +166,11 @@ TEST_F(ProfileScene, TheBrowserWrapsRoundAndEachSkinShowsItsState) {
   // The preview wore each skin in turn: the last drawn is the one shown.
   SkinRenderer& preview = *profile->skinRenderer;
   EXPECT_EQ(preview.preview->material(), preview.materials[size_t(SkinCount() - 1)]);
+  // The preview's stage is drawn only into the preview: the table camera leaves it out.
+  for (Camera* camera : engine.FindObjectsOfType<Camera>())
+    if (camera != preview.rendererCamera.get()) {
+      EXPECT_EQ(camera->cullingMask & (1 << SkinPreview::LAYER), 0);
+    }
   // The way back: the menu and the profile button again.
   Tap(*Screen().backButton);
   EXPECT_TRUE(StepUntil([&] { return Menu()->show() && !Screen().show(); }, 2));
@@ -277,7 +270,9 @@ TEST_F(ProfileScene, ALinkedAccountsSavedPictureIsTheAvatarAndABrokenFileTheDefa
     fresh.Start(&stored);
     UIPlayerPanel& panel = *fresh.hub->playerPanel;
     EXPECT_EQ(panel.avatar() != nullptr, c.picture);
-    if (!c.picture) EXPECT_EQ(panel.avatarView->sprite, panel.defaultAvatar);
+    if (!c.picture) {
+      EXPECT_EQ(panel.avatarView->sprite, panel.defaultAvatar);
+    }
   }
 }
 
