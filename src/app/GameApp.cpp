@@ -9,6 +9,7 @@
 #include "app/UiScriptRunner.h"
 #include "app/WindowSize.h"
 #include "audio_text/SoundSetup.h"
+#include "online/OnlineLevelDesign.h"
 #include "platform/audio/AudioDevice.h"
 #include "platform/canvas/CanvasSystem.h"
 #include "platform/canvas/GlCanvasBackend.h"
@@ -70,6 +71,7 @@ std::vector<std::string> DesignProblems(const GameSettings& settings, const std:
           .Check(settings, "settings.json", "challenges.json"));
   // Broken skin fields are the table's warnings; an id off its position stops the game.
   add(SkinManager::Load(assets + "/skins.json", nullptr).CheckIdsArePositions("skins.json"));
+  add(OnlineLevelDesign::CheckAssets(settings, assets));
   return problems;
 }
 

@@ -57,10 +57,7 @@ class UiScript : public ::testing::Test {
     fs::remove_all(dir);
     setenv("DISCDUEL_ASSETS", DD_SOURCE_DIR "/assets", 1);
   }
-  void TearDown() override {
-    fs::remove_all(dir);
-    fs::remove_all(dir.string() + "-assets");
-  }
+  void TearDown() override { fs::remove_all(dir); }
 
   // Runs the game headless with the script; keeps what it printed.
   int Play(const std::string& script, std::vector<std::string> more = {}) {
@@ -107,6 +104,20 @@ class UiScript : public ::testing::Test {
     }
     return code;
   }
+  // The game runs on a fresh copy of the shipped assets at `assets`, with `from`
+  // replaced by `to` in `file`.
+  void UseAssetsWith(const fs::path& assets, const std::string& file, const std::string& from, const std::string& to) {
+    fs::remove_all(assets);
+    fs::copy(DD_SOURCE_DIR "/assets", assets, fs::copy_options::recursive);
+    std::ifstream in(assets / file);
+    std::string text((std::istreambuf_iterator<char>(in)), {});
+    in.close();
+    size_t at = text.find(from);
+    ASSERT_NE(at, std::string::npos) << from;
+    text.replace(at, from.size(), to);
+    std::ofstream(assets / file, std::ios::trunc) << text;
+    setenv("DISCDUEL_ASSETS", assets.c_str(), 1);
+  }
   // The texts of the last screen line of that screen; none when it never showed.
   std::vector<std::string> Last(const std::string& screen) const {
     for (auto it = screens.rbegin(); it != screens.rend(); ++it)
@@ -121,21 +132,6 @@ class UiScript : public ::testing::Test {
       if (s.screen != "PlayerPanel" && s.screen != "NotificationScreen" && s.screen != "AdBanner")
         names.push_back(s.screen);
     return names;
-  }
-  // The shipped designer files copied aside with one edit in `file`, made the files the
-  // next run reads.
-  void EditAssets(const char* file, const std::string& from, const std::string& to) {
-    const fs::path assets = dir.string() + "-assets";
-    fs::remove_all(assets);
-    fs::copy(DD_SOURCE_DIR "/assets", assets, fs::copy_options::recursive);
-    std::ifstream in(assets / file);
-    std::string text((std::istreambuf_iterator<char>(in)), {});
-    in.close();
-    size_t at = text.find(from);
-    ASSERT_NE(at, std::string::npos) << from;
-    text.replace(at, from.size(), to);
-    std::ofstream(assets / file, std::ios::trunc) << text;
-    setenv("DISCDUEL_ASSETS", assets.c_str(), 1);
   }
   // The stored game data record, as JSON.
   nlohmann::json StoredData() {
@@ -474,13 +470,15 @@ TEST_F(UiScript, DesignerFilesThatBreakTheCustomGamesRulesStopTheGameNamingFileA
       {"settings.json", "\"rounds\": [ 1, 3, 5 ]", "\"rounds\": []", "settings.json: customGame.rounds is empty"},
       {"customgame.json", "\"sides\": [", "\"sides\": [], \"old\": [", "customgame.json: sides is empty"},
   };
+  const fs::path assets = dir.string() + "-assets";
   for (const Case& c : cases) {
     SCOPED_TRACE(c.said);
-    EditAssets(c.file, c.from, c.to);
+    UseAssetsWith(assets, c.file, c.from, c.to);
     EXPECT_EQ(Play("press Custom Game"), 2);
     EXPECT_NE(log.find(c.said), std::string::npos) << log;
     EXPECT_TRUE(screens.empty()) << "the game came up";
   }
+  fs::remove_all(assets);
 }
 
 // Stores `data` as the saved game of the next run.
@@ -566,13 +564,15 @@ TEST_F(UiScript, DesignerSkinAndVideoIdsOffTheirPositionsStopTheGameNamingFileAn
       {"settings.json", "\"id\": 1,\n        \"reward\": { \"type\": \"Booster\"",
        "\"id\": 5,\n        \"reward\": { \"type\": \"Booster\"", "settings.json: dailyRewards.videos[1].id: is 5"},
   };
+  const fs::path assets = dir.string() + "-assets";
   for (const Case& c : cases) {
     SCOPED_TRACE(c.said);
-    EditAssets(c.file, c.from, c.to);
+    UseAssetsWith(assets, c.file, c.from, c.to);
     EXPECT_EQ(Play("wait 0.1"), 2);
     EXPECT_NE(log.find(c.said), std::string::npos) << log;
     EXPECT_TRUE(screens.empty()) << "the game came up";
   }
+  fs::remove_all(assets);
 }
 
 TEST(UiScriptLine, APressRepeatedWithinOneFrameIsWrittenWithATrailingCount) {
@@ -593,6 +593,16 @@ TEST(UiScriptLine, APressRepeatedWithinOneFrameIsWrittenWithATrailingCount) {
     EXPECT_EQ(steps[0].name, c.name) << c.script;
     EXPECT_EQ(steps[0].presses, c.presses) << c.script;
   }
+}
+
+TEST_F(UiScript, AMineLayoutThatWouldBeReplayedStopsTheGameNamingItsFiles) {
+  const fs::path assets = dir.string() + "-assets";
+  UseAssetsWith(assets, "settings.json", "\"dynamicLevels\": [ 4, 6, 7, 8 ]", "\"dynamicLevels\": [ 6, 7, 8 ]");
+  EXPECT_EQ(Play("wait 1"), 2);
+  EXPECT_NE(log.find("layouts.json: layouts[4] (Minefield): has mines, so "), std::string::npos) << log;
+  EXPECT_NE(log.find("settings.json: multiplayer.dynamicLevels must list level 4"), std::string::npos) << log;
+  EXPECT_TRUE(screens.empty()) << "the game came up";
+  fs::remove_all(assets);
 }
 
 TEST(UiScriptLine, BadScriptsAndClocksAreBadUsage) {
