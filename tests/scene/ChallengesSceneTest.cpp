@@ -46,16 +46,7 @@ class ChallengesScene : public ::testing::Test {
   void SetUp() override {
     setenv("DISCDUEL_ASSETS", DD_SOURCE_DIR "/assets", 1);
     settings = GameSettings::LoadFile(DD_SOURCE_DIR "/assets/settings.json", quiet);
-    engine.services().Provide<PreferencesStore>(&prefs);
-    input = &InputSystem::Install(engine, {.useSdl = false}).input();
-    input->SetScreenSize(720, 1280);
-    PhysicsWorld::Install(engine);
-    renderer = Renderer::Install(engine, nullptr);
-    CanvasSystem::Install(engine, canvas);
-    InstallSound(engine, *audio);
-    RegisterGameScenes(engine, SceneConfig{}, settings, LaunchOptions{});
-    engine.scenes().LoadSceneAsync(0);
-    ASSERT_TRUE(StepUntil([&] { return Menu() && Menu()->show(); }, 5));
+    ASSERT_TRUE(test::StartHeadlessGame(engine, prefs, canvas, *audio, settings, renderer, input));
     controller = engine.FindObjectOfType<ChallengesController>();
     hub = engine.FindObjectOfType<GameController>();
     ASSERT_NE(controller, nullptr);

@@ -64,17 +64,8 @@ class ProfileGame {
   // Brings the game up over `stored` (none: a first run).
   void Start(const GameData* stored = nullptr) {
     if (stored) prefs.SetString(GameResources::DATA_KEY, stored->Save());
-    engine.services().Provide<PreferencesStore>(&prefs);
     engine.services().Provide<DataFolder>(&folder);
-    input = &InputSystem::Install(engine, {.useSdl = false}).input();
-    input->SetScreenSize(720, 1280);
-    PhysicsWorld::Install(engine);
-    renderer = Renderer::Install(engine, nullptr);
-    CanvasSystem::Install(engine, canvas);
-    InstallSound(engine, *audio);
-    RegisterGameScenes(engine, SceneConfig{}, settings, LaunchOptions{});
-    engine.scenes().LoadSceneAsync(0);
-    ASSERT_TRUE(StepUntil([&] { return Menu() && Menu()->show(); }, 5));
+    ASSERT_TRUE(test::StartHeadlessGame(engine, prefs, canvas, *audio, settings, renderer, input));
     hub = engine.FindObjectOfType<GameController>();
     profile = engine.FindObjectOfType<ProfileController>();
     ASSERT_NE(profile, nullptr);
