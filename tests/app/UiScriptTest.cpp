@@ -248,13 +248,15 @@ TEST_F(UiScript, TheCustomGamePlaysAndItsQuitInTheFirstRoundComesBackToTheMenu) 
 }
 
 TEST_F(UiScript, ALockedChallengeIsExplainedAndAnAbortedOneLeadsBackToTheList) {
-  ASSERT_EQ(Play("press Challenges; press ChallengeButton1; press OK; press ChallengeButton0; wait 1; back; wait 1; "
+  ASSERT_EQ(Play("press Challenges; press No; press ChallengeButton1; press OK; press ChallengeButton0; wait 1; back; wait 1; "
                  "press Quit; wait 1; press BackButton; wait 0.5"),
             0)
       << errors;
   std::vector<std::string> order = Order();
-  const std::vector<std::string> expected{"MainMenuScreen", "ChallengesScreen", "UnlockDialog",  "GameScreen",
-                                          "PauseScreen",    "ChallengesScreen", "MainMenuScreen"};
+  // The tutorial's question first, declined: the list comes back without it.
+  const std::vector<std::string> expected{"MainMenuScreen", "ChallengesScreen", "ConfirmDialog",
+                                          "UnlockDialog",   "GameScreen",       "PauseScreen",
+                                          "ChallengesScreen", "MainMenuScreen"};
   std::vector<std::string> seen;
   for (const std::string& name : order)
     if (seen.empty() || seen.back() != name) seen.push_back(name);
@@ -265,7 +267,7 @@ TEST_F(UiScript, ALockedChallengeIsExplainedAndAnAbortedOneLeadsBackToTheList) {
 }
 
 TEST_F(UiScript, TheChallengeListAndItsDialogSpeakTheChosenLanguage) {
-  ASSERT_EQ(Play("press Settings; press 日本語; press OK; press チャレンジ; press ChallengeButton3; wait 0.5"), 0)
+  ASSERT_EQ(Play("press Settings; press 日本語; press OK; press チャレンジ; press いいえ; press ChallengeButton3; wait 0.5"), 0)
       << errors;
   std::vector<std::string> list = Last("ChallengesScreen");
   ASSERT_FALSE(list.empty());
@@ -288,7 +290,7 @@ TEST_F(UiScript, StoredChallengeResultsOpenTheListAndALostMatchKeepsThem) {
   ASSERT_EQ(ImportGameData(dir.string(), file.string(), false, "1", quiet), 0);
 
   // The person never shoots: the bot clears the table, the challenge is lost.
-  ASSERT_EQ(Play("press Challenges; press ChallengeButton0; wait 135; press Next; wait 0.5", {"--frames", "9000"}), 0)
+  ASSERT_EQ(Play("press Challenges; press No; press ChallengeButton0; wait 135; press Next; wait 0.5", {"--frames", "9000"}), 0)
       << errors;
   const std::vector<std::string> open{"Challenges", "1", "2", "3", "4", "7", "5", "10"};
   const std::vector<std::string> list = Last("ChallengesScreen");
