@@ -166,12 +166,16 @@ void TutorialController::InitScheme(const TutorialStage::Scheme& scheme) {
     return;
   }
   Ref<TutorialController> self(this);
+  // The player's own skin, and the opponent in another: two sides that look alike
+  // cannot be told apart on the table.
+  const int own = hub_ && hub_->resources() ? hub_->data().player.skin : 0;
+  const std::array<int, 2> skins{own, own == 0 ? 1 : 0};
   auto lay = [&](int side, const std::vector<int>& spots) {
     for (int spot : spots) {
       Checker* c =
           Checker::Instantiate(engine(), *item, table->GetSpot(side, spot, scheme.level), Quaternion::identity());
       if (!c) continue;
-      c->Init(int(checkers_[size_t(side)].size()), side, 0, *table, [self](Checker& gone) {
+      c->Init(int(checkers_[size_t(side)].size()), side, skins[size_t(side)], *table, [self](Checker& gone) {
         if (TutorialController* t = self.get()) t->OnCheckerRemoved(gone);
       });
       checkers_[size_t(side)].push_back(c);

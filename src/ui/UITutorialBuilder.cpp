@@ -6,6 +6,7 @@
 #include "platform/canvas/Text.h"
 #include "platform/engine/Engine.h"
 #include "ui/UIBuilder.h"
+#include "ui/UIOrientationLayout.h"
 #include "ui/UIScreenBuilders.h"
 #include "ui/UITextButton.h"
 #include "ui/UITutorialScreen.h"
@@ -40,10 +41,17 @@ UITutorialScreen& BuildTutorialScreen(Engine& engine, Transform& uiRoot, const U
       &ui.TextButton(p, "DoneButton", kBottom, {0, 92}, {320, 92}, theme.primary, theme.primaryText);
   screen.infoDialog.SetVisible(false);
 
-  // Above the booster button, which the booster stage shows at the same time. It takes
-  // no presses: the table under it stays the player's.
-  screen.messageBar =
-      ui.Pill(frame, "MessageBar", kBottom, {0, 250}, 96, theme.bodySize, theme.chip, Color::white(), 64);
+  // Over the far end of the table upright, clear of the pull behind the player's checker;
+  // sideways beside the table. Hung by its top edge, so a text that wraps grows down. It
+  // takes no presses: the table under it stays the player's.
+  screen.messageBar = ui.Pill(frame, "MessageBar", kTop, {0, 0}, 96, theme.bodySize, theme.chip, Color::white(), 64);
+  if (RectTransform* rt = screen.messageBar.transform.get()) {
+    rt->SetPivot({0.5f, 1.0f});
+    rt->SetAnchoredPosition({0, -250});
+    auto& layout = canvas.AddComponent<UIOrientationLayout>();
+    layout.AddLandscape(*rt, {-560, -200});
+    layout.AddLabel(screen.messageBar);
+  }
   if (Text* t = screen.messageBar.label.get()) {
     t->raycastTarget = false;
     t->gameObject().AddComponent<Outline>().effectColor = theme.textOutline;
