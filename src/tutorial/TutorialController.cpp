@@ -242,39 +242,29 @@ void TutorialController::Subscribe() {
     return;
   }
   Ref<TutorialController> self(this);
-  router_ = r;
-  touchToken_ = r->onElementTouch.Subscribe([self](InteractiveElement& e) {
+  TouchSubscription::Handlers on;
+  on.touch = [self](InteractiveElement& e) {
     if (auto* t = self.get()) t->OnElementTouch(e);
-  });
-  tapToken_ = r->onElementTap.Subscribe([self](InteractiveElement& e) {
+  };
+  on.tap = [self](InteractiveElement& e) {
     if (auto* t = self.get()) t->OnElementTap(e);
-  });
-  dragToken_ = r->onElementDrag.Subscribe([self](InteractiveElement& e, Vector3 p) {
+  };
+  on.drag = [self](InteractiveElement& e, Vector3 p) {
     if (auto* t = self.get()) t->OnElementDrag(e, p);
-  });
-  dropToken_ = r->onElementDrop.Subscribe([self](InteractiveElement& e, Vector3 p) {
+  };
+  on.drop = [self](InteractiveElement& e, Vector3 p) {
     if (auto* t = self.get()) t->OnElementDrop(e, p);
-  });
-  rotateToken_ = r->onRotate.Subscribe([self](float axis) {
+  };
+  on.rotate = [self](float axis) {
     if (auto* t = self.get()) t->OnRotate(axis);
-  });
-  cancelToken_ = r->onElementCancel.Subscribe([self](InteractiveElement& e) {
+  };
+  on.cancel = [self](InteractiveElement& e) {
     if (auto* t = self.get()) t->OnElementCancel(e);
-  });
+  };
+  touches_.Subscribe(*r, std::move(on));
 }
 
-void TutorialController::Unsubscribe() {
-  ElementsController* r = router_.get();
-  if (r) {
-    r->onElementTouch.Unsubscribe(touchToken_);
-    r->onElementTap.Unsubscribe(tapToken_);
-    r->onElementDrag.Unsubscribe(dragToken_);
-    r->onElementDrop.Unsubscribe(dropToken_);
-    r->onRotate.Unsubscribe(rotateToken_);
-    r->onElementCancel.Unsubscribe(cancelToken_);
-  }
-  router_.Reset();
-}
+void TutorialController::Unsubscribe() { touches_.Unsubscribe(); }
 
 Checker* TutorialController::Held(InteractiveElement& element) const {
   auto* checker = dynamic_cast<Checker*>(&element);

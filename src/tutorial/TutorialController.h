@@ -11,6 +11,7 @@
 #include "progression/GameData.h"
 #include "shell/MenuMode.h"
 #include "shell/Range.h"
+#include "table/TouchSubscription.h"
 #include "tutorial/TutorialStage.h"
 
 namespace dd {
@@ -108,17 +109,13 @@ class TutorialController : public Component, public MenuMode {
   std::vector<Ref<Checker>> elements_;
   std::array<std::vector<Ref<Checker>>, 2> checkers_;
   Ref<Selection> selection_;
-  Ref<ElementsController> router_;
+  TouchSubscription touches_;
   int stageIndex_ = 0;
   bool inAction_ = false;
   float actionTimer_ = 0.0f;
   bool running_ = false;
   bool startingStage_ = false;  // inside a stage's Init
   bool completedInInit_ = false;
-
-  Event<InteractiveElement&>::Token touchToken_ = 0, tapToken_ = 0, cancelToken_ = 0;
-  Event<InteractiveElement&, Vector3>::Token dragToken_ = 0, dropToken_ = 0;
-  Event<float>::Token rotateToken_ = 0;
 };
 
 }  // namespace dd
