@@ -678,3 +678,16 @@ TEST_F(UiScript, TheTutorialPlayedThroughIsStoredCompletedAndNeverOfferedAgain) 
   ASSERT_EQ(Play("press Challenges; wait 0.5"), 0) << errors;
   EXPECT_TRUE(Last("ConfirmDialog").empty()) << "asked again after the tutorial was played";
 }
+
+TEST_F(UiScript, ABrokenTutorialFileRefusesToStartNamingFileAndField) {
+  const fs::path assets = dir / "assets";
+  fs::create_directories(dir);
+  fs::copy(DD_SOURCE_DIR "/assets", assets, fs::copy_options::recursive);
+  std::ofstream(assets / "tutorial.json", std::ios::trunc)
+      << R"({"stages": [{"kind": "aim", "scheme": {"player": [3], "opponent": []}}, {"kind": "quiz"}]})";
+  setenv("DISCDUEL_ASSETS", assets.c_str(), 1);
+  EXPECT_EQ(Play("wait 1"), 2);
+  EXPECT_NE(log.find("tutorial.json: stages[0].scheme: leaves a side empty"), std::string::npos) << log;
+  EXPECT_NE(log.find("tutorial.json: stages[1].kind: is \"quiz\""), std::string::npos) << log;
+  EXPECT_TRUE(screens.empty()) << "the game started over a broken file";
+}
