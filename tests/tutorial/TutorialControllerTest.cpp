@@ -3,6 +3,7 @@
 // and the booster stage's freeze, which must never outlast the stage or the tutorial.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -144,8 +145,14 @@ TEST_F(TutorialTest, ADragShootsOnlyFromTheShortestPullAndNeverHarderThanTheLong
     ASSERT_NE(own, nullptr);
     tutorial->OnElementTouch(*own);
     ASSERT_EQ(tutorial->selection()->target(), own);
-    // Pulled back towards the own side: the shot goes towards the opponent's.
-    tutorial->OnElementDrop(*own, own->position() - Vector3{0, 0, tutorial->draggingRange.max * c.pull});
+    // Pulled back towards the own side: the shot goes towards the opponent's. The band
+    // stretches with the pull up to the longest.
+    const Vector3 finger = own->position() - Vector3{0, 0, tutorial->draggingRange.max * c.pull};
+    tutorial->OnElementDrag(*own, finger);
+    const Selection::View& band = tutorial->selection()->view;
+    EXPECT_NEAR(Vector3::Distance(band.transform->position(), band.tail->position()),
+                tutorial->draggingRange.max * std::min(c.pull, 1.0f), 1e-3f);
+    tutorial->OnElementDrop(*own, finger);
     engine.Frame(kFrame);
     if (c.shoots) {
       EXPECT_EQ(probe.heard, std::vector<std::string>{"hit"});
