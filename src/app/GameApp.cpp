@@ -6,6 +6,7 @@
 #include "app/FrameLoop.h"
 #include "app/ScreenReporter.h"
 #include "app/SimulatedClock.h"
+#include "app/TutorialReporter.h"
 #include "app/UiScriptRunner.h"
 #include "app/WindowSize.h"
 #include "audio_text/SoundSetup.h"
@@ -27,6 +28,7 @@
 #include "scene/ChallengesController.h"
 #include "scene/ChallengesDesign.h"
 #include "scene/GameScene.h"
+#include "scene/TutorialDesign.h"
 #include "shell/AssetPaths.h"
 #include "shell/GameSettings.h"
 #include "table/SkinManager.h"
@@ -58,7 +60,8 @@ Window::Options OpeningSize(const CommandLine& options, PreferencesStore& prefs)
 
 // Everything the modes rely on of the designer's files, in one list: ids that are
 // positions (challenges, videos, skins), opponents within their list, four thresholds,
-// pages of at least one entry, side lists not empty, round counts of at least one.
+// pages of at least one entry, side lists not empty, round counts of at least one, the
+// online levels and the tutorial.
 std::vector<std::string> DesignProblems(const GameSettings& settings, const std::string& assets, const Log& log,
                                         CustomGameDesign& customGame) {
   std::vector<std::string> problems = settings.designProblems;
@@ -72,6 +75,7 @@ std::vector<std::string> DesignProblems(const GameSettings& settings, const std:
   // Broken skin fields are the table's warnings; an id off its position stops the game.
   add(SkinManager::Load(assets + "/skins.json", nullptr).CheckIdsArePositions("skins.json"));
   add(OnlineLevelDesign::CheckAssets(settings, assets));
+  TutorialDesign::ParseFile(assets + "/tutorial.json", log, &problems);
   return problems;
 }
 
@@ -193,9 +197,11 @@ int RunGame(const CommandLine& options) {
   // Machine mode: what is shown is told on stdout.
   std::unique_ptr<ScreenReporter> screens;
   std::unique_ptr<ChallengeResultReporter> results;
+  std::unique_ptr<TutorialReporter> tutorial;
   if (options.headless) {
     screens = std::make_unique<ScreenReporter>(engine, std::cout);
     results = std::make_unique<ChallengeResultReporter>(engine, std::cout);
+    tutorial = std::make_unique<TutorialReporter>(engine, std::cout);
   }
   if (script) loopOptions.beforeFrame = [&] { script->BeforeFrame(); };
   if (script || screens || results || clock)
@@ -203,6 +209,7 @@ int RunGame(const CommandLine& options) {
       if (clock) clock->Advance(dt);
       if (screens) screens->AfterFrame();
       if (results) results->AfterFrame();
+      if (tutorial) tutorial->AfterFrame();
       if (!script) return true;
       script->AfterFrame(dt);
       return !script->done();

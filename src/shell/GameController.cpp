@@ -110,8 +110,8 @@ void GameController::OnAvatarUpdated(std::shared_ptr<const Sprite> picture) {
 }
 
 bool GameController::AnyModeInGame() const {
-  for (const MenuMode* mode :
-       {customGameController, challengesController, dailyRewardController, multiplayerController, profileController})
+  for (const MenuMode* mode : {customGameController, challengesController, dailyRewardController, multiplayerController,
+                               profileController, tutorialController})
     if (mode && mode->inGame()) return true;
   return false;
 }
