@@ -102,6 +102,7 @@ class HubMenu : public ::testing::Test {
       if (everyMode) {
         hub->dailyRewardController = &daily;
         hub->multiplayerController = &multiplayer;
+        hub->tutorialController = &tutorial;
       }
       e.CreateGameObject("UI").AddComponent<MenuUi>().hub = hub;
     });
@@ -139,7 +140,7 @@ class HubMenu : public ::testing::Test {
   GameController* hub = nullptr;
   std::vector<std::string> inits;
   FakeMode custom{"custom", inits}, challenges{"challenges", inits}, profile{"profile", inits};
-  FakeMode daily{"daily", inits}, multiplayer{"multiplayer", inits};
+  FakeMode daily{"daily", inits}, multiplayer{"multiplayer", inits}, tutorial{"tutorial", inits};
 };
 
 }  // namespace
@@ -214,7 +215,8 @@ TEST_F(HubMenu, NothingOpensWhileAModesMatchRuns) {
 
 TEST_F(HubMenu, WhicheverModeIsBusyEveryOtherEntryIsRefused) {
   Start(true, true);
-  FakeMode* modes[] = {&custom, &challenges, &daily, &multiplayer, &profile};
+  // The tutorial has no entry of its own (the challenges offer it), but keeps the others out.
+  FakeMode* modes[] = {&custom, &challenges, &daily, &multiplayer, &profile, &tutorial};
   UIMainMenuScreen& menu = *hub->mainMenuScreen;
   const std::function<void()> presses[] = {
       [&] { menu.customGameButton->button->onClick.Invoke(); },
