@@ -1,4 +1,5 @@
 #pragma once
+#include <memory>
 #include <string>
 
 #include "platform/engine/Component.h"
@@ -19,6 +20,7 @@ class GameSettings;
 class Localizator;
 class Reward;
 class SoundManager;
+class Sprite;
 class UIConfirmScreen;
 class UIMainMenuScreen;
 class UINotificationScreen;
@@ -44,6 +46,8 @@ class GameController : public Component {
   MenuMode* dailyRewardController = nullptr;
   MenuMode* multiplayerController = nullptr;
   MenuMode* profileController = nullptr;
+  // Started by the challenges, which also initialise it; held here for the busy test.
+  MenuMode* tutorialController = nullptr;
   AdsController* adsController = nullptr;
   Ref<UIPlayerPanel> playerPanel;
   Ref<UIMainMenuScreen> mainMenuScreen;
@@ -69,6 +73,8 @@ class GameController : public Component {
   void ApplyReward(const Reward& reward);
   // True while any mode's match runs: then nothing else opens (one flow at a time).
   bool AnyModeInGame() const;
+  // The profile's picture for the player panel; none: the default picture.
+  void OnAvatarUpdated(std::shared_ptr<const Sprite> picture);
   // The player's online rank, from the stored experience and the designer's table.
   int GetRank() const;
 

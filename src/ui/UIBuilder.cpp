@@ -7,6 +7,7 @@
 #include "platform/canvas/Outline.h"
 #include "platform/canvas/RectTransform.h"
 #include "platform/engine/Engine.h"
+#include "platform/math/Quaternion.h"
 #include "ui/UIController.h"
 #include "ui/UICustomButton.h"
 #include "ui/UINavigationController.h"
