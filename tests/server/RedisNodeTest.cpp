@@ -10,6 +10,7 @@
 #include <set>
 
 #include "ServerFixture.h"
+#include "TestRedis.h"
 #include "server/Node.h"
 #include "server/RedisDirectory.h"
 #include "server/RedisLink.h"
@@ -17,26 +18,12 @@
 namespace dd::server::test {
 namespace {
 
-constexpr const char* kRedisServer = "/usr/bin/redis-server";
-
-uint16_t FreeTcpPort() {
-  const int sock = ::socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in addr{};
-  addr.sin_family = AF_INET;
-  addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  ::bind(sock, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
-  socklen_t len = sizeof addr;
-  ::getsockname(sock, reinterpret_cast<sockaddr*>(&addr), &len);
-  ::close(sock);
-  return ntohs(addr.sin_port);
-}
-
 class RedisNodeTest : public ServerFixture {
  protected:
   void SetUp() override {
-    if (::access(kRedisServer, X_OK) != 0)
-      GTEST_SKIP() << kRedisServer << " is not installed (scripts/setup.sh installs it)";
-    redisPort_ = FreeTcpPort();
+    if (!TestRedis::Installed())
+      GTEST_SKIP() << TestRedis::kProgram << " is not installed (scripts/setup.sh installs it)";
+    redisPort_ = TestRedis::FreeTcpPort();
     StartRedis();
     probe_ = std::make_unique<RedisLink>("127.0.0.1", redisPort_, nullptr);
   }
@@ -44,31 +31,8 @@ class RedisNodeTest : public ServerFixture {
     nodes_.clear();
     StopRedis(SIGTERM);
   }
-  void StartRedis() {
-    redisPid_ = ::fork();
-    if (redisPid_ == 0) {
-      const int quiet = ::open("/dev/null", O_WRONLY);
-      ::dup2(quiet, 1);
-      ::dup2(quiet, 2);
-      const std::string port = std::to_string(redisPort_);
-      ::execl(kRedisServer, kRedisServer, "--port", port.c_str(), "--bind", "127.0.0.1", "--save", "", "--appendonly",
-              "no", "--loglevel", "warning", nullptr);
-      ::_exit(127);
-    }
-    RedisLink ping("127.0.0.1", redisPort_, nullptr);
-    for (int i = 0; i < 100; ++i) {
-      const auto r = ping.Run({"PING"});
-      if (r && r->text == "PONG") return;
-      std::this_thread::sleep_for(std::chrono::milliseconds(30));
-    }
-    FAIL() << "redis-server did not come up on port " << redisPort_;
-  }
-  void StopRedis(int signal) {
-    if (redisPid_ <= 0) return;
-    ::kill(redisPid_, signal);
-    ::waitpid(redisPid_, nullptr, 0);
-    redisPid_ = 0;
-  }
+  void StartRedis() { ASSERT_TRUE(redis_.Start(redisPort_)) << "redis-server did not come up on port " << redisPort_; }
+  void StopRedis(int signal) { redis_.Stop(signal); }
 
   Node& AddNode(const std::string& id) {
     ServerOptions o = TestOptions();
@@ -116,7 +80,7 @@ class RedisNodeTest : public ServerFixture {
   }
 
   uint16_t redisPort_ = 0;
-  pid_t redisPid_ = 0;
+  TestRedis redis_;
   std::unique_ptr<RedisLink> probe_;
   std::vector<std::unique_ptr<Node>> nodes_;
   std::mutex linesMutex_;
