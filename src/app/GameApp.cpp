@@ -17,10 +17,14 @@
 #include "platform/engine/ShutdownSignal.h"
 #include "platform/engine/SystemLanguage.h"
 #include "platform/input/InputSystem.h"
+#include "platform/net/RegionTable.h"
+#include "platform/net/ServiceLocator.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/render/Renderer.h"
 #include "platform/render/Window.h"
 #include "platform/services/HouseAdsProvider.h"
+#include "platform/services/LocalAnalytics.h"
+#include "platform/services/RoomLeaderboard.h"
 #include "platform/storage/DataFolder.h"
 #include "platform/storage/HttpClient.h"
 #include "scene/ChallengesController.h"
@@ -86,6 +90,21 @@ class ChallengeResultReporter {
   std::ostream& out_;
   Ref<ChallengesController> watched_;
 };
+
+// Where the leaderboard is: the room service named on the command line; in a window, this
+// machine's own service (started when none answers); headless and unnamed, none, so that
+// runs for tests never start a service nor write into its boards.
+RoomLeaderboard::FindService LeaderboardServiceFinder(const CommandLine& options) {
+  const std::optional<std::string> server = options.server;
+  const bool headless = options.headless;
+  return [server, headless]() -> std::optional<net::Endpoint> {
+    if (server) return net::Endpoint::Parse(*server);
+    if (headless) return std::nullopt;
+    const auto local = net::ServiceLocator::EnsureLocalServer(net::RegionTable{}.localPort, {});
+    if (!local.directory) return std::nullopt;
+    return local.directory->defaultEndpoint;
+  };
+}
 
 }  // namespace
 
@@ -166,6 +185,10 @@ int RunGame(const CommandLine& options) {
       engine, {.folder = assets + "/ads",
                .forced = options.ads ? *HouseAdsProvider::ForcedNamed(*options.ads) : HouseAdsProvider::Forced::None,
                .jsonLines = options.headless || options.ads ? &std::cout : nullptr});
+  // The analytics library of this machine writes into the data folder and, headless, on stdout.
+  LocalAnalytics::Install(engine, {.dataFolder = dataDir, .jsonLines = options.headless ? &std::cout : nullptr});
+  RoomLeaderboard::Install(
+      engine, {.findService = LeaderboardServiceFinder(options), .dataFolder = dataDir, .gameVersion = config.version});
   LaunchOptions launch;
   launch.demoTable = options.demoTable;
   launch.playBot = options.play == CommandLine::PlayMode::Bot;

@@ -12,6 +12,7 @@
 #include "platform/engine/Engine.h"
 #include "progression/GameData.h"
 #include "progression/Reward.h"
+#include "services/AnalyticsEvents.h"
 #include "shell/GameController.h"
 #include "shell/GameSettings.h"
 #include "table/BoosterController.h"
@@ -245,6 +246,7 @@ void ChallengesController::OnMatchComplete(int state, const Match& match) {
   }
   const int totalBefore = hub_ ? hub_->GetPoints() : 0;
   Result result = Grade(match);
+  ReportProgress(result);
   onChallengeResult.Invoke(result);
   ShowResult(result, totalBefore);
 }
@@ -269,6 +271,13 @@ ChallengesController::Result ChallengesController::Grade(const Match& match) {
     for (const ChallengeConfig& o : opened) result.unlocked.push_back(o.id);
   }
   return result;
+}
+
+void ChallengesController::ReportProgress(const Result& result) {
+  AnalyticsEvents* analytics = hub_ ? hub_->analytics : nullptr;
+  if (!analytics) return;
+  if (result.stars > 0) analytics->LogGettingExperience(hub_->GetPoints());
+  for (int id : result.unlocked) analytics->LogAchievedLevel(id + 1);
 }
 
 void ChallengesController::ShowResult(const Result& result, int totalBefore) {

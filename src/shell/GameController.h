@@ -8,6 +8,7 @@
 namespace dd {
 
 class AdsController;
+class AnalyticsEvents;
 class DataStorage;
 class DynamicCamera;
 class MenuAnimation;
@@ -18,6 +19,7 @@ class GameResources;
 class GameSettings;
 class Localizator;
 class Reward;
+class SocialController;
 class SoundManager;
 class UIConfirmScreen;
 class UIMainMenuScreen;
@@ -45,6 +47,8 @@ class GameController : public Component {
   MenuMode* multiplayerController = nullptr;
   MenuMode* profileController = nullptr;
   AdsController* adsController = nullptr;
+  AnalyticsEvents* analytics = nullptr;
+  SocialController* socialController = nullptr;
   Ref<UIPlayerPanel> playerPanel;
   Ref<UIMainMenuScreen> mainMenuScreen;
   Ref<UIConfirmScreen> confirmDialog;
