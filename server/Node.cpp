@@ -64,12 +64,14 @@ bool Node::OpenLeaderboard(std::string& error) {
     boardRedis_ = std::make_unique<RedisLink>(options_.redisHost, options_.redisPort, output_);
     store = std::make_unique<RedisBoardStore>(*boardRedis_);
   } else {
-    std::string path = ":memory:";
     if (!options_.dataDir.empty()) {
-      if (!MakeFolder(options_.dataDir, error)) return false;
-      path = options_.dataDir + "/leaderboard.sqlite3";
+      if (MakeFolder(options_.dataDir, error))
+        store = SqliteBoardStore::Open(options_.dataDir + "/leaderboard.sqlite3", error);
+      if (!store && options_.dataDirChosen) return false;
+      // The default folder is a convenience: without it the boards last as long as the process.
+      if (!store) std::fprintf(stderr, "discduel-server: the leaderboard is kept in memory: %s\n", error.c_str());
     }
-    store = SqliteBoardStore::Open(path, error);
+    if (!store) store = SqliteBoardStore::Open(":memory:", error);
     if (!store) return false;
   }
   leaderboard_ = std::make_unique<Leaderboard>(options_.boards, std::move(store));

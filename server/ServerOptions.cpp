@@ -114,6 +114,7 @@ std::optional<ServerOptions> ServerOptions::Parse(const std::vector<std::string>
       {"--data-dir",
        [&](const std::string& v) {
          o.dataDir = v;
+         o.dataDirChosen = true;
          return !v.empty();
        }},
       {"--board",

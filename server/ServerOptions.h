@@ -52,6 +52,7 @@ struct ServerOptions {
   // Where the node keeps what outlives it (the leaderboard); empty: in memory only.
   // The program defaults it to the user's data folder.
   std::string dataDir;
+  bool dataDirChosen = false;  // --data-dir given: a folder that cannot be used stops the server
   // The leaderboards this service keeps and the scores each takes.
   struct Board {
     std::string id;
