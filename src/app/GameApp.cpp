@@ -91,18 +91,23 @@ class ChallengeResultReporter {
   Ref<ChallengesController> watched_;
 };
 
-// Where the leaderboard is: the room service named on the command line; in a window, this
-// machine's own service (started when none answers); headless and unnamed, none, so that
-// runs for tests never start a service nor write into its boards.
+// Where the leaderboard is: the room service named on the command line; else this
+// machine's own, which only a player's request starts when none answers; headless and
+// unnamed, none, so that runs for tests never meet a service nor write into its boards.
 RoomLeaderboard::FindService LeaderboardServiceFinder(const CommandLine& options) {
   const std::optional<std::string> server = options.server;
   const bool headless = options.headless;
-  return [server, headless]() -> std::optional<net::Endpoint> {
+  return [server, headless](bool mayStart) -> std::optional<net::Endpoint> {
     if (server) return net::Endpoint::Parse(*server);
     if (headless) return std::nullopt;
-    const auto local = net::ServiceLocator::EnsureLocalServer(net::RegionTable{}.localPort, {});
-    if (!local.directory) return std::nullopt;
-    return local.directory->defaultEndpoint;
+    const net::Endpoint local{"127.0.0.1", net::RegionTable{}.localPort};
+    if (!mayStart) {
+      if (!net::ServiceLocator::ProbeServer(local, net::ServiceLocator::Options{}.probeTimeoutMs)) return std::nullopt;
+      return local;
+    }
+    const auto started = net::ServiceLocator::EnsureLocalServer(local.port, {});
+    if (!started.directory) return std::nullopt;
+    return started.directory->defaultEndpoint;
   };
 }
 

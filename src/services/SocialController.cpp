@@ -42,26 +42,24 @@ void SocialController::Init() {
     engine().log().Info("Leaderboard id not configured: scores are kept on this machine");
     return;
   }
-  SignIn([self = Ref<SocialController>(this)] {
+  // The start-up sign-in asks nothing of the player and starts no service.
+  SignIn(LeaderboardService::SignInMode::Quiet, [self = Ref<SocialController>(this)] {
     if (SocialController* me = self.get()) me->ReportCached();
   });
 }
 
-void SocialController::SignIn(std::function<void()> then) {
+void SocialController::SignIn(LeaderboardService::SignInMode mode, std::function<void()> then) {
   LeaderboardService* board = service();
   if (!board) {
     engine().log().Warning("No leaderboard service: scores are kept on this machine");
     return;
   }
-  if (signingIn_) return;
-  signingIn_ = true;
   // Answers come on a later frame: the controller may be gone by then.
-  board->SignIn(playerName,
+  board->SignIn(playerName, mode,
                 [self = Ref<SocialController>(this), then = std::move(then)](bool ok, const std::string& reason) {
                   SocialController* me = self.get();
                   if (!me) return;
-                  me->signingIn_ = false;
-                  if (!ok) {
+                                if (!ok) {
                     me->engine().log().Info("Leaderboard sign-in failed: " + reason);
                     return;
                   }
@@ -107,7 +105,7 @@ void SocialController::Report(float value) {
 
 void SocialController::ShowLeaderboard() {
   if (initiated_) return OpenBoard();
-  SignIn([self = Ref<SocialController>(this)] {
+  SignIn(LeaderboardService::SignInMode::Asked, [self = Ref<SocialController>(this)] {
     if (SocialController* me = self.get()) {
       me->ReportCached();
       me->OpenBoard();

@@ -47,13 +47,12 @@ class SocialController : public Component {
  private:
   LeaderboardService* service() const;
   PreferencesStore* prefs() const;
-  void SignIn(std::function<void()> then);
+  void SignIn(LeaderboardService::SignInMode mode, std::function<void()> then);
   void Report(float value);
   void ReportCached();
   void OpenBoard();
 
   bool initiated_ = false;
-  bool signingIn_ = false;
 };
 
 }  // namespace dd

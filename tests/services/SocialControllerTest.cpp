@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <cmath>
 #include <filesystem>
@@ -25,10 +26,15 @@ namespace fs = std::filesystem;
 // One start of the game: an engine with the preferences and data folder that persist
 // between starts, the leaderboard provider and the controller.
 struct GameStart {
+  std::atomic<int> startsAllowed{0};  // searches that may have started a service; outlives the engine's search
   GameStart(MemoryPreferences& prefs, const std::string& dataFolder, std::optional<net::Endpoint> service)
       : engine(Engine::Options{.seed = 1, .logSink = [](Log::Level, const std::string&) {}}) {
     engine.services().Provide<PreferencesStore>(&prefs);
-    RoomLeaderboard::Install(engine, {.findService = [service] { return service; },
+    RoomLeaderboard::Install(engine, {.findService =
+                                          [this, service](bool mayStart) {
+                                            if (mayStart) ++startsAllowed;
+                                            return service;
+                                          },
                                       .dataFolder = dataFolder,
                                       .gameVersion = "1.0",
                                       .requestTimeoutSeconds = 5});
@@ -119,6 +125,7 @@ TEST_F(SocialControllerTest, ACachedScoreIsDeliveredAtTheNextStartThatReachesASe
   online.social->Init();
   ASSERT_TRUE(Pump([&] { return !prefs_.HasKey("rank.score"); })) << "acknowledged, so no longer kept";
   EXPECT_TRUE(online.social->initiated());
+  EXPECT_EQ(online.startsAllowed, 0) << "the start-up sign-in brings no service up";
 
   online.social->ShowLeaderboard();
   ASSERT_TRUE(Pump([&] { return online.shown.has_value(); }));
@@ -159,6 +166,7 @@ TEST_F(SocialControllerTest, ShowingTheBoardSignsInFirstAndTheInstallIdStaysPriv
   game.social->ShowLeaderboard();  // never signed in: it signs in, then shows
   ASSERT_TRUE(Pump([&] { return game.shown.has_value(); }));
   EXPECT_TRUE(game.social->initiated());
+  EXPECT_EQ(game.startsAllowed, 1) << "the player asked: a service may be started for it";
   EXPECT_FALSE(game.shown->own) << "no score yet";
 
   const fs::path folder = dataFolder_ / SecretFolder::kFolderName;

@@ -29,11 +29,15 @@ class LeaderboardService {
   using TableDone = std::function<void(std::optional<Table> table, const std::string& reason)>;
 
   virtual ~LeaderboardService() = default;
+  // Quiet is the start-up sign-in: it uses a service that is there and brings up
+  // nothing; Asked is the player's own request (opening the board), which may.
+  enum class SignInMode { Quiet, Asked };
   // The name is what other players see of this one; empty: the service picks one.
-  virtual void SignIn(const std::string& playerName, Done done) = 0;
+  virtual void SignIn(const std::string& playerName, SignInMode mode, Done done) = 0;
   virtual bool signedIn() const = 0;
   // Answers ok only once the service has stored the score.
   virtual void ReportScore(const std::string& board, int64_t score, Done done) = 0;
+  // A board is only ever loaded because the player asked for it.
   virtual void LoadTop(const std::string& board, uint32_t count, TableDone done) = 0;
 };
 

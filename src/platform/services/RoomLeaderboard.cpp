@@ -2,6 +2,7 @@
 
 #include <sys/random.h>
 
+#include <algorithm>
 #include <chrono>
 
 #include "platform/engine/Engine.h"
@@ -89,10 +90,11 @@ std::string RoomLeaderboard::InstallId() {
   return *drawn;
 }
 
-void RoomLeaderboard::SignIn(const std::string& playerName, Done done) {
+void RoomLeaderboard::SignIn(const std::string& playerName, SignInMode mode, Done done) {
   playerName_ = playerName;
   Request r;
   r.kind = Kind::SignIn;
+  r.asked = mode == SignInMode::Asked;
   r.done = std::move(done);
   Enqueue(std::move(r));
 }
@@ -109,6 +111,7 @@ void RoomLeaderboard::ReportScore(const std::string& board, int64_t score, Done 
 void RoomLeaderboard::LoadTop(const std::string& board, uint32_t count, TableDone done) {
   Request r;
   r.kind = Kind::Top;
+  r.asked = true;
   r.board = board;
   r.count = count;
   r.tableDone = std::move(done);
@@ -128,7 +131,8 @@ void RoomLeaderboard::Connect() {
   if (client_.state() != S::Disconnected || finding_) return;  // on its way
   if (!endpoint_) {
     if (!options_.findService) return FailAll("no leaderboard service is configured");
-    finding_ = std::async(std::launch::async, options_.findService);
+    const bool asked = std::any_of(requests_.begin(), requests_.end(), [](const Request& r) { return r.asked; });
+    finding_ = std::async(std::launch::async, options_.findService, asked);
     return;
   }
   net::RoomClient::Settings s;

@@ -24,9 +24,9 @@ class Engine;
 // request in flight when the connection goes, are answered failed with the reason.
 class RoomLeaderboard : public LeaderboardService, public EngineSystem {
  public:
-  // Where the service is: found off the main loop (it may probe or start one), none
-  // when there is no service to use.
-  using FindService = std::function<std::optional<net::Endpoint>()>;
+  // Where the service is: found off the main loop, none when there is no service to
+  // use. mayStart: the player asked, so a service of this machine may be started.
+  using FindService = std::function<std::optional<net::Endpoint>(bool mayStart)>;
   struct Options {
     FindService findService;
     std::string dataFolder;  // the private folder lies in it
@@ -41,7 +41,7 @@ class RoomLeaderboard : public LeaderboardService, public EngineSystem {
   RoomLeaderboard(Engine& engine, Options options);
   ~RoomLeaderboard() override;
 
-  void SignIn(const std::string& playerName, Done done) override;
+  void SignIn(const std::string& playerName, SignInMode mode, Done done) override;
   bool signedIn() const override { return !token_.empty() && client_.IsConnected(); }
   void ReportScore(const std::string& board, int64_t score, Done done) override;
   void LoadTop(const std::string& board, uint32_t count, TableDone done) override;
@@ -58,6 +58,7 @@ class RoomLeaderboard : public LeaderboardService, public EngineSystem {
     Done done;
     TableDone tableDone;
     bool sent = false;
+    bool asked = false;  // the player's own request: a service may be started for it
     double deadline = 0;
   };
   void Enqueue(Request request);
