@@ -1,8 +1,13 @@
 #include "server/SqliteBoardStore.h"
 
+#include <fcntl.h>
 #include <sqlite3.h>
+#include <sys/file.h>
+#include <unistd.h>
 
+#include <cerrno>
 #include <charconv>
+#include <cstring>
 
 namespace dd::server {
 
@@ -60,14 +65,25 @@ struct Reset {
 void SqliteBoardStore::StatementDeleter::operator()(sqlite3_stmt* s) const { sqlite3_finalize(s); }
 
 std::unique_ptr<SqliteBoardStore> SqliteBoardStore::Open(const std::string& path, std::string& error) {
+  int lock = -1;
+  if (path != ":memory:") {
+    const std::string lockPath = path + ".lock";
+    lock = ::open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    if (lock < 0 || ::flock(lock, LOCK_EX | LOCK_NB) != 0) {
+      error = "the leaderboard " + path + " is held by another server (" + std::strerror(errno) + ")";
+      if (lock >= 0) ::close(lock);
+      return nullptr;
+    }
+  }
   sqlite3* db = nullptr;
   if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr) !=
       SQLITE_OK) {
     error = "cannot open the leaderboard " + path + ": " + (db ? sqlite3_errmsg(db) : "out of memory");
     sqlite3_close(db);
+    if (lock >= 0) ::close(lock);
     return nullptr;
   }
-  std::unique_ptr<SqliteBoardStore> store(new SqliteBoardStore(db));
+  std::unique_ptr<SqliteBoardStore> store(new SqliteBoardStore(db, lock));
   sqlite3_busy_timeout(db, 2000);
   if (!store->Exec("PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL;") || !store->Exec(kSchema)) {
     error = "the leaderboard " + path + " is not usable: " + sqlite3_errmsg(db);
@@ -80,9 +96,10 @@ std::unique_ptr<SqliteBoardStore> SqliteBoardStore::Open(const std::string& path
 SqliteBoardStore::~SqliteBoardStore() {
   // Statements first: a database with live statements does not close.
   for (Statement* s : {&findInstall_, &insertPlayer_, &rename_, &findToken_, &findScore_, &insertScore_, &raiseScore_,
-                       &countBetter_, &countBoard_, &top_})
+                       &allScores_, &top_})
     s->reset();
   sqlite3_close(db_);
+  if (lockFd_ >= 0) ::close(lockFd_);
 }
 
 bool SqliteBoardStore::Exec(const char* sql) { return sqlite3_exec(db_, sql, nullptr, nullptr, nullptr) == SQLITE_OK; }
@@ -96,8 +113,7 @@ bool SqliteBoardStore::Prepare(std::string& error) {
       {&findScore_, "SELECT score FROM scores WHERE board = ? AND player = ?"},
       {&insertScore_, "INSERT INTO scores(board, player, score) VALUES(?, ?, ?)"},
       {&raiseScore_, "UPDATE scores SET score = ? WHERE board = ? AND player = ? AND score < ?"},
-      {&countBetter_, "SELECT COUNT(*) FROM scores WHERE board = ? AND score > ?"},
-      {&countBoard_, "SELECT COUNT(*) FROM scores WHERE board = ?"},
+      {&allScores_, "SELECT player, score FROM scores WHERE board = ?"},
       {&top_,
        "SELECT s.score, p.name FROM scores s JOIN players p ON p.id = s.player WHERE s.board = ? "
        "ORDER BY s.score DESC, s.player LIMIT ?"},
@@ -161,32 +177,27 @@ std::optional<int64_t> SqliteBoardStore::ScoreOf(const std::string& board, int64
   return sqlite3_column_int64(s, 0);
 }
 
-std::optional<uint32_t> SqliteBoardStore::RankOf(const std::string& board, int64_t score) {
-  sqlite3_stmt* s = countBetter_.get();
+BoardRanks* SqliteBoardStore::RanksOf(const std::string& board) {
+  if (const auto it = ranks_.find(board); it != ranks_.end()) return it->second.get();
+  auto ranks = std::make_unique<BoardRanks>();
+  sqlite3_stmt* s = allScores_.get();
   Reset reset{s};
   Bind(s, 1, board);
-  sqlite3_bind_int64(s, 2, score);
-  const auto row = Step(s);
-  if (!row || !*row) return std::nullopt;
-  return static_cast<uint32_t>(sqlite3_column_int64(s, 0) + 1);
-}
-
-std::optional<uint32_t> SqliteBoardStore::CountOf(const std::string& board) {
-  if (const auto it = boardSizes_.find(board); it != boardSizes_.end()) return it->second;
-  sqlite3_stmt* s = countBoard_.get();
-  Reset reset{s};
-  Bind(s, 1, board);
-  const auto row = Step(s);
-  if (!row || !*row) return std::nullopt;
-  return boardSizes_[board] = static_cast<uint32_t>(sqlite3_column_int64(s, 0));
+  for (;;) {
+    const auto row = Step(s);
+    if (!row) return nullptr;
+    if (!*row) break;
+    ranks->Add(sqlite3_column_int64(s, 0), sqlite3_column_int64(s, 1));
+  }
+  return (ranks_[board] = std::move(ranks)).get();
 }
 
 std::optional<BoardStore::Standing> SqliteBoardStore::Submit(const std::string& board, const std::string& playerId,
                                                              int64_t score) {
   const auto player = ParseId(playerId);
   if (!player) return std::nullopt;
-  const auto count = CountOf(board);  // before the insert, so a new player is counted once
-  if (!count) return std::nullopt;
+  BoardRanks* ranks = RanksOf(board);
+  if (!ranks) return std::nullopt;
   const auto stored = ScoreOf(board, *player);
   int64_t best = score;
   if (!stored) {
@@ -196,7 +207,7 @@ std::optional<BoardStore::Standing> SqliteBoardStore::Submit(const std::string& 
     sqlite3_bind_int64(s, 2, *player);
     sqlite3_bind_int64(s, 3, score);
     if (!Step(s)) return std::nullopt;
-    ++boardSizes_[board];
+    ranks->Add(*player, score);
   } else if (*stored < score) {
     sqlite3_stmt* s = raiseScore_.get();
     Reset reset{s};
@@ -205,20 +216,19 @@ std::optional<BoardStore::Standing> SqliteBoardStore::Submit(const std::string& 
     sqlite3_bind_int64(s, 3, *player);
     sqlite3_bind_int64(s, 4, score);
     if (!Step(s)) return std::nullopt;
+    ranks->Raise(*player, *stored, score);
   } else {
     best = *stored;
   }
-  const auto rank = RankOf(board, best);
-  if (!rank) return std::nullopt;
-  return Standing{best, *rank};
+  return Standing{best, static_cast<uint32_t>(ranks->Better(best) + 1)};
 }
 
 std::optional<BoardStore::Table> SqliteBoardStore::Top(const std::string& board, uint32_t count,
                                                        const std::string& playerId) {
   Table table;
-  const auto players = CountOf(board);
-  if (!players) return std::nullopt;
-  table.players = *players;
+  const BoardRanks* ranks = RanksOf(board);
+  if (!ranks) return std::nullopt;
+  table.players = static_cast<uint32_t>(ranks->size());
   {
     sqlite3_stmt* s = top_.get();
     Reset reset{s};
@@ -236,9 +246,7 @@ std::optional<BoardStore::Table> SqliteBoardStore::Top(const std::string& board,
   if (!player) return table;
   const auto own = ScoreOf(board, *player);
   if (!own) return table;
-  const auto rank = RankOf(board, *own);
-  if (!rank) return std::nullopt;
-  table.own = Row{*rank, {}, *own};  // the caller knows the asker's name
+  table.own = Row{static_cast<uint32_t>(ranks->Better(*own) + 1), {}, *own};  // the caller knows the asker's name
   return table;
 }
 

@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 
+#include "server/BoardRanks.h"
 #include "server/BoardStore.h"
 
 struct sqlite3;
@@ -13,7 +14,9 @@ namespace dd::server {
 
 // The leaderboard in one SQLite file of the server's data folder (or in memory for a
 // server without one). Written in WAL mode, so a submission is on disk when it is
-// acknowledged and the boards survive a restart of the server.
+// acknowledged and the boards survive a restart of the server. Ranks come from a tree
+// of each board's scores kept beside the file, so one server holds the file at a time
+// (a lock file next to it says which).
 class SqliteBoardStore : public BoardStore {
  public:
   // path ":memory:" keeps the boards for this process only. Nothing when the file
@@ -32,17 +35,17 @@ class SqliteBoardStore : public BoardStore {
     void operator()(sqlite3_stmt* s) const;
   };
   using Statement = std::unique_ptr<sqlite3_stmt, StatementDeleter>;
-  explicit SqliteBoardStore(sqlite3* db) : db_(db) {}
+  SqliteBoardStore(sqlite3* db, int lockFd) : db_(db), lockFd_(lockFd) {}
   bool Prepare(std::string& error);
   std::optional<int64_t> ScoreOf(const std::string& board, int64_t player);
-  std::optional<uint32_t> RankOf(const std::string& board, int64_t score);
-  std::optional<uint32_t> CountOf(const std::string& board);
+  // The board's ranks, read from the file on first use.
+  BoardRanks* RanksOf(const std::string& board);
   bool Exec(const char* sql);
 
   sqlite3* db_;
-  Statement findInstall_, insertPlayer_, rename_, findToken_, findScore_, insertScore_, raiseScore_, countBetter_,
-      countBoard_, top_;
-  std::map<std::string, uint32_t> boardSizes_;  // players per board, counted once then kept
+  int lockFd_;
+  Statement findInstall_, insertPlayer_, rename_, findToken_, findScore_, insertScore_, raiseScore_, allScores_, top_;
+  std::map<std::string, std::unique_ptr<BoardRanks>> ranks_;
 };
 
 }  // namespace dd::server

@@ -317,3 +317,43 @@ TEST_F(LeaderboardServiceTest, AWorkerSendsLeaderboardRequestsBackToTheLobby) {
 
 }  // namespace
 }  // namespace dd::server::test
+
+namespace dd::server::test {
+namespace {
+
+// Ranks are kept beside the file, so a second server on the same boards would rank
+// from what it read at its start: it is refused instead.
+TEST(SqliteBoardStoreTest, OneServerHoldsABoardFileAtATimeAndRanksWhatItFinds) {
+  const auto dir = std::filesystem::temp_directory_path() / ("dd-board-lock-" + std::to_string(::getpid()));
+  std::filesystem::create_directories(dir);
+  const std::string file = (dir / "leaderboard.sqlite3").string();
+  std::string error;
+  {
+    auto first = SqliteBoardStore::Open(file, error);
+    ASSERT_TRUE(first) << error;
+    EXPECT_FALSE(SqliteBoardStore::Open(file, error));
+    EXPECT_NE(error.find("held by another server"), std::string::npos) << error;
+    for (int p = 0; p < 5; ++p) {
+      const auto signedIn = first->SignIn(InstallId(p), "P" + std::to_string(p), std::string(39, 'a') + char('a' + p));
+      ASSERT_TRUE(signedIn);
+      ASSERT_TRUE(first->Submit("rank", signedIn->player.id, 100 * (p % 3)));  // 0, 100, 200, 0, 100
+    }
+  }
+  auto again = SqliteBoardStore::Open(file, error);
+  ASSERT_TRUE(again) << "released with its server: " << error;
+  const auto player = again->PlayerOf(std::string(39, 'a') + 'b');
+  ASSERT_TRUE(player && !player->id.empty());
+  const auto standing = again->Submit("rank", player->id, 50);
+  ASSERT_TRUE(standing);
+  EXPECT_EQ(standing->best, 100);
+  EXPECT_EQ(standing->rank, 2u);  // behind the one 200, level with the other 100
+  const auto table = again->Top("rank", 20, player->id);
+  ASSERT_TRUE(table);
+  EXPECT_EQ(table->players, 5u);
+  ASSERT_TRUE(table->own);
+  EXPECT_EQ(table->own->rank, 2u);
+  std::filesystem::remove_all(dir);
+}
+
+}  // namespace
+}  // namespace dd::server::test
