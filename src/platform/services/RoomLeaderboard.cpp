@@ -92,30 +92,15 @@ std::string RoomLeaderboard::InstallId() {
 
 void RoomLeaderboard::SignIn(const std::string& playerName, SignInMode mode, Done done) {
   playerName_ = playerName;
-  Request r;
-  r.kind = Kind::SignIn;
-  r.asked = mode == SignInMode::Asked;
-  r.done = std::move(done);
-  Enqueue(std::move(r));
+  Enqueue({.kind = Kind::SignIn, .done = std::move(done), .asked = mode == SignInMode::Asked});
 }
 
 void RoomLeaderboard::ReportScore(const std::string& board, int64_t score, Done done) {
-  Request r;
-  r.kind = Kind::Submit;
-  r.board = board;
-  r.score = score;
-  r.done = std::move(done);
-  Enqueue(std::move(r));
+  Enqueue({.kind = Kind::Submit, .board = board, .score = score, .done = std::move(done)});
 }
 
 void RoomLeaderboard::LoadTop(const std::string& board, uint32_t count, TableDone done) {
-  Request r;
-  r.kind = Kind::Top;
-  r.asked = true;
-  r.board = board;
-  r.count = count;
-  r.tableDone = std::move(done);
-  Enqueue(std::move(r));
+  Enqueue({.kind = Kind::Top, .board = board, .count = count, .tableDone = std::move(done), .asked = true});
 }
 
 void RoomLeaderboard::Enqueue(Request request) {
