@@ -1,6 +1,7 @@
 // The leaderboard of the room service, on SQLite and on Redis through one interface,
 // and through the wire from a game's RoomClient.
 #include <filesystem>
+#include <fstream>
 
 #include "ServerFixture.h"
 #include "TestRedis.h"
@@ -352,6 +353,27 @@ TEST(SqliteBoardStoreTest, OneServerHoldsABoardFileAtATimeAndRanksWhatItFinds) {
   EXPECT_EQ(table->players, 5u);
   ASSERT_TRUE(table->own);
   EXPECT_EQ(table->own->rank, 2u);
+  std::filesystem::remove_all(dir);
+}
+
+TEST(SqliteBoardStoreTest, AFileThatIsNoLeaderboardIsRefusedWithTheReason) {
+  const auto dir = std::filesystem::temp_directory_path() / ("dd-board-bad-" + std::to_string(::getpid()));
+  std::filesystem::create_directories(dir);
+  const std::string file = (dir / "leaderboard.sqlite3").string();
+  std::ofstream(file) << std::string(4096, 'x');
+  std::string error;
+  EXPECT_FALSE(SqliteBoardStore::Open(file, error));
+  EXPECT_NE(error.find(file), std::string::npos) << error;
+  EXPECT_EQ(std::filesystem::file_size(file), 4096u) << "what was there is left for a person to look at";
+
+  ServerOptions o;
+  o.region = "eu";
+  o.workers = 0;
+  o.dataDir = dir.string();
+  o.dataDirChosen = true;
+  Node node(o, nullptr);
+  EXPECT_FALSE(node.Start(error)) << "a chosen folder that cannot hold the boards stops the server";
+  EXPECT_NE(error.find("not usable"), std::string::npos) << error;
   std::filesystem::remove_all(dir);
 }
 

@@ -7,6 +7,7 @@
 #include <chrono>
 #include <cmath>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <limits>
 #include <thread>
@@ -178,6 +179,23 @@ TEST_F(SocialControllerTest, ShowingTheBoardSignsInFirstAndTheInstallIdStaysPriv
   ASSERT_EQ(::stat(id.c_str(), &st), 0);
   EXPECT_EQ(st.st_mode & 0777, 0600u);
   for (const std::string& key : prefs_.Keys()) EXPECT_EQ(key.find("install"), std::string::npos) << key;
+}
+
+TEST_F(SocialControllerTest, ADamagedInstallIdStartsANewPlayerAndNothingElseBreaks) {
+  StartServer();
+  const fs::path folder = dataFolder_ / SecretFolder::kFolderName;
+  fs::create_directories(folder);
+  std::ofstream(folder / RoomLeaderboard::kInstallIdFile) << "\x01not/an id\n";
+  fs::permissions(folder, fs::perms::owner_all | fs::perms::group_read | fs::perms::others_read);
+  GameStart& game = Start();
+  game.social->Init();
+  ASSERT_TRUE(Pump([&] { return game.social->initiated(); }));
+  std::ifstream in(folder / RoomLeaderboard::kInstallIdFile);
+  std::string id;
+  std::getline(in, id);
+  EXPECT_EQ(id.size(), 32u) << id;
+  EXPECT_EQ(fs::status(folder).permissions() & (fs::perms::group_all | fs::perms::others_all), fs::perms::none)
+      << "a private folder others could read is closed again";
 }
 
 TEST(ServiceKeysTest, TheUsersFileOverridesAndPlaceholdersAreNotConfigured) {
