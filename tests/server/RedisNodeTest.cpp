@@ -212,5 +212,38 @@ TEST_F(RedisNodeTest, RoomsPlayOnWhileRedisIsAwayAndAreListedAgainAfterItsRestar
   }
 }
 
+// With --redis every node's lobby answers from the same boards, and a Redis that is
+// away is a refusal with its reason, never a lost or made-up score.
+TEST_F(RedisNodeTest, EveryNodeAnswersFromTheSameBoards) {
+  auto& east = AddNode("east");
+  auto& west = AddNode("west");
+  auto& a = ClientOf(east);
+  auto& b = ClientOf(west);
+  std::string tokenA, tokenB;
+  a.callbacks().onSignedIn = [&](const Message::SignedIn& m) { tokenA = m.token; };
+  b.callbacks().onSignedIn = [&](const Message::SignedIn& m) { tokenB = m.token; };
+  ASSERT_TRUE(a.SignIn("install-east-0000000001", "Ann"));
+  ASSERT_TRUE(Pump([&] { return !tokenA.empty(); }));
+  ASSERT_TRUE(b.SignIn("install-east-0000000001", "Ann"));  // the same install through the other node
+  ASSERT_TRUE(Pump([&] { return !tokenB.empty(); }));
+  EXPECT_EQ(tokenA, tokenB);
+  std::optional<Message::ScoreAccepted> accepted;
+  a.callbacks().onScoreAccepted = [&](const Message::ScoreAccepted& m) { accepted = m; };
+  ASSERT_TRUE(a.SubmitScore(tokenA, "rank", 777));
+  ASSERT_TRUE(Pump([&] { return accepted.has_value(); }));
+  std::optional<Message::TopScores> top;
+  b.callbacks().onTopScores = [&](const Message::TopScores& m) { top = m; };
+  ASSERT_TRUE(b.RequestTop(tokenB, "rank", 20));
+  ASSERT_TRUE(Pump([&] { return top.has_value(); }));
+  ASSERT_EQ(top->rows.size(), 1u);
+  EXPECT_EQ(top->rows[0].score, 777);
+  EXPECT_TRUE(Exists("dd:board:rank")) << "a sorted set in Redis";
+
+  StopRedis(SIGKILL);
+  ASSERT_TRUE(a.SubmitScore(tokenA, "rank", 999));
+  ASSERT_TRUE(Pump([&] { return !Log(a).refused.empty(); }));
+  EXPECT_EQ(Log(a).refused.back().first, net::RefuseCode::Unavailable) << Log(a).refused.back().second;
+}
+
 }  // namespace
 }  // namespace dd::server::test
