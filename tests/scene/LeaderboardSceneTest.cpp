@@ -7,6 +7,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <thread>
 
@@ -103,6 +104,13 @@ TEST_F(LeaderboardScene, TheHubSignsInAndTheOpenedBoardShowsThePlayersRow) {
   EXPECT_TRUE(screen->rows[0].mark->enabled()) << "the player's own row among the top";
   EXPECT_EQ(screen->own.rank->text(), "1");
   EXPECT_EQ(screen->own.name->text(), screen->rows[0].name->text());
+  // A player who chose no name is shown a steady one that gives away nothing of the id.
+  std::ifstream idFile(folder / SecretFolder::kFolderName / RoomLeaderboard::kInstallIdFile);
+  std::string id;
+  std::getline(idFile, id);
+  const std::string name = screen->own.name->text();
+  EXPECT_EQ(name.rfind("Player ", 0), 0u) << name;
+  EXPECT_EQ(name.find(id.substr(0, 4)), std::string::npos) << name << " / " << id;
 }
 
 }  // namespace

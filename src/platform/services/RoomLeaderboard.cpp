@@ -6,6 +6,7 @@
 #include <chrono>
 
 #include "platform/engine/Engine.h"
+#include "platform/math/JsonLine.h"
 
 namespace dd {
 
@@ -32,6 +33,14 @@ std::optional<std::string> DrawInstallId() {
   return id;
 }
 
+// A name other players see for one who chose none: steady for this install, and read
+// off a hash, so the board never shows any part of the id itself.
+std::string DefaultName(const std::string& installId) {
+  Fnv1a64 hash;
+  for (unsigned char c : installId) hash.Add(c);
+  return "Player " + std::to_string(1000 + hash.value() % 9000);
+}
+
 }  // namespace
 
 RoomLeaderboard& RoomLeaderboard::Install(Engine& engine, Options options) {
@@ -47,7 +56,7 @@ RoomLeaderboard::RoomLeaderboard(Engine& engine, Options options)
   auto& cb = client_.callbacks();
   cb.onConnectedToMaster = [this] {
     const std::string id = InstallId();
-    if (id.empty() || !client_.SignIn(id, playerName_.empty() ? "Player " + id.substr(0, 4) : playerName_))
+    if (id.empty() || !client_.SignIn(id, playerName_.empty() ? DefaultName(id) : playerName_))
       FailAll("cannot sign in without an install id");
   };
   cb.onSignedIn = [this](const net::Message::SignedIn& m) { OnSignedIn(m); };
