@@ -46,6 +46,8 @@ class GameController : public Component {
   MenuMode* dailyRewardController = nullptr;
   MenuMode* multiplayerController = nullptr;
   MenuMode* profileController = nullptr;
+  // Started by the challenges, which also initialise it; held here for the busy test.
+  MenuMode* tutorialController = nullptr;
   AdsController* adsController = nullptr;
   AnalyticsEvents* analytics = nullptr;
   SocialController* socialController = nullptr;
