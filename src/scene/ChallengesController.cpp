@@ -80,6 +80,7 @@ void ChallengesController::OnTutorialAnswer(bool accepted) {
   if (!accepted) {
     // Declined once is declined for good: the list never asks again.
     hub_->data().tutorial.state = GameData::Tutorial::State::Skipped;
+    if (AnalyticsEvents* analytics = hub_->analytics) analytics->LogTrainingCompletion(false);
     return;
   }
   // A late answer while another flow runs must not start a second one over it.
@@ -95,6 +96,7 @@ void ChallengesController::OnTutorialAnswer(bool accepted) {
 
 void ChallengesController::OnTutorialEnd() {
   if (!hub_) return;
+  if (AnalyticsEvents* analytics = hub_->analytics) analytics->LogTrainingCompletion(true);
   if (UIPlayerPanel* panel = hub_->playerPanel.get()) panel->Show(true, true, true, true);
   if (SoundManager* sound = SoundManager::Find(engine())) sound->PlaySound(SoundManager::Sound::Victory);
   Ref<ChallengesController> self(this);
