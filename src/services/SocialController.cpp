@@ -59,7 +59,7 @@ void SocialController::SignIn(LeaderboardService::SignInMode mode, std::function
                 [self = Ref<SocialController>(this), then = std::move(then)](bool ok, const std::string& reason) {
                   SocialController* me = self.get();
                   if (!me) return;
-                                if (!ok) {
+                  if (!ok) {
                     me->engine().log().Info("Leaderboard sign-in failed: " + reason);
                     return;
                   }
