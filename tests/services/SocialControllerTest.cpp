@@ -28,13 +28,15 @@ namespace fs = std::filesystem;
 // between starts, the leaderboard provider and the controller.
 struct GameStart {
   std::atomic<int> startsAllowed{0};  // searches that may have started a service; outlives the engine's search
-  GameStart(MemoryPreferences& prefs, const std::string& dataFolder, std::optional<net::Endpoint> service)
+  // `service` is asked at each search, so a test may move the service between them.
+  GameStart(MemoryPreferences& prefs, const std::string& dataFolder,
+            std::function<std::optional<net::Endpoint>()> service)
       : engine(Engine::Options{.seed = 1, .logSink = [](Log::Level, const std::string&) {}}) {
     engine.services().Provide<PreferencesStore>(&prefs);
     RoomLeaderboard::Install(engine, {.findService =
                                           [this, service](bool mayStart) {
                                             if (mayStart) ++startsAllowed;
-                                            return service;
+                                            return service();
                                           },
                                       .dataFolder = dataFolder,
                                       .gameVersion = "1.0",
@@ -71,13 +73,16 @@ class SocialControllerTest : public ::testing::Test {
     node_ = std::make_unique<server::Node>(o, nullptr);
     std::string error;
     ASSERT_TRUE(node_->Start(error)) << error;
+    servicePort_ = node_->port();
   }
   // Starts the game; with a server when one runs, else against a port nobody serves.
   GameStart& Start(bool reachable = true) {
     game_.reset();
-    std::optional<net::Endpoint> service;
-    if (reachable && node_) service = net::Endpoint{"127.0.0.1", node_->port()};
-    game_ = std::make_unique<GameStart>(prefs_, dataFolder_.string(), service);
+    game_ =
+        std::make_unique<GameStart>(prefs_, dataFolder_.string(), [this, reachable]() -> std::optional<net::Endpoint> {
+          if (!reachable || servicePort_ == 0) return std::nullopt;
+          return net::Endpoint{"127.0.0.1", servicePort_.load()};
+        });
     return *game_;
   }
   bool Pump(const std::function<bool()>& done, double seconds = 4) {
@@ -96,6 +101,7 @@ class SocialControllerTest : public ::testing::Test {
 
   fs::path dataFolder_;
   MemoryPreferences prefs_;
+  std::atomic<uint16_t> servicePort_{0};  // read by the provider's search thread
   std::unique_ptr<server::Node> node_;
   std::unique_ptr<GameStart> game_;
 };
@@ -151,6 +157,19 @@ TEST_F(SocialControllerTest, AScoreIsKeptUntilTheServiceAcknowledgesIt) {
   game.social->PostScore(6.0f);
   Settle(120);
   EXPECT_EQ(game.social->cachedScore(), 6.0f);
+}
+
+TEST_F(SocialControllerTest, AServiceThatWentIsLookedForAgainAndFoundWhereItIsNow) {
+  StartServer();
+  GameStart& game = Start();
+  game.social->ShowLeaderboard();
+  ASSERT_TRUE(Pump([&] { return game.shown.has_value(); }));
+  node_->Shutdown();  // says goodbye to its clients, as a service that exits does
+  Settle(30);         // the goodbye arrives
+  StartServer();      // back on another port
+  game.shown.reset();
+  game.social->ShowLeaderboard();
+  EXPECT_TRUE(Pump([&] { return game.shown.has_value(); })) << "the board opened against the service where it is now";
 }
 
 TEST_F(SocialControllerTest, ValuesThatAreNoScoreNeitherTravelNorReplaceTheCache) {

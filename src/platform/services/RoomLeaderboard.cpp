@@ -76,8 +76,11 @@ RoomLeaderboard::RoomLeaderboard(Engine& engine, Options options)
   cb.onRefused = [this](net::MessageType request, net::RefuseCode, const std::string& reason) {
     OnRefused(request, reason);
   };
-  cb.onDisconnected = [this](net::RoomClient::DisconnectCause, const std::string& reason) {
+  cb.onDisconnected = [this](net::RoomClient::DisconnectCause cause, const std::string& reason) {
     token_.clear();
+    // A service that went is looked for again next time: this machine's may have
+    // exited and another be started, or be back on another port.
+    if (cause != net::RoomClient::DisconnectCause::ClientQuit) endpoint_.reset();
     FailAll("the leaderboard service went away: " + reason);
   };
 }
