@@ -280,6 +280,21 @@ TEST_F(LeaderboardServiceTest, RefusalsReachTheClientWithTheirReason) {
   EXPECT_NE(Log(c).refused[0].second.find("nope"), std::string::npos) << Log(c).refused[0].second;
 }
 
+// Every sign-in of a new install makes a player, so one connection gets only a few.
+TEST_F(LeaderboardServiceTest, AFloodOfSignInsIsRefusedAfterTheFirstFew) {
+  StartNode(0);
+  auto& c = Client();
+  int signedIn = 0;
+  c.callbacks().onSignedIn = [&](const Message::SignedIn&) { ++signedIn; };
+  for (int i = 0; i < 8; ++i) ASSERT_TRUE(c.SignIn(InstallId(100 + i), "Flood"));
+  ASSERT_TRUE(Pump([&] { return signedIn + Log(c).refused.size() == 8; }));
+  EXPECT_EQ(signedIn, 3);
+  for (const auto& [code, reason] : Log(c).refused) {
+    EXPECT_EQ(code, RefuseCode::RateLimited);
+    EXPECT_FALSE(reason.empty());
+  }
+}
+
 TEST_F(LeaderboardServiceTest, TheBoardOutlivesARestartOfTheServer) {
   StartNode(0);
   std::string token;
