@@ -13,6 +13,7 @@
 #include "scene/DemoTable.h"
 #include "scene/FakeMatchMode.h"
 #include "scene/MenuScreens.h"
+#include "scene/ProfileController.h"
 #include "scene/TableRig.h"
 #include "services/AnalyticsEvents.h"
 #include "services/ServiceKeys.h"
@@ -22,6 +23,7 @@
 #include "shell/GameController.h"
 #include "shell/GameResources.h"
 #include "shell/QualityConfigure.h"
+#include "table/SkinManager.h"
 
 namespace dd {
 namespace {
@@ -56,6 +58,8 @@ void BuildGameScene(Engine& engine, const SceneConfig& config, const GameSetting
 
   GameObject& uiRoot = engine.CreateGameObject("UI");
   uiRoot.AddComponent<MenuScreens>().hub = &hub;
+  hub.profileController = &ProfileController::Build(hub, uiRoot.transform(), table.camera,
+                                                    SkinManager::Load(AssetPath("skins.json"), nullptr));
 
   if (launch.demoTable) engine.CreateGameObject("DemoTable").AddComponent<DemoTable>().playground = table.playground;
   if (launch.playBot) {

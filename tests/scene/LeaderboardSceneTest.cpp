@@ -11,17 +11,15 @@
 #include <functional>
 #include <thread>
 
+#include "SceneSteps.h"
+#include "platform/audio/AudioDevice.h"
 #include "platform/canvas/CanvasSystem.h"
 #include "platform/canvas/Image.h"
 #include "platform/canvas/NullCanvasBackend.h"
 #include "platform/canvas/Text.h"
 #include "platform/engine/Engine.h"
-#include "platform/input/InputSystem.h"
-#include "platform/physics/PhysicsWorld.h"
-#include "platform/render/Renderer.h"
 #include "platform/services/RoomLeaderboard.h"
 #include "platform/storage/MemoryPreferences.h"
-#include "scene/GameScene.h"
 #include "server/Node.h"
 #include "services/SocialController.h"
 #include "shell/GameController.h"
@@ -49,17 +47,11 @@ class LeaderboardScene : public ::testing::Test {
 
     setenv("DISCDUEL_ASSETS", DD_SOURCE_DIR "/assets", 1);
     settings = GameSettings::LoadFile(DD_SOURCE_DIR "/assets/settings.json", quiet);
-    engine.services().Provide<PreferencesStore>(&prefs);
-    InputSystem::Install(engine, {.useSdl = false}).input().SetScreenSize(720, 1280);
-    PhysicsWorld::Install(engine);
-    renderer = Renderer::Install(engine, nullptr);
-    CanvasSystem::Install(engine, canvas);
     const net::Endpoint service{"127.0.0.1", node->port()};
     RoomLeaderboard::Install(
         engine,
         {.findService = [service](bool) { return service; }, .dataFolder = folder.string(), .gameVersion = "1"});
-    RegisterGameScenes(engine, SceneConfig{}, settings, {});
-    engine.scenes().LoadSceneAsync(0);
+    ASSERT_TRUE(test::StartHeadlessGame(engine, prefs, canvas, *audio, settings, renderer, input));
     ASSERT_TRUE(Until([&] { return Hub() && Hub()->socialController; }));
   }
   void TearDown() override {
@@ -85,8 +77,10 @@ class LeaderboardScene : public ::testing::Test {
   MemoryPreferences prefs;
   NullCanvasBackend canvas;
   std::unique_ptr<server::Node> node;
+  std::unique_ptr<AudioDevice> audio = AudioDevice::Open(false, [](const std::string&) {});
   Engine engine{Engine::Options{.seed = 3, .logSink = [](Log::Level, const std::string&) {}}};
   std::unique_ptr<Renderer> renderer;
+  Input* input = nullptr;
 };
 
 TEST_F(LeaderboardScene, TheHubSignsInAndTheOpenedBoardShowsThePlayersRow) {
