@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "online/KeptTurn.h"
 #include "online/TwoDeviceMatch.h"
 
 namespace dd::test {
@@ -15,12 +16,34 @@ class ReplayedMatch : public TwoDeviceMatch<TurnBasedMatchController> {
   struct Replays {
     std::vector<int> started, ended;
     std::vector<TurnRecord> kept;
+    std::vector<size_t> keptTurn;  // the turn each one ends
   };
 
   void Follow(Device& d, Replays& r) {
     d.driver->onReplayStart.Subscribe([&r](int actor) { r.started.push_back(actor); });
     d.driver->onReplayEnd.Subscribe([&r](int actor) { r.ended.push_back(actor); });
-    d.driver->onTurnRecorded.Subscribe([&r](const TurnRecord& t) { r.kept.push_back(t); });
+    d.driver->onTurnRecorded.Subscribe([&r, &d](const TurnRecord& t) {
+      r.kept.push_back(t);
+      r.keptTurn.push_back(d.boundaries.size());
+    });
+  }
+
+  // A kept turn laid out on a table of its own and replayed: the hash it ends on.
+  uint64_t ReplayAlone(const TurnRecord& record) {
+    Engine engine(Engine::Options{.seed = 2, .logSink = [](Log::Level, const std::string&) {}});
+    PhysicsWorld::Settings physics;
+    physics.contactDistance = 0.02f;
+    PhysicsWorld::Install(engine, physics);
+    Playground& table = BotMatchHarness::BuildTable(engine, assets.table, assets.checker);
+    EXPECT_EQ(KeptTurn::Check(record, table), "");
+    const std::vector<Checker*> pieces = KeptTurn::LayOut(engine, table, record);
+    auto& player = engine.CreateGameObject("TurnPlayer").AddComponent<TurnPlayer>();
+    KeptTurn::Prepare(player, record, pieces);
+    bool ended = false;
+    EXPECT_TRUE(player.Play(record.recording, [&] { ended = true; }));
+    for (int i = 0; !ended && i < TurnPlayer::kMaxTime; ++i) engine.Frame(1.0f / 60);
+    EXPECT_TRUE(ended);
+    return KeptTurn::Hash(player, pieces);
   }
 
   static Checker* Piece(const Device& d, int index) {
@@ -34,6 +57,7 @@ class ReplayedMatch : public TwoDeviceMatch<TurnBasedMatchController> {
       const Boundary& y = b.boundaries[t];
       EXPECT_EQ(x.code, y.code) << "turn " << t;
       EXPECT_EQ(x.value, y.value) << "turn " << t;
+      EXPECT_EQ(x.roundStart, y.roundStart) << "turn " << t;
       EXPECT_EQ(x.counts[0], y.counts[0]) << "turn " << t;
       EXPECT_EQ(x.counts[1], y.counts[1]) << "turn " << t;
       EXPECT_EQ(x.hash, y.hash) << "turn " << t;
@@ -79,6 +103,12 @@ TEST_F(ReplayedMatch, TwoBotsPlayAWholeMatchAndBothTablesAgreeToTheBitAtEveryTur
   // Each device kept every turn: its own shots and the other's, as the same records.
   EXPECT_EQ(static_cast<int>(masterReplays.kept.size()), shots);
   EXPECT_EQ(masterReplays.kept, guestReplays.kept);
+  // And each kept turn, played back on a table of its own, ends where the match did.
+  for (size_t k = 0; k < masterReplays.kept.size(); ++k) {
+    const size_t turn = masterReplays.keptTurn[k];
+    ASSERT_LT(turn, master.boundaries.size());
+    EXPECT_EQ(ReplayAlone(masterReplays.kept[k]), master.boundaries[turn].hash) << "turn " << turn;
+  }
   EXPECT_EQ(master.driver->traffic().streamUpdates + guest.driver->traffic().streamUpdates, 0);
   std::printf("replayed match: %zu turns; master sent %d commands, %d recordings (%zu bytes); guest %d, %d (%zu)\n",
               master.boundaries.size(), master.driver->traffic().commands, master.driver->traffic().recordings,

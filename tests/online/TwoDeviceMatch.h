@@ -39,6 +39,7 @@ struct Boundary {
   int32_t code = 0;
   int32_t value = 0;
   int counts[2] = {0, 0};
+  int roundStart = -1;  // the side that began the round (the match's first, in round one)
   std::vector<PieceState> pieces;
   std::vector<RigidbodyData> restRecords;  // streamed only
   uint64_t hash = 0;
@@ -177,6 +178,7 @@ class TwoDeviceMatch : public OnlineFixture {
     b.code = code;
     b.value = value;
     for (int side = 0; side < 2; ++side) b.counts[side] = static_cast<int>(d.driver->GetCheckers(side).size());
+    if (const Match* m = d.driver->match(); m && m->round()) b.roundStart = m->round()->start;
     for (const Ref<Checker>& ref : d.driver->table().elements()) {
       const Checker* c = ref.get();
       b.pieces.push_back(c ? PieceState{c->inGame(), c->position(), c->rotation()} : PieceState{});
