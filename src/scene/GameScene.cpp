@@ -11,6 +11,7 @@
 #include "scene/CustomGameController.h"
 #include "scene/DemoTable.h"
 #include "scene/FakeMatchMode.h"
+#include "scene/KeptTurnView.h"
 #include "scene/MenuScreens.h"
 #include "scene/TableRig.h"
 #include "shell/AssetPaths.h"
@@ -58,6 +59,7 @@ void BuildGameScene(Engine& engine, const SceneConfig& config, const GameSetting
     hub.challengesController = &ChallengesScene::Build(hub, custom.parts, table.menuAnimation, uiRoot.transform());
   }
   if (launch.playFake) FakeMatchMode::Build(engine, hub, table, launch.layout);
+  if (launch.keptTurn) KeptTurnView::Build(engine, hub, table, *launch.keptTurn);
 }
 
 }  // namespace
