@@ -144,21 +144,9 @@ void MultiMatchController::OnShot(int side, int checkerId, Vector3 shot) {
 
 void MultiMatchController::OnRested() { Invoke("OnTurnComplete", turnDelay); }
 
-void MultiMatchController::OnTurnComplete() {
-  if (finished() || roundCompleted() || !isViewOwner_ || !ClaimDecision()) return;
+void MultiMatchController::BeforeDecision() {
   if (BoosterController* b = boosterController.get()) b->CloseTurn();
   SendRestRecords();
-  SendDecision(JudgeTurn());
-  TurnCompleted();
-}
-
-void MultiMatchController::OnTurnTimedOut() {
-  const int side = match()->round()->player;
-  players()[static_cast<size_t>(side)]->FinishTurn();
-  if (!isViewOwner_ || !ClaimDecision()) return;
-  if (BoosterController* b = boosterController.get()) b->CloseTurn();
-  SendRestRecords();
-  Send(NEXT_TURN, Match::Opponent(side), true);
 }
 
 void MultiMatchController::SendRestRecords() {

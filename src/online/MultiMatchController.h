@@ -57,8 +57,7 @@ class MultiMatchController : public OnlineRoundDriver, public SynchronizerUser {
   void NextTurn() override;
   void OnShot(int side, int checkerId, Vector3 shot) override;
   void OnRested() override;
-  void OnTurnComplete() override;
-  void OnTurnTimedOut() override;
+  void BeforeDecision() override;
   void OnCheckerLeft(Checker& checker, bool thisRound) override;
   void OnLayoutElement(PlaygroundElement& element) override;
   void OnRoundLaidOut() override;

@@ -117,6 +117,21 @@ void OnlineRoundDriver::OnWatchdog() {
   OnOpponentLeft();
 }
 
+void OnlineRoundDriver::OnTurnComplete() {
+  if (finished() || roundCompleted() || !isViewOwner_ || !ClaimDecision()) return;
+  BeforeDecision();
+  SendDecision(JudgeTurn());
+  TurnCompleted();
+}
+
+void OnlineRoundDriver::OnTurnTimedOut() {
+  const int side = match()->round()->player;
+  players()[static_cast<size_t>(side)]->FinishTurn();
+  if (!isViewOwner_ || !ClaimDecision()) return;
+  BeforeDecision();
+  Send(NEXT_TURN, Match::Opponent(side), true);
+}
+
 void OnlineRoundDriver::SendDecision(const TurnJudge::Outcome& outcome) {
   using Kind = TurnJudge::Outcome::Kind;
   switch (outcome.kind) {

@@ -92,6 +92,12 @@ class OnlineRoundDriver : public RoundDriver {
   // What a driver lets go of on Release besides the room (mines, boosters).
   virtual void OnReleased() {}
 
+  // The shooter's turn outcome after its rest, and its time running out: sent to both
+  // devices once, after BeforeDecision.
+  void OnTurnComplete() override;
+  void OnTurnTimedOut() override;
+  // What the shooter sends before its decision (the streamed rest records).
+  virtual void BeforeDecision() {}
   void OnMatchDecided() override;
   void OnQuit() override;
 

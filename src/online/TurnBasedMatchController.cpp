@@ -90,19 +90,6 @@ void TurnBasedMatchController::OnRested() {
   Invoke("OnTurnComplete", turnDelay);
 }
 
-void TurnBasedMatchController::OnTurnComplete() {
-  if (finished() || roundCompleted() || !isViewOwner_ || !ClaimDecision()) return;
-  SendDecision(JudgeTurn());
-  TurnCompleted();
-}
-
-void TurnBasedMatchController::OnTurnTimedOut() {
-  const int side = match()->round()->player;
-  players()[static_cast<size_t>(side)]->FinishTurn();
-  if (!isViewOwner_ || !ClaimDecision()) return;
-  Send(NEXT_TURN, Match::Opponent(side), true);
-}
-
 void TurnBasedMatchController::OnCheckerLeft(Checker& checker, bool thisRound) {
   // The shooter's own pieces stay listed until its turn is judged; a replayed piece
   // that leaves is out at once. The follower never decides: the shooter's word does.

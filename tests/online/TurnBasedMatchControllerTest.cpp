@@ -1,6 +1,5 @@
 #include "online/TurnBasedMatchController.h"
 
-#include <cstring>
 #include <string>
 #include <vector>
 
@@ -49,27 +48,6 @@ class ReplayedMatch : public TwoDeviceMatch<TurnBasedMatchController> {
   static Checker* Piece(const Device& d, int index) {
     return d.driver->table().elements()[static_cast<size_t>(index)].get();
   }
-
-  static void ExpectSameTurns(const Device& a, const Device& b) {
-    ASSERT_EQ(a.boundaries.size(), b.boundaries.size());
-    for (size_t t = 0; t < a.boundaries.size(); ++t) {
-      const Boundary& x = a.boundaries[t];
-      const Boundary& y = b.boundaries[t];
-      EXPECT_EQ(x.code, y.code) << "turn " << t;
-      EXPECT_EQ(x.value, y.value) << "turn " << t;
-      EXPECT_EQ(x.roundStart, y.roundStart) << "turn " << t;
-      EXPECT_EQ(x.counts[0], y.counts[0]) << "turn " << t;
-      EXPECT_EQ(x.counts[1], y.counts[1]) << "turn " << t;
-      EXPECT_EQ(x.hash, y.hash) << "turn " << t;
-      ASSERT_EQ(x.pieces.size(), y.pieces.size());
-      for (size_t i = 0; i < x.pieces.size(); ++i) {
-        EXPECT_EQ(x.pieces[i].inPlay, y.pieces[i].inPlay) << "turn " << t << " piece " << i;
-        // Both tables stand on the same integer references: the same floats, to the bit.
-        EXPECT_EQ(std::memcmp(&x.pieces[i].position, &y.pieces[i].position, sizeof(Vector3)), 0)
-            << "turn " << t << " piece " << i;
-      }
-    }
-  }
 };
 
 TEST_F(ReplayedMatch, TwoBotsPlayAWholeMatchAndBothTablesAgreeToTheBitAtEveryTurn) {
@@ -91,7 +69,7 @@ TEST_F(ReplayedMatch, TwoBotsPlayAWholeMatchAndBothTablesAgreeToTheBitAtEveryTur
   EXPECT_EQ(master.winner, guest.winner);
   ASSERT_GE(master.boundaries.size(), 2u);
   EXPECT_EQ(master.boundaries.back().code, Driver::FINISH);
-  ExpectSameTurns(master, guest);
+  ExpectSameTurns(master, guest, Placement::ToTheBit);
   const Boundary& last = master.boundaries.back();
   EXPECT_GT(last.counts[master.winner], 0);
   EXPECT_EQ(last.counts[1 - master.winner], 0);
@@ -149,7 +127,7 @@ TEST_F(ReplayedMatch, ARecordingThatArrivesDuringTheReplayWaitsBehindTheHeldDeci
   ASSERT_TRUE(StepUntil([&] { return follower->boundaries.size() == 2; }, 30 * 30));
   EXPECT_EQ(seen.started, (std::vector<int>{own, own + 1}));
   EXPECT_EQ(seen.ended, seen.started);
-  ExpectSameTurns(*shooter, *follower);
+  ExpectSameTurns(*shooter, *follower, Placement::ToTheBit);
   EXPECT_EQ(follower->boundaries[1].counts[follower->driver->id()], config.checkers - 1);
   EXPECT_TRUE(follower->driver->isViewOwner()) << "the second decision passed the turn here";
   EXPECT_FALSE(follower->driver->holdsArrivals());
@@ -210,7 +188,7 @@ TEST_F(ReplayedMatch, AFinishDuringTheReplayEndsTheMatchCompletedAfterTheReplay)
   EXPECT_EQ(follower->results, std::vector<MatchController::State>{MatchController::State::Completed});
   EXPECT_EQ(follower->winner, shooter->driver->id());
   EXPECT_EQ(seen.ended.size(), 1u);
-  ExpectSameTurns(*shooter, *follower);
+  ExpectSameTurns(*shooter, *follower, Placement::ToTheBit);
 }
 
 }  // namespace
