@@ -5,12 +5,11 @@
 // (13 bytes for a piece at rest with a plain pose, 29 for a record of every component),
 // the wall time of the match and the simulated seconds per wall second.
 //
-// Arguments: the level, and the pacing: 1 plays at the game's own pace (frames at 60 a
-// second of wall time, as the headless command runs, which the stream's 20 updates a
-// second assume), 0 as fast as the machine goes.
+// Arguments: the level, the driver (1 streamed, 0 turn replay) and the pacing: 1 plays at the game's own pace (frames
+// at 60 a second of wall time, as the headless command runs, which the stream's 20 updates a second assume), 0 as fast
+// as the machine goes.
 #include <benchmark/benchmark.h>
 
-#include <algorithm>
 #include <chrono>
 #include <functional>
 #include <memory>
@@ -69,7 +68,7 @@ struct Figures {
   bool completed = false;
 };
 
-Figures PlayMatch(int32_t level, bool paced) {
+Figures PlayMatch(int32_t level, bool streamed, bool paced) {
   dd::Engine quiet{dd::Engine::Options{.seed = 1, .logSink = [](dd::Log::Level, const std::string&) {}}};
   const auto assets = dd::BotMatchHarness::LoadAssets(std::string(DD_SOURCE_DIR) + "/assets", quiet.log());
   dd::server::ServerOptions options;
@@ -160,9 +159,10 @@ Figures PlayMatch(int32_t level, bool paced) {
 
 void BM_OnlineMatch(benchmark::State& state) {
   const auto level = static_cast<int32_t>(state.range(0));
-  const bool paced = state.range(1) != 0;
+  const bool streamed = state.range(1) != 0;
+  const bool paced = state.range(2) != 0;
   Figures f;
-  for (auto _ : state) f = PlayMatch(level, paced);
+  for (auto _ : state) f = PlayMatch(level, streamed, paced);
   if (!f.completed) state.SkipWithError("the match did not end completed");
   const double turns = f.turns > 0 ? f.turns : 1;
   const double motion = static_cast<double>(f.stream + f.records + f.recordings);
@@ -184,12 +184,14 @@ void BM_OnlineMatch(benchmark::State& state) {
 
 }  // namespace
 
-// Level 6 streams (a moving obstacle), level 0 replays turns.
+// Level 6 is streamed in the game (a moving obstacle), level 0 replays turns; level 0
+// streamed as well shows what the stream would cost on the same table.
 BENCHMARK(BM_OnlineMatch)
-    ->ArgNames({"level", "paced"})
-    ->Args({6, 1})
-    ->Args({0, 1})
-    ->Args({0, 0})
+    ->ArgNames({"level", "stream", "paced"})
+    ->Args({6, 1, 1})
+    ->Args({0, 0, 1})
+    ->Args({0, 1, 1})
+    ->Args({0, 0, 0})
     ->Unit(benchmark::kSecond)
     ->Iterations(1);
 BENCHMARK_MAIN();
