@@ -80,9 +80,6 @@ Figures PlayMatch(int32_t level, bool streamed, bool paced) {
   dd::net::ServiceDirectory directory;
   directory.defaultEndpoint = {"127.0.0.1", server.port()};
   directory.defaultRegion = options.region;
-  const bool streamed =
-      std::find(assets.settings.multiplayer.dynamicLevels.begin(), assets.settings.multiplayer.dynamicLevels.end(),
-                level) != assets.settings.multiplayer.dynamicLevels.end();
 
   std::vector<std::unique_ptr<Device>> devices;
   for (uint64_t seed : {1u, 2u}) devices.push_back(std::make_unique<Device>(directory, seed));
