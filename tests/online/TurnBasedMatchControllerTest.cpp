@@ -191,5 +191,53 @@ TEST_F(ReplayedMatch, AFinishDuringTheReplayEndsTheMatchCompletedAfterTheReplay)
   ExpectSameTurns(*shooter, *follower, Placement::ToTheBit);
 }
 
+// Timing cases around the match's ends, on both devices.
+TEST_F(ReplayedMatch, LeavingDuringTheCountdownMakesTheStayerTheWinnerBeforeAnyTurn) {
+  Meet();
+  Device& master = devices[0];
+  Device& guest = devices[1];
+  Start(master, false);
+  Start(guest, false);
+  Step();
+  guest.driver->OnMenuClicked();
+  guest.driver->OnPauseCommand(RoundDriver::PauseCommand::Quit);
+  EXPECT_EQ(guest.results, std::vector<MatchController::State>{MatchController::State::Aborted});
+  ASSERT_TRUE(StepUntil([&] { return !master.results.empty(); }, 3 * 30));
+  EXPECT_EQ(master.results, std::vector<MatchController::State>{MatchController::State::Aborted});
+  EXPECT_EQ(master.winner, 0);
+  EXPECT_FALSE(master.driver->started()) << "no START_MATCH after the other left";
+  StepUntil([] { return false; }, 2 * 30);
+  EXPECT_EQ(master.results.size(), 1u);
+  EXPECT_TRUE(master.boundaries.empty());
+}
+
+// Both menus opened before the winning shot, answered Quit in the round delay after it:
+// the menus were closed by the decision and their late answers change nothing.
+TEST_F(ReplayedMatch, AMenuLeftOpenOverTheWinningShotCannotTurnTheWinIntoAnAbandon) {
+  config.checkers = 1;
+  auto [shooter, follower] = StartByHand();
+  ASSERT_NE(shooter, nullptr);
+  int closed = 0;
+  for (Device* d : {shooter, follower}) {
+    d->driver->onMenuClosed.Subscribe([&closed] { ++closed; });
+    d->driver->OnMenuClicked();
+    ASSERT_TRUE(d->driver->paused()) << "the menu is open";
+  }
+  Checker* last = Piece(*shooter, follower->driver->id());
+  last->Place(last->position() + Vector3(20.0f, 0.0f, 0.0f), last->rotation());
+  ASSERT_TRUE(shooter->shoot(Piece(*shooter, shooter->driver->id())->id,
+                             Vector3(0.0f, 0.0f, shooter->driver->id() == 0 ? 0.1f : -0.1f)));
+  ASSERT_TRUE(StepUntil([&] { return !follower->boundaries.empty(); }, 30 * 30));
+  ASSERT_EQ(follower->boundaries[0].code, Driver::FINISH);
+  ASSERT_TRUE(follower->results.empty()) << "still in the round delay";
+  EXPECT_EQ(closed, 2);
+  for (Device* d : {shooter, follower}) d->driver->OnPauseCommand(RoundDriver::PauseCommand::Quit);
+  ASSERT_TRUE(StepUntil([&] { return !shooter->results.empty() && !follower->results.empty(); }, 3 * 30));
+  for (Device* d : {shooter, follower}) {
+    EXPECT_EQ(d->results, std::vector<MatchController::State>{MatchController::State::Completed});
+    EXPECT_EQ(d->winner, shooter->driver->id());
+  }
+}
+
 }  // namespace
 }  // namespace dd::test
