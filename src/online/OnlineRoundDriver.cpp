@@ -5,6 +5,7 @@
 #include "online/MultiplayerDiceController.h"
 #include "online/NetworkingController.h"
 #include "platform/engine/Engine.h"
+#include "table/BoosterController.h"
 
 namespace dd {
 namespace {
@@ -101,6 +102,18 @@ void OnlineRoundDriver::StartMatch(int firstPlayer) {
   started_ = true;
   SetMenuShown(true);
   StartRound(firstPlayer);
+}
+
+void OnlineRoundDriver::OfferBooster(int shooter) {
+  if (BoosterController* b = boosterController.get()) b->SetActive(shooter != id_);
+}
+
+void OnlineRoundDriver::BoostStrike(Checker& struck) {
+  if (BoosterController* b = boosterController.get()) b->Check(struck);
+}
+
+void OnlineRoundDriver::CloseBoosterTurn() {
+  if (BoosterController* b = boosterController.get()) b->CloseTurn();
 }
 
 void OnlineRoundDriver::ArmWatchdog() {
@@ -209,6 +222,7 @@ void OnlineRoundDriver::Release() {
   CancelInvoke("OnStartDelay");
   StopListening();
   isViewOwner_ = false;
+  if (BoosterController* b = boosterController.get()) b->Release();
   OnReleased();
   if (inRoom_) {
     inRoom_ = false;

@@ -191,6 +191,29 @@ TEST_F(ReplayedMatch, AFinishDuringTheReplayEndsTheMatchCompletedAfterTheReplay)
   ExpectSameTurns(*shooter, *follower, Placement::ToTheBit);
 }
 
+// The booster kicks the struck piece on the shooter's table, inside the recorded shot,
+// so the replay carries it and the tables still agree to the bit.
+TEST_F(ReplayedMatch, ABoosterPressedByTheFollowerIsPartOfTheRecordedShot) {
+  withBoosters = true;
+  auto [shooter, follower] = StartByHand();
+  ASSERT_NE(shooter, nullptr);
+  EXPECT_TRUE(follower->booster->active());
+  EXPECT_FALSE(shooter->booster->active()) << "no button in one's own turn";
+  ASSERT_TRUE(follower->booster->Press());
+  EXPECT_FALSE(follower->booster->Press()) << "one a turn";
+  ASSERT_TRUE(StepUntil([&] { return shooter->booster->activeBooster() != nullptr; }, 30)) << "armed for the strike";
+  const int own = shooter->driver->id() * config.checkers;
+  ASSERT_TRUE(
+      shooter->shoot(Piece(*shooter, own)->id, Vector3(0.0f, 0.0f, shooter->driver->id() == 0 ? 0.05f : -0.05f)));
+  EXPECT_EQ(shooter->booster->activeBooster(), nullptr) << "spent on the strike";
+  ASSERT_TRUE(StepUntil([&] { return !follower->boundaries.empty() && !shooter->boundaries.empty(); }, 40 * 30));
+  ExpectSameTurns(*shooter, *follower, Placement::ToTheBit);
+  const int next = shooter->boundaries[0].value;
+  EXPECT_EQ(shooter->booster->active(), next != shooter->driver->id());
+  EXPECT_EQ(follower->booster->active(), next != follower->driver->id());
+  EXPECT_FALSE(follower->booster->usedThisTurn());
+}
+
 // Timing cases around the match's ends, on both devices.
 TEST_F(ReplayedMatch, LeavingDuringTheCountdownMakesTheStayerTheWinnerBeforeAnyTurn) {
   Meet();
