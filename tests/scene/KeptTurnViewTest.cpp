@@ -2,32 +2,16 @@
 // table instead of the menus and played again and again.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <functional>
-#include <memory>
-
-#include "audio_text/SoundSetup.h"
 #include "online/TurnPlayer.h"
-#include "platform/audio/AudioDevice.h"
-#include "platform/canvas/CanvasSystem.h"
-#include "platform/canvas/NullCanvasBackend.h"
-#include "platform/engine/Engine.h"
-#include "platform/input/InputSystem.h"
-#include "platform/physics/PhysicsWorld.h"
-#include "platform/render/Renderer.h"
-#include "platform/storage/MemoryPreferences.h"
-#include "scene/GameScene.h"
+#include "scene/GameSceneFixture.h"
 #include "scene/KeptTurnView.h"
 #include "shell/GameController.h"
-#include "shell/GameSettings.h"
 #include "table/Checker.h"
 #include "ui/UIMainMenuScreen.h"
 
 using namespace dd;
 
 namespace {
-
-constexpr float kFrame = 1.0f / 30.0f;
 
 // Two pieces a side on the "Two Rows" layout; the first slides 0.15 along x in three
 // updates.
@@ -41,37 +25,13 @@ TurnRecord SlideOfTheFirstPiece() {
   return r;
 }
 
-class KeptTurnScene : public ::testing::Test {
+class KeptTurnScene : public test::GameSceneFixture {
  protected:
   void SetUp() override {
-    setenv("DISCDUEL_ASSETS", DD_SOURCE_DIR "/assets", 1);
-    settings = GameSettings::LoadFile(DD_SOURCE_DIR "/assets/settings.json", quiet);
-    engine.services().Provide<PreferencesStore>(&prefs);
-    InputSystem::Install(engine, {.useSdl = false}).input().SetScreenSize(720, 1280);
-    PhysicsWorld::Install(engine);
-    renderer = Renderer::Install(engine, nullptr);
-    CanvasSystem::Install(engine, canvas);
-    InstallSound(engine, *audio);
     LaunchOptions launch;
     launch.keptTurn = SlideOfTheFirstPiece();
-    RegisterGameScenes(engine, SceneConfig{}, settings, launch);
-    engine.scenes().LoadSceneAsync(0);
+    Launch(launch);
   }
-  bool StepUntil(const std::function<bool()>& done, float seconds) {
-    for (int i = 0; i < static_cast<int>(seconds / kFrame); ++i) {
-      if (done()) return true;
-      engine.Frame(kFrame);
-    }
-    return done();
-  }
-
-  Log quiet{[](Log::Level, const std::string&) {}};
-  GameSettings settings;
-  MemoryPreferences prefs;
-  NullCanvasBackend canvas;
-  std::unique_ptr<AudioDevice> audio = AudioDevice::Open(false, [](const std::string&) {});
-  Engine engine{Engine::Options{.seed = 9, .logSink = [](Log::Level, const std::string&) {}}};
-  std::unique_ptr<Renderer> renderer;
 };
 
 TEST_F(KeptTurnScene, TheTurnIsPlayedAgainAndAgainOnTheTableWithTheMenusAway) {
