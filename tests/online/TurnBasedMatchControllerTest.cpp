@@ -1,6 +1,7 @@
 #include "online/TurnBasedMatchController.h"
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "online/KeptTurn.h"
@@ -212,6 +213,53 @@ TEST_F(ReplayedMatch, ABoosterPressedByTheFollowerIsPartOfTheRecordedShot) {
   EXPECT_EQ(shooter->booster->active(), next != shooter->driver->id());
   EXPECT_EQ(follower->booster->active(), next != follower->driver->id());
   EXPECT_FALSE(follower->booster->usedThisTurn());
+}
+
+// A drawn round while the other table still replays the drawing shot: the next round's
+// first recording and decision arrive before that table has laid the round out, and
+// wait for it.
+TEST_F(ReplayedMatch, WhatArrivesForTheNextRoundWaitsUntilThatRoundIsLaidOut) {
+  config.checkers = 1;
+  config.timeLimit = 1.0f;
+  auto [starter, other] = StartByHand();
+  ASSERT_NE(starter, nullptr);
+  // The starter lets its turn run out.
+  ASSERT_TRUE(StepUntil([&] { return static_cast<bool>(other->shoot); }, 3 * 30));
+  TurnPlayer& slow = *starter->driver->turnPlayer;
+  slow.SetEnabled(false);
+  Replays seen;
+  Follow(*starter, seen);
+  // The other side clears both sides at once: the starter's piece lies past the edge
+  // on its table, and its own is shot off over its own edge.
+  const int mine = other->driver->id(), theirs = starter->driver->id();
+  Checker* far = Piece(*other, theirs);
+  far->Place(far->position() + Vector3(20.0f, 0.0f, 0.0f), far->rotation());
+  Checker* own = Piece(*other, mine);
+  const float out = own->position().z > 0 ? 1.0f : -1.0f;
+  own->Place({own->position().x, own->position().y, 4.6f * out}, own->rotation());
+  auto shoot = std::exchange(other->shoot, nullptr);
+  ASSERT_TRUE(shoot(own->id, Vector3(0.0f, 0.0f, out)));
+  ASSERT_TRUE(StepUntil([&] { return other->boundaries.size() == 2; }, 30 * 30));
+  ASSERT_EQ(other->boundaries[1].code, Driver::NEXT_ROUND);
+  // The next round begins with the other side (the starter began this one).
+  ASSERT_TRUE(StepUntil([&] { return static_cast<bool>(other->shoot); }, 3 * 30));
+  const float ahead = -out;
+  ASSERT_TRUE(other->shoot(Piece(*other, mine)->id, Vector3(0.0f, 0.0f, 0.05f * ahead)));
+  ASSERT_TRUE(StepUntil([&] { return other->boundaries.size() == 3; }, 30 * 30));
+  StepUntil([] { return false; }, 15);
+  EXPECT_EQ(starter->boundaries.size(), 1u) << "only the time-out, the draw waits behind its replay";
+  EXPECT_TRUE(starter->driver->holdsArrivals());
+
+  slow.SetEnabled(true);
+  ASSERT_TRUE(StepUntil([&] { return starter->boundaries.size() == 3; }, 30 * 30));
+  EXPECT_EQ(seen.started.size(), 2u);
+  EXPECT_EQ(seen.ended, seen.started);
+  ExpectSameTurns(*starter, *other, Placement::ToTheBit);
+  EXPECT_TRUE(starter->driver->isViewOwner()) << "the new round's second turn is here";
+  EXPECT_EQ(starter->driver->GetCheckers(theirs).size(), 1u) << "laid out afresh";
+  EXPECT_FALSE(starter->driver->holdsArrivals());
+  EXPECT_EQ(starter->Logged("dropped"), 0u);
+  EXPECT_EQ(starter->Logged("refused"), 0u);
 }
 
 // Timing cases around the match's ends, on both devices.
