@@ -13,6 +13,7 @@
 #include "scene/DemoTable.h"
 #include "scene/FakeMatchMode.h"
 #include "scene/MultiplayerController.h"
+#include "scene/KeptTurnView.h"
 #include "scene/MenuScreens.h"
 #include "scene/OnlineMatchMode.h"
 #include "scene/ProfileController.h"
@@ -85,6 +86,7 @@ void BuildGameScene(Engine& engine, const SceneConfig& config, const GameSetting
         OnlineMatchMode::Build(engine, hub, table, {launch.onlineJoin, launch.onlineLevel, launch.onlineVersion});
     online.lines = launch.onlineLines;
   }
+  if (launch.keptTurn) KeptTurnView::Build(engine, hub, table, *launch.keptTurn);
 }
 
 }  // namespace
