@@ -7,6 +7,7 @@
 #include "ui/UIBuilder.h"
 #include "ui/UIConfirmDialog.h"
 #include "ui/UIConfirmScreen.h"
+#include "ui/UIExtraSpinDialog.h"
 #include "ui/UIMessageDialog.h"
 #include "ui/UINavigationController.h"
 #include "ui/UINotificationScreen.h"
@@ -45,11 +46,10 @@ QuestionParts Question(UIBuilder& ui, GameObject& canvas, Vector2 size) {
   return parts;
 }
 
-template <class T>
-void YesNo(UIBuilder& ui, Transform& panel, T& screen) {
+void YesNo(UIBuilder& ui, Transform& panel, Ref<UICustomButton>& yes, Ref<UICustomButton>& no) {
   const UiTheme& theme = ui.theme();
-  screen.confirmButton = &ui.TextButton(panel, "Yes", kBottom, {-124, 92}, {220, 92}, theme.primary, theme.primaryText);
-  screen.cancelButton = &ui.TextButton(panel, "No", kBottom, {124, 92}, {220, 92}, theme.danger, theme.dangerText);
+  yes = &ui.TextButton(panel, "Yes", kBottom, {-124, 92}, {220, 92}, theme.primary, theme.primaryText);
+  no = &ui.TextButton(panel, "No", kBottom, {124, 92}, {220, 92}, theme.danger, theme.dangerText);
 }
 
 }  // namespace
@@ -61,7 +61,7 @@ UIConfirmDialog& BuildConfirmDialog(Engine& engine, Transform& uiRoot, const UiT
   QuestionParts parts = Question(ui, canvas, {600, 480});
   dialog.header = parts.header;
   dialog.content = parts.content;
-  YesNo(ui, *parts.panel, dialog);
+  YesNo(ui, *parts.panel, dialog.confirmButton, dialog.cancelButton);
   return dialog;
 }
 
@@ -73,8 +73,20 @@ UIConfirmScreen& BuildConfirmScreen(Engine& engine, Transform& uiRoot, const UiT
   QuestionParts parts = Question(ui, canvas, {600, 480});
   screen.header = parts.header;
   screen.content = parts.content;
-  YesNo(ui, *parts.panel, screen);
+  YesNo(ui, *parts.panel, screen.confirmButton, screen.cancelButton);
   return screen;
+}
+
+UIExtraSpinDialog& BuildExtraSpinDialog(Engine& engine, Transform& uiRoot, const UiTheme& theme) {
+  UIBuilder ui(engine, theme);
+  GameObject& canvas = ui.Canvas(uiRoot, "ExtraSpinDialog", UISortOrder::kScreen);
+  auto& dialog = canvas.AddComponent<UIExtraSpinDialog>();
+  UIBuilder::Host(dialog, uiRoot);
+  QuestionParts parts = Question(ui, canvas, {620, 540});
+  dialog.header = parts.header;
+  dialog.content = parts.content;
+  YesNo(ui, *parts.panel, dialog.okayButton, dialog.backButton);
+  return dialog;
 }
 
 UIMessageDialog& BuildMessageDialog(Engine& engine, Transform& uiRoot, const UiTheme& theme) {
