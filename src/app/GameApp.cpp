@@ -4,6 +4,7 @@
 
 #include "app/DataHome.h"
 #include "app/FrameLoop.h"
+#include "app/RewardReporter.h"
 #include "app/ScreenReporter.h"
 #include "app/SimulatedClock.h"
 #include "app/UiScriptRunner.h"
@@ -25,6 +26,7 @@
 #include "platform/storage/HttpClient.h"
 #include "scene/ChallengesController.h"
 #include "scene/ChallengesDesign.h"
+#include "scene/DailyRewardDesign.h"
 #include "scene/GameScene.h"
 #include "shell/AssetPaths.h"
 #include "shell/GameSettings.h"
@@ -126,6 +128,9 @@ int RunGame(const CommandLine& options) {
   std::vector<std::string> designProblems = CustomGameDesign::Check(settings, assets + "/settings.json");
   CustomGameDesign customGame = CustomGameDesign::ParseFile(assets + "/customgame.json", log, &designProblems);
   AddChallengeProblems(settings, assets, log, designProblems);
+  for (std::string& p : DailyRewardDesign::ParseFile(assets + "/dailyrewards.json", log)
+                            .Check(settings, "settings.json", "dailyrewards.json"))
+    designProblems.push_back(std::move(p));
   if (!designProblems.empty()) {
     for (const std::string& problem : designProblems) log.Error(problem);
     return 2;
@@ -183,16 +188,19 @@ int RunGame(const CommandLine& options) {
   // Machine mode: what is shown is told on stdout.
   std::unique_ptr<ScreenReporter> screens;
   std::unique_ptr<ChallengeResultReporter> results;
+  std::unique_ptr<RewardReporter> rewards;
   if (options.headless) {
     screens = std::make_unique<ScreenReporter>(engine, std::cout);
     results = std::make_unique<ChallengeResultReporter>(engine, std::cout);
+    rewards = std::make_unique<RewardReporter>(engine, std::cout);
   }
   if (script) loopOptions.beforeFrame = [&] { script->BeforeFrame(); };
-  if (script || screens || results || clock)
+  if (script || screens || results || rewards || clock)
     loopOptions.afterFrame = [&](float dt) {
       if (clock) clock->Advance(dt);
       if (screens) screens->AfterFrame();
       if (results) results->AfterFrame();
+      if (rewards) rewards->AfterFrame();
       if (!script) return true;
       script->AfterFrame(dt);
       return !script->done();
