@@ -7,6 +7,8 @@
 #include <cstdlib>
 #include <string>
 
+#include "GalleryWindow.h"
+
 #include "audio_text/SoundSetup.h"
 #include "platform/audio/AudioDevice.h"
 #include "platform/canvas/CanvasSystem.h"
@@ -59,17 +61,10 @@ void BM_HeadlessStartToMainMenu(benchmark::State& state) {
 BENCHMARK(BM_HeadlessStartToMainMenu)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_MainMenuFrame(benchmark::State& state) {
-  std::string error;
-  auto window = Window::Open({.title = "bench", .width = 1280, .height = 720}, &error);
-  if (!window) {
-    state.SkipWithError(("no GL context: " + error).c_str());
-    return;
-  }
-  auto canvas = GlCanvasBackend::Create(&error);
-  if (!canvas) {
-    state.SkipWithError(("the UI cannot draw: " + error).c_str());
-    return;
-  }
+  dd::bench::GalleryWindow gl(state);
+  if (!gl.ok()) return;
+  Window* window = gl.window.get();
+  GlCanvasBackend* canvas = gl.canvas.get();
   Gallery::Scene scene(*window, *canvas, 0, [](Log::Level, const std::string&) {});
   UIMenuScreenSet& menus = scene.menus();
   menus.playerPanel->Show(12, 1500, 3, 7);

@@ -59,7 +59,7 @@ std::map<std::string, UIWheelView::Icon> WheelIcons(const UiTheme& theme) {
 void Wheel(UIBuilder& ui, Transform& parent, UIDailySpinScreen& screen, int items, UIOrientationLayout& layout) {
   const UiTheme& theme = ui.theme();
   RectTransform& stand = ui.Rect(parent, "WheelStand", kCenter, {0, 90}, {kWheel + 40, kWheel + 100});
-  layout.AddLandscape(stand, {-270, -20});
+  layout.AddLandscape(stand, {-270, 10});
   Transform& s = stand.transform();
   ui.Picture(s, "Rim", kCenter, {0, -20}, {kWheel + 36, kWheel + 36}, theme.circle, theme.goldText).raycastTarget =
       false;
@@ -101,21 +101,39 @@ void Wheel(UIBuilder& ui, Transform& parent, UIDailySpinScreen& screen, int item
   pointer.raycastTarget = false;
 }
 
+template <class Screen>
+struct Framed {
+  Screen& screen;
+  Transform& frame;
+  Transform& panel;
+  UIOrientationLayout& layout;
+};
+
+// A screen on the screen stack with its panel under the player panel (its own size
+// and place sideways) and its title over the panel's top edge.
+template <class Screen>
+Framed<Screen> PanelScreen(UIBuilder& ui, Transform& uiRoot, const char* name, Vector2 size, Vector2 landscapeSize) {
+  const UiTheme& theme = ui.theme();
+  GameObject& canvas = ui.Canvas(uiRoot, name, UISortOrder::kScreen);
+  auto& screen = canvas.AddComponent<Screen>();
+  UIBuilder::Host(screen, uiRoot);
+  Transform& frame = ui.SafeFrame(canvas).transform();
+  auto& layout = canvas.AddComponent<UIOrientationLayout>();
+  RectTransform& panel = ui.Panel(frame, "Panel", kCenter, {0, -60}, size);
+  layout.AddLandscape(panel, {0, -70}, landscapeSize);
+  screen.header =
+      ui.Pill(panel.transform(), "Header", kTop, {0, 0}, 88, theme.titleSize - 8, theme.gold, theme.goldText, 80);
+  layout.AddLabel(screen.header);
+  return {screen, frame, panel.transform(), layout};
+}
+
 }  // namespace
 
 UIDailyRewardScreen& BuildDailyRewardScreen(Engine& engine, Transform& uiRoot, const UiTheme& theme) {
   UIBuilder ui(engine, theme);
-  GameObject& canvas = ui.Canvas(uiRoot, "DailyRewardScreen", UISortOrder::kScreen);
-  auto& screen = canvas.AddComponent<UIDailyRewardScreen>();
-  UIBuilder::Host(screen, uiRoot);
-  RectTransform& frame = ui.SafeFrame(canvas);
-  // Under the player panel upright; sideways the two offers stand side by side.
-  auto& layout = canvas.AddComponent<UIOrientationLayout>();
-  RectTransform& panel = ui.Panel(frame.transform(), "Panel", kCenter, {0, -60}, {620, 700});
-  layout.AddLandscape(panel, {0, -70}, Vector2{1100, 500});
-  Transform& p = panel.transform();
-  screen.header = ui.Pill(p, "Header", kTop, {0, 0}, 88, theme.titleSize - 8, theme.gold, theme.goldText, 80);
-  layout.AddLabel(screen.header);
+  // Sideways the two offers stand side by side.
+  auto [screen, frame, p, layout] =
+      PanelScreen<UIDailyRewardScreen>(ui, uiRoot, "DailyRewardScreen", {620, 700}, {1100, 500});
 
   UITextButton& wheel = ui.TextButton(p, "DailySpinButton", kCenter, {0, 140}, {480, 150}, theme.gold, theme.goldText);
   layout.AddLandscape(RectTransform::Ensure(wheel.gameObject()), {-260, 10});
@@ -139,18 +157,11 @@ UIDailyRewardScreen& BuildDailyRewardScreen(Engine& engine, Transform& uiRoot, c
 
 UIDailySpinScreen& BuildDailySpinScreen(Engine& engine, Transform& uiRoot, const UiTheme& theme, int items) {
   UIBuilder ui(engine, theme);
-  GameObject& canvas = ui.Canvas(uiRoot, "DailySpinScreen", UISortOrder::kScreen);
-  auto& screen = canvas.AddComponent<UIDailySpinScreen>();
-  UIBuilder::Host(screen, uiRoot);
-  RectTransform& frame = ui.SafeFrame(canvas);
   // Upright the wheel stands over the message and the buttons; sideways they stand
   // to its right.
-  auto& layout = canvas.AddComponent<UIOrientationLayout>();
-  RectTransform& panel = ui.Panel(frame.transform(), "Panel", kCenter, {0, -60}, {680, 1000});
-  layout.AddLandscape(panel, {0, -70}, Vector2{1200, 660});
-  Transform& p = panel.transform();
-  screen.header = ui.Pill(p, "Header", kTop, {0, 0}, 88, theme.titleSize - 8, theme.gold, theme.goldText, 80);
-  layout.AddLabel(screen.header);
+  auto [screen, frame, p, layout] =
+      PanelScreen<UIDailySpinScreen>(ui, uiRoot, "DailySpinScreen", {680, 1000}, {1200, 660});
+  GameObject& canvas = screen.gameObject();
   Wheel(ui, p, screen, std::max(1, items), layout);
 
   screen.label = ui.Pill(p, "Message", kCenter, {0, -250}, 84, theme.bodySize, theme.chip, theme.text, 72);
@@ -169,7 +180,7 @@ UIDailySpinScreen& BuildDailySpinScreen(Engine& engine, Transform& uiRoot, const
   auto& pieces = ui.Stretch(canvas.transform(), "Pieces").gameObject().AddComponent<UIParticlesAnimation>();
   std::vector<GameObject*> targets;
   for (float x : {-200.0f, 0.0f, 200.0f})
-    targets.push_back(&ui.Rect(frame.transform(), "PieceTarget", kTop, {x, -84}, {80, 80}).gameObject());
+    targets.push_back(&ui.Rect(frame, "PieceTarget", kTop, {x, -84}, {80, 80}).gameObject());
   BuildRewardFlights(pieces, targets, theme);
   if (RectTransform* disc = screen.spinAnimation.transform.get()) pieces.sources.push_back(&disc->gameObject());
   screen.particlesAnimation = &pieces;

@@ -52,41 +52,36 @@ void YesNo(UIBuilder& ui, Transform& panel, Ref<UICustomButton>& yes, Ref<UICust
   no = &ui.TextButton(panel, "No", kBottom, {124, 92}, {220, 92}, theme.danger, theme.dangerText);
 }
 
+// A question on its own canvas (on the screen stack when `hosted`) with a yes and a no.
+template <class T>
+T& YesNoQuestion(Engine& engine, Transform& uiRoot, const UiTheme& theme, const char* name, int sortingOrder,
+                 bool hosted, Vector2 size, Ref<UICustomButton> T::*yes, Ref<UICustomButton> T::*no) {
+  UIBuilder ui(engine, theme);
+  GameObject& canvas = ui.Canvas(uiRoot, name, sortingOrder);
+  auto& question = canvas.AddComponent<T>();
+  if (hosted) UIBuilder::Host(question, uiRoot);
+  QuestionParts parts = Question(ui, canvas, size);
+  question.header = parts.header;
+  question.content = parts.content;
+  YesNo(ui, *parts.panel, question.*yes, question.*no);
+  return question;
+}
+
 }  // namespace
 
 UIConfirmDialog& BuildConfirmDialog(Engine& engine, Transform& uiRoot, const UiTheme& theme) {
-  UIBuilder ui(engine, theme);
-  GameObject& canvas = ui.Canvas(uiRoot, "ConfirmDialog", UISortOrder::kDialog);
-  auto& dialog = canvas.AddComponent<UIConfirmDialog>();
-  QuestionParts parts = Question(ui, canvas, {600, 480});
-  dialog.header = parts.header;
-  dialog.content = parts.content;
-  YesNo(ui, *parts.panel, dialog.confirmButton, dialog.cancelButton);
-  return dialog;
+  return YesNoQuestion<UIConfirmDialog>(engine, uiRoot, theme, "ConfirmDialog", UISortOrder::kDialog, false, {600, 480},
+                                        &UIConfirmDialog::confirmButton, &UIConfirmDialog::cancelButton);
 }
 
 UIConfirmScreen& BuildConfirmScreen(Engine& engine, Transform& uiRoot, const UiTheme& theme) {
-  UIBuilder ui(engine, theme);
-  GameObject& canvas = ui.Canvas(uiRoot, "ConfirmScreen", UISortOrder::kScreen);
-  auto& screen = canvas.AddComponent<UIConfirmScreen>();
-  UIBuilder::Host(screen, uiRoot);
-  QuestionParts parts = Question(ui, canvas, {600, 480});
-  screen.header = parts.header;
-  screen.content = parts.content;
-  YesNo(ui, *parts.panel, screen.confirmButton, screen.cancelButton);
-  return screen;
+  return YesNoQuestion<UIConfirmScreen>(engine, uiRoot, theme, "ConfirmScreen", UISortOrder::kScreen, true, {600, 480},
+                                        &UIConfirmScreen::confirmButton, &UIConfirmScreen::cancelButton);
 }
 
 UIExtraSpinDialog& BuildExtraSpinDialog(Engine& engine, Transform& uiRoot, const UiTheme& theme) {
-  UIBuilder ui(engine, theme);
-  GameObject& canvas = ui.Canvas(uiRoot, "ExtraSpinDialog", UISortOrder::kScreen);
-  auto& dialog = canvas.AddComponent<UIExtraSpinDialog>();
-  UIBuilder::Host(dialog, uiRoot);
-  QuestionParts parts = Question(ui, canvas, {620, 540});
-  dialog.header = parts.header;
-  dialog.content = parts.content;
-  YesNo(ui, *parts.panel, dialog.okayButton, dialog.backButton);
-  return dialog;
+  return YesNoQuestion<UIExtraSpinDialog>(engine, uiRoot, theme, "ExtraSpinDialog", UISortOrder::kScreen, true,
+                                          {620, 540}, &UIExtraSpinDialog::okayButton, &UIExtraSpinDialog::backButton);
 }
 
 UIMessageDialog& BuildMessageDialog(Engine& engine, Transform& uiRoot, const UiTheme& theme) {

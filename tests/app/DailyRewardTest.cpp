@@ -396,24 +396,13 @@ TEST_F(DailyRewards, DesignerFilesThatBreakTheWheelOrTheOffersStopTheGameNamingF
       {"settings.json", "\"maxExtraSpins\": 2", "\"maxExtraSpins\": -1",
        "settings.json: dailyRewards.maxExtraSpins: is -1, below 0"},
   };
-  const fs::path assets = dir.string() + "-assets";
   for (const Case& c : cases) {
     SCOPED_TRACE(c.said);
-    fs::remove_all(assets);
-    fs::copy(DD_SOURCE_DIR "/assets", assets, fs::copy_options::recursive);
-    std::ifstream in(assets / c.file);
-    std::string text((std::istreambuf_iterator<char>(in)), {});
-    in.close();
-    size_t at = text.find(c.from);
-    ASSERT_NE(at, std::string::npos);
-    text.replace(at, c.from.size(), c.to);
-    std::ofstream(assets / c.file, std::ios::trunc) << text;
-    setenv("DISCDUEL_ASSETS", assets.c_str(), 1);
+    ASSERT_TRUE(EditAssets(c.file, c.from, c.to)) << c.from;
     EXPECT_EQ(Play("press Daily Rewards"), 2);
     EXPECT_NE(log.find(c.said), std::string::npos) << log;
     EXPECT_TRUE(screens.empty()) << "the game came up";
   }
-  fs::remove_all(assets);
 }
 
 }  // namespace

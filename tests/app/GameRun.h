@@ -41,7 +41,27 @@ class GameRun : public ::testing::Test {
     fs::remove_all(dir);
     setenv("DISCDUEL_ASSETS", DD_SOURCE_DIR "/assets", 1);
   }
-  void TearDown() override { fs::remove_all(dir); }
+  void TearDown() override {
+    fs::remove_all(dir);
+    if (!assets.empty()) fs::remove_all(assets);
+  }
+
+  // From now on the game reads the shipped designer files with one edit, from a folder
+  // of this run's own: `from` in `file` becomes `to`. False when `from` is not there.
+  bool EditAssets(const std::string& file, const std::string& from, const std::string& to) {
+    assets = dir.string() + "-assets";
+    fs::remove_all(assets);
+    fs::copy(DD_SOURCE_DIR "/assets", assets, fs::copy_options::recursive);
+    std::ifstream in(assets / file);
+    std::string text((std::istreambuf_iterator<char>(in)), {});
+    in.close();
+    size_t at = text.find(from);
+    if (at == std::string::npos) return false;
+    text.replace(at, from.size(), to);
+    std::ofstream(assets / file, std::ios::trunc) << text;
+    setenv("DISCDUEL_ASSETS", assets.c_str(), 1);
+    return true;
+  }
 
   // Runs the game headless with the script; keeps what it printed.
   int Play(const std::string& script, std::vector<std::string> more = {}) {
@@ -114,6 +134,7 @@ class GameRun : public ::testing::Test {
   }
 
   fs::path dir;
+  fs::path assets;  // the edited designer files, when a test edits them
   std::vector<Shown> screens;
   std::vector<nlohmann::json> events;  // the machine lines other than screens
   std::string errors;
