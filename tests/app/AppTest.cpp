@@ -12,6 +12,7 @@
 #include <functional>
 
 #include "app/CommandLine.h"
+#include "platform/services/HouseAdsProvider.h"
 #include "app/DataCommands.h"
 #include "app/DataHome.h"
 #include "app/DemoCommands.h"
@@ -19,7 +20,6 @@
 #include "app/WindowSize.h"
 #include "platform/engine/Log.h"
 #include "platform/render/Window.h"
-#include "platform/services/HouseAdsProvider.h"
 #include "platform/storage/FolderLock.h"
 #include "platform/storage/SqlitePreferences.h"
 #include "progression/GameData.h"
@@ -113,11 +113,7 @@ TEST_F(AppRun, ExportPrintsTheStoredRecordAndImportRefusesBrokenFiles) {
   std::string exported((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   EXPECT_EQ(exported.rfind("{\"player\":{\"money\":", 0), 0u) << exported;
 
-  struct Case {
-    const char* name;
-    std::string text;
-    bool migrate;
-  };
+  struct Case { const char* name; std::string text; bool migrate; };
   GameData otherVersion;
   otherVersion.version = "7";
   const Case refused[] = {
