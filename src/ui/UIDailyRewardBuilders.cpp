@@ -29,7 +29,7 @@ namespace {
 constexpr Vector2 kCenter{0.5f, 0.5f};
 constexpr Vector2 kTop{0.5f, 1.0f};
 constexpr Vector2 kBottom{0.5f, 0.0f};
-constexpr float kWheel = 500;
+constexpr float kWheel = 480;
 
 Color Mix(Color a, Color b, float t) { return Color::Lerp(a, b, t); }
 
@@ -160,11 +160,11 @@ UIDailySpinScreen& BuildDailySpinScreen(Engine& engine, Transform& uiRoot, const
   // Upright the wheel stands over the message and the buttons; sideways they stand
   // to its right.
   auto [screen, frame, p, layout] =
-      PanelScreen<UIDailySpinScreen>(ui, uiRoot, "DailySpinScreen", {680, 1000}, {1200, 660});
+      PanelScreen<UIDailySpinScreen>(ui, uiRoot, "DailySpinScreen", {680, 860}, {1200, 660});
   GameObject& canvas = screen.gameObject();
   Wheel(ui, p, screen, std::max(1, items), layout);
 
-  screen.label = ui.Pill(p, "Message", kCenter, {0, -250}, 84, theme.bodySize, theme.chip, theme.text, 72);
+  screen.label = ui.Pill(p, "Message", kCenter, {0, -240}, 84, theme.bodySize, theme.chip, theme.text, 72);
   if (RectTransform* rt = screen.label.transform.get()) layout.AddLandscape(*rt, {300, 70});
   layout.AddLabel(screen.label);
   screen.label.SetVisible(false);
