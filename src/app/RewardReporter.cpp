@@ -37,14 +37,18 @@ void RewardReporter::AfterFrame() {
   DailyRewardController* wheel = engine_.FindObjectOfType<DailyRewardController>();
   if (wheel && wheel != wheel_.get()) {
     wheel_ = wheel;
-    wheel->onSpin.Subscribe([this](const DailyRewardController::Spin& s) {
-      JsonLine("spin", engine_.time().frameCount)
-          .Int("item", s.item)
-          .Text("kind", s.extra ? "extra" : "regular")
-          .Int("pieces", s.pieces)
-          .WriteTo(out_);
-      out_.flush();
-    });
+    auto line = [this](const char* event) {
+      return [this, event](const DailyRewardController::Spin& s) {
+        JsonLine(event, engine_.time().frameCount)
+            .Int("item", s.item)
+            .Text("kind", s.extra ? "extra" : "regular")
+            .Int("pieces", s.pieces)
+            .WriteTo(out_);
+        out_.flush();
+      };
+    };
+    wheel->onSpin.Subscribe(line("spin"));
+    wheel->onSpinStopped.Subscribe(line("spin_stopped"));
   }
 }
 

@@ -11,7 +11,8 @@ class GameController;
 
 // Machine mode's view of the prizes: every prize the hub pays as one `reward` line
 // (type, count), and every spin of the prize wheel as one `spin` line when it is drawn
-// (item, extra, pieces). Each line is flushed at once, so whoever drives the game sees
+// and one `spin_stopped` line when the wheel stands still (item, kind, pieces still
+// owed). Each line is flushed at once, so whoever drives the game sees
 // a drawn spin even if the game dies before its next line.
 class RewardReporter {
  public:

@@ -284,6 +284,7 @@ void DailyRewardController::OnWheelStopped(int item, bool extra, TimeSpan elapse
     wheel->ShowMessage(TimeLeft("NextSpinIn", elapsedAtAsk, settings().dailySpinDelay));
   else if (!extra && most == 0)
     wheel->ShowMessage(TimeLeft("NextSpinIn", TimeSpan(), settings().dailySpinDelay));
+  onSpinStopped.Invoke(Spin{item, extra, int(pending_.size())});
   if (pending_.empty()) return;
   const Reward::Type kind = settings().items[size_t(item)].reward.type;
   PlaySound(int(SoundManager::Sound::PrizeReward));

@@ -39,6 +39,8 @@ class DailyRewardController : public Component, public RewardingMode {
     int pieces = 0;
   };
   Event<const Spin&> onSpin;
+  // The same spin once the wheel stands still, its pieces about to fly.
+  Event<const Spin&> onSpinStopped;
 
   Ref<UIDailyRewardScreen> dailyRewardScreen;
   Ref<UIDailySpinScreen> dailySpinScreen;

@@ -122,6 +122,32 @@ TEST_F(DailyRewards, ARegularSpinPaysEveryPieceOnceAndStoresItsDraw) {
   }
 }
 
+TEST_F(DailyRewards, PiecesStillInTheAirWhenTheWheelClosesArePaidAsItCloses) {
+  // The same seed turns the wheel the same way: the first run tells when it stops.
+  Store({});
+  ASSERT_EQ(Play(kOpenWheel + "press Spin!; wait 8", At(0)), 0) << errors;
+  ASSERT_EQ(Lines("spin").size(), 1u);
+  ASSERT_EQ(Lines("spin_stopped").size(), 1u);
+  const int drawn = Lines("spin")[0]["frame"], stopped = Lines("spin_stopped")[0]["frame"];
+  const int item = Lines("spin")[0]["item"];
+  const int firstLanding = Lines("reward").at(0)["frame"];
+  ASSERT_GT(firstLanding, stopped + 2) << "the pieces fly a while before they land";
+
+  fs::remove_all(dir);
+  Store({});
+  // Back is pressed the frame after the wheel stopped, every piece still in the air.
+  std::ifstream sceneFile(DD_SOURCE_DIR "/assets/scene.json");
+  const double frameRate = nlohmann::json::parse(sceneFile).value("targetFrameRate", 60);
+  const std::string wait = std::to_string((stopped - drawn + 0.5) / frameRate);
+  ASSERT_EQ(Play(kOpenWheel + "press Spin!; wait " + wait + "; press Back; wait 3", At(0)), 0) << errors;
+  ASSERT_EQ(Lines("spin").at(0)["item"], item);
+  auto rewards = Lines("reward");
+  ASSERT_EQ(rewards.size(), settings.items[size_t(item)].pieces.size());
+  for (const auto& r : rewards) EXPECT_LT(int(r["frame"]), firstLanding) << "paid at the close, not at landing";
+  EXPECT_EQ(Order().back(), "DailyRewardScreen");
+  ExpectPaid(Stored(), item);
+}
+
 TEST_F(DailyRewards, AnExtraSpinFollowsOnlyAFinishedVideoAndTheLastOneEndsInTheWaitingMessage) {
   struct Case {
     const char* ads;

@@ -23,6 +23,7 @@
 #include "shell/GameResources.h"
 #include "shell/GameSettings.h"
 #include "shell/MenuMode.h"
+#include "shell/RewardingMode.h"
 #include "ui/UIAnimation.h"
 #include "ui/UIConfirmScreen.h"
 #include "ui/UICustomButton.h"
@@ -55,6 +56,15 @@ struct FakeMode : MenuMode {
   std::function<void()> callback;
   int shown = 0;
   bool playing = false;
+};
+
+// A mode that hands out prizes when told to.
+struct FakeRewards : RewardingMode {
+  explicit FakeRewards(std::vector<std::string>& l) : log(l) {}
+  void Init(GameController&) override { log.push_back("rewards"); }
+  void Show(std::function<void()>) override {}
+  bool inGame() const override { return false; }
+  std::vector<std::string>& log;
 };
 
 // The menu screens as the scene builds them, made when this wakes (after the build).
@@ -98,6 +108,7 @@ class HubMenu : public ::testing::Test {
         hub->challengesController = &challenges;
         hub->profileController = &profile;
       }
+      if (rewards) hub->dailyRewardController = rewards;
       e.CreateGameObject("UI").AddComponent<MenuUi>().hub = hub;
     });
     engine.scenes().LoadSceneAsync(0);
@@ -134,6 +145,7 @@ class HubMenu : public ::testing::Test {
   GameController* hub = nullptr;
   std::vector<std::string> inits;
   FakeMode custom{"custom", inits}, challenges{"challenges", inits}, profile{"profile", inits};
+  RewardingMode* rewards = nullptr;
 };
 
 }  // namespace
@@ -271,6 +283,23 @@ TEST_F(HubMenu, TheSoundRowSetsEffectsAndMusicAndTheLanguageRowRetitlesTheScreen
   Tap(*screen.backButton);
   EXPECT_EQ(Top(), hub->mainMenuScreen.get());
   EXPECT_TRUE(ProfileButtonShown());
+}
+
+TEST_F(HubMenu, TheDailyRewardsPrizesArePaidThroughTheHubAndEachPaymentIsTold) {
+  FakeRewards daily(inits);
+  rewards = &daily;
+  Start();
+  EXPECT_EQ(inits, (std::vector<std::string>{"custom", "challenges", "rewards", "profile"}));
+  EXPECT_FALSE(hub->mainMenuScreen->dailyRewardButton->disable());
+  std::vector<Reward> told;
+  hub->onRewardApplied.Subscribe([&](const Reward& r) { told.push_back(r); });
+  const std::vector<Reward> prizes = {{Reward::Type::Money, 50}, {Reward::Type::Booster, 2}, {Reward::Type::Star, 1}};
+  for (const Reward& prize : prizes) daily.onRewardReceived.Invoke(prize);
+  EXPECT_EQ(told, prizes);
+  EXPECT_EQ(hub->data().player.money, 550);
+  EXPECT_EQ(hub->data().player.GetBooster(0)->count, 5);
+  EXPECT_EQ(hub->GetPoints(), 1);
+  EXPECT_EQ(hub->playerPanel->moneyPanel.label->text(), "550");
 }
 
 TEST_F(HubMenu, PrizesAddUpWithoutWrappingAndMakeTheMissingBoosterEntry) {
