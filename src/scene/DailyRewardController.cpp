@@ -20,13 +20,19 @@ namespace dd {
 
 namespace {
 
+// `action` with the controller, for as long as it lives: screens, the wheel and the
+// advertising may call back after it is gone.
+template <class Action>
+auto Safely(DailyRewardController& controller, Action action) {
+  return [self = Ref<DailyRewardController>(&controller), action](auto&&... args) {
+    if (DailyRewardController* c = self.get()) action(*c, args...);
+  };
+}
+
 // Subscribes `action` to `event` for as long as the controller lives.
 template <class... Args, class Action>
 void On(Event<Args...>& event, DailyRewardController& controller, Action action) {
-  Ref<DailyRewardController> self(&controller);
-  event.Subscribe([self, action](Args... args) {
-    if (DailyRewardController* c = self.get()) action(*c, args...);
-  });
+  event.Subscribe(Safely(controller, action));
 }
 
 }  // namespace
@@ -240,18 +246,21 @@ void DailyRewardController::AskForExtraSpin() {
   UIExtraSpinDialog* dialog = extraSpinDialog.get();
   if (!dialog) return;
   std::string left = TimeLeft("TimeFormat", elapsed, settings().dailySpinDelay);
-  dialog->Show(Text("ExtraSpin"), DataFormat::Fill(Text("ExtraSpinDialog"), {left}), [this, elapsed](bool yes) {
-    if (UIExtraSpinDialog* d = extraSpinDialog.get(); d && d->show()) d->Close();
+  auto asked = [elapsed](DailyRewardController& c, bool yes) {
+    if (UIExtraSpinDialog* d = c.extraSpinDialog.get(); d && d->show()) d->Close();
     if (!yes) return;
-    ShowVideo([this, elapsed](bool finished) {
+    c.ShowVideo(Safely(c, [elapsed](DailyRewardController& c, bool finished) {
       // Checked again: a spin must never take the count past the limit.
-      if (finished && SpinPeriodRuns() && data().dailySpin.extraSlips < settings().maxExtraSpins) Draw(true, elapsed);
-    });
-  });
+      if (finished && c.SpinPeriodRuns() && c.data().dailySpin.extraSlips < c.settings().maxExtraSpins)
+        c.Draw(true, elapsed);
+    }));
+  };
+  dialog->Show(Text("ExtraSpin"), DataFormat::Fill(Text("ExtraSpinDialog"), {left}), Safely(*this, asked));
 }
 
 void DailyRewardController::Draw(bool extra, TimeSpan elapsedAtAsk) {
   UIDailySpinScreen* wheel = dailySpinScreen.get();
+  if (!wheel) return;
   const auto& items = settings().items;
   const int count = std::min(int(items.size()), wheel->wheelView.count());
   if (count <= 0) return;
@@ -271,7 +280,9 @@ void DailyRewardController::Draw(bool extra, TimeSpan elapsedAtAsk) {
   pending_.assign(pieces.begin(), pieces.end());
   onSpin.Invoke(Spin{item, extra, int(pieces.size())});
   spinning_ = true;
-  wheel->Spin(item, [this, item, extra, elapsedAtAsk] { OnWheelStopped(item, extra, elapsedAtAsk); });
+  wheel->Spin(item, Safely(*this, [item, extra, elapsedAtAsk](DailyRewardController& c) {
+                c.OnWheelStopped(item, extra, elapsedAtAsk);
+              }));
 }
 
 void DailyRewardController::OnWheelStopped(int item, bool extra, TimeSpan elapsedAtAsk) {
@@ -288,7 +299,8 @@ void DailyRewardController::OnWheelStopped(int item, bool extra, TimeSpan elapse
   if (pending_.empty()) return;
   const Reward::Type kind = settings().items[size_t(item)].reward.type;
   PlaySound(int(SoundManager::Sound::PrizeReward));
-  wheel->PlayPieces(std::vector<int>(pending_.size(), int(kind)), [this](int) { PayPiece(); });
+  wheel->PlayPieces(std::vector<int>(pending_.size(), int(kind)),
+                    Safely(*this, [](DailyRewardController& c, int) { c.PayPiece(); }));
 }
 
 void DailyRewardController::PayPiece() {
