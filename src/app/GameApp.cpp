@@ -10,6 +10,7 @@
 #include "app/UiScriptRunner.h"
 #include "app/WindowSize.h"
 #include "audio_text/SoundSetup.h"
+#include "online/OnlineLevelDesign.h"
 #include "platform/audio/AudioDevice.h"
 #include "platform/canvas/CanvasSystem.h"
 #include "platform/canvas/GlCanvasBackend.h"
@@ -131,6 +132,7 @@ int RunGame(const CommandLine& options) {
   for (std::string& p : DailyRewardDesign::ParseFile(assets + "/dailyrewards.json", log)
                             .Check(settings, "settings.json", "dailyrewards.json"))
     designProblems.push_back(std::move(p));
+  for (std::string& p : OnlineLevelDesign::CheckAssets(settings, assets)) designProblems.push_back(std::move(p));
   if (!designProblems.empty()) {
     for (const std::string& problem : designProblems) log.Error(problem);
     return 2;

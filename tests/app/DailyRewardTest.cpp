@@ -422,13 +422,15 @@ TEST_F(DailyRewards, DesignerFilesThatBreakTheWheelOrTheOffersStopTheGameNamingF
       {"settings.json", "\"maxExtraSpins\": 2", "\"maxExtraSpins\": -1",
        "settings.json: dailyRewards.maxExtraSpins: is -1, below 0"},
   };
+  const fs::path assets = dir.string() + "-assets";
   for (const Case& c : cases) {
     SCOPED_TRACE(c.said);
-    ASSERT_TRUE(EditAssets(c.file, c.from, c.to)) << c.from;
+    UseAssetsWith(assets, c.file, c.from, c.to);
     EXPECT_EQ(Play("press Daily Rewards"), 2);
     EXPECT_NE(log.find(c.said), std::string::npos) << log;
     EXPECT_TRUE(screens.empty()) << "the game came up";
   }
+  fs::remove_all(assets);
 }
 
 }  // namespace

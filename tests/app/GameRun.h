@@ -41,26 +41,21 @@ class GameRun : public ::testing::Test {
     fs::remove_all(dir);
     setenv("DISCDUEL_ASSETS", DD_SOURCE_DIR "/assets", 1);
   }
-  void TearDown() override {
-    fs::remove_all(dir);
-    if (!assets.empty()) fs::remove_all(assets);
-  }
+  void TearDown() override { fs::remove_all(dir); }
 
-  // From now on the game reads the shipped designer files with one edit, from a folder
-  // of this run's own: `from` in `file` becomes `to`. False when `from` is not there.
-  bool EditAssets(const std::string& file, const std::string& from, const std::string& to) {
-    assets = dir.string() + "-assets";
+  // The game runs on a fresh copy of the shipped assets at `assets`, with `from`
+  // replaced by `to` in `file`.
+  void UseAssetsWith(const fs::path& assets, const std::string& file, const std::string& from, const std::string& to) {
     fs::remove_all(assets);
     fs::copy(DD_SOURCE_DIR "/assets", assets, fs::copy_options::recursive);
     std::ifstream in(assets / file);
     std::string text((std::istreambuf_iterator<char>(in)), {});
     in.close();
     size_t at = text.find(from);
-    if (at == std::string::npos) return false;
+    ASSERT_NE(at, std::string::npos) << from;
     text.replace(at, from.size(), to);
     std::ofstream(assets / file, std::ios::trunc) << text;
     setenv("DISCDUEL_ASSETS", assets.c_str(), 1);
-    return true;
   }
 
   // Runs the game headless with the script; keeps what it printed.
@@ -134,7 +129,6 @@ class GameRun : public ::testing::Test {
   }
 
   fs::path dir;
-  fs::path assets;  // the edited designer files, when a test edits them
   std::vector<Shown> screens;
   std::vector<nlohmann::json> events;  // the machine lines other than screens
   std::string errors;

@@ -365,13 +365,25 @@ TEST_F(UiScript, DesignerFilesThatBreakTheCustomGamesRulesStopTheGameNamingFileA
       {"settings.json", "\"rounds\": [ 1, 3, 5 ]", "\"rounds\": []", "settings.json: customGame.rounds is empty"},
       {"customgame.json", "\"sides\": [", "\"sides\": [], \"old\": [", "customgame.json: sides is empty"},
   };
+  const fs::path assets = dir.string() + "-assets";
   for (const Case& c : cases) {
     SCOPED_TRACE(c.said);
-    ASSERT_TRUE(EditAssets(c.file, c.from, c.to)) << c.from;
+    UseAssetsWith(assets, c.file, c.from, c.to);
     EXPECT_EQ(Play("press Custom Game"), 2);
     EXPECT_NE(log.find(c.said), std::string::npos) << log;
     EXPECT_TRUE(screens.empty()) << "the game came up";
   }
+  fs::remove_all(assets);
+}
+
+TEST_F(UiScript, AMineLayoutThatWouldBeReplayedStopsTheGameNamingItsFiles) {
+  const fs::path assets = dir.string() + "-assets";
+  UseAssetsWith(assets, "settings.json", "\"dynamicLevels\": [ 4, 6, 7, 8 ]", "\"dynamicLevels\": [ 6, 7, 8 ]");
+  EXPECT_EQ(Play("wait 1"), 2);
+  EXPECT_NE(log.find("layouts.json: layouts[4] (Minefield): has mines, so "), std::string::npos) << log;
+  EXPECT_NE(log.find("settings.json: multiplayer.dynamicLevels must list level 4"), std::string::npos) << log;
+  EXPECT_TRUE(screens.empty()) << "the game came up";
+  fs::remove_all(assets);
 }
 
 TEST(UiScriptLine, BadScriptsAndClocksAreBadUsage) {
