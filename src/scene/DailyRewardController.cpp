@@ -47,6 +47,7 @@ GameData::DailyRewards& DailyRewardController::data() const { return hub_->data(
 void DailyRewardController::Init(GameController& hub) {
   hub_ = &hub;
   spinning_ = videoPending_ = false;
+  RepairStored();
   FillWheel();
   On(hub.onLocalizationUpdated, *this, [](DailyRewardController& c) { c.UpdateTexts(); });
   if (GameResources* resources = hub.resources())
@@ -99,6 +100,31 @@ std::string DailyRewardController::Text(const std::string& tag) const {
 
 std::string DailyRewardController::TimeLeft(const std::string& formatTag, TimeSpan elapsed, int hours) const {
   return TimeTool::GetTime([this](const std::string& tag) { return Text(tag); }, Text(formatTag), elapsed, hours);
+}
+
+void DailyRewardController::RepairStored() {
+  auto& spin = data().dailySpin;
+  auto repair = [this](const std::string& what) { engine().log().Warning("Stored daily rewards: " + what); };
+  if (!spin.date.empty() && !TimeTool::UtcTicks(spin.date)) {
+    repair("the spin date \"" + spin.date + "\" is no date; read as never spun");
+    spin.date.clear();
+  }
+  const int items = int(settings().items.size());
+  if (spin.lastItem < 0 || spin.lastItem >= std::max(1, items)) {
+    repair("the last item " + std::to_string(spin.lastItem) + " is not on the wheel; read as 0");
+    spin.lastItem = 0;
+  }
+  if (spin.extraSlips < 0) {
+    repair("the extra spins taken are " + std::to_string(spin.extraSlips) + "; read as 0");
+    spin.extraSlips = 0;
+  }
+  auto& dates = data().rewardedVideo.dates;
+  for (size_t i = 0; i < dates.size(); ++i)
+    if (!dates[i].empty() && !TimeTool::UtcTicks(dates[i])) {
+      repair("the date of video " + std::to_string(i) + " \"" + dates[i] + "\" is no date; read as never watched");
+      dates[i].clear();
+    }
+  RepairDates();
 }
 
 void DailyRewardController::RepairDates() {

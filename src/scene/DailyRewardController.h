@@ -68,6 +68,9 @@ class DailyRewardController : public Component, public RewardingMode {
   bool SpinPeriodRuns() const;
   std::string Text(const std::string& tag) const;
   std::string TimeLeft(const std::string& formatTag, TimeSpan elapsed, int hours) const;
+  // Stored values the game cannot use (dates that are no dates, an item off the wheel,
+  // a negative count) are read as their defaults, one log line each; the rest is kept.
+  void RepairStored();
   // Stored dates later than now (the clock was set back) are counted from now.
   void RepairDates();
   void FillWheel();

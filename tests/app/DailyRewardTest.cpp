@@ -394,6 +394,58 @@ TEST_F(DailyRewards, SkippedOrFailedVideosPayAndRecordNothing) {
   }
 }
 
+TEST_F(DailyRewards, StoredValuesTheWheelCannotUseAreRepairedWithOneLineEachAndTheRestKept) {
+  struct Case {
+    GameData::DailyRewards stored;
+    int lines;
+    bool spinOffered;
+  };
+  GameData::DailyRewards badVideo;
+  badVideo.rewardedVideo.dates = {"yesterday", TimeTool::Encode(start - kHour)};
+  const std::string hourAgo = TimeTool::Encode(start - kHour);
+  const Case cases[] = {
+      {Spun("junk", 0, 42), 2, true},
+      {Spun(hourAgo, -3, -1), 2, true},
+      {Spun(hourAgo, 2, 7), 0, false},
+      {badVideo, 1, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.stored.dailySpin.date + " " + std::to_string(c.stored.dailySpin.lastItem));
+    fs::remove_all(dir);
+    Store(c.stored);
+    ASSERT_EQ(Play(kOpenWheel + "press Back; press Back", At(0)), 0) << errors;
+    size_t lines = 0;
+    for (size_t at = log.find("Stored daily rewards"); at != std::string::npos;
+         at = log.find("Stored daily rewards", at + 1))
+      ++lines;
+    EXPECT_EQ(lines, size_t(c.lines)) << log;
+    EXPECT_EQ(Has(Last("DailySpinScreen"), "Spin!"), c.spinOffered);
+    GameData data = Stored();
+    const auto& spin = data.dailyRewards.dailySpin;
+    EXPECT_GE(spin.lastItem, 0);
+    EXPECT_LT(spin.lastItem, int(settings.items.size()));
+    EXPECT_GE(spin.extraSlips, 0);
+    EXPECT_TRUE(spin.date.empty() || TimeTool::UtcTicks(spin.date));
+    for (const std::string& date : data.dailyRewards.rewardedVideo.dates)
+      EXPECT_TRUE(date.empty() || TimeTool::UtcTicks(date)) << date;
+    // What was usable is kept as it was.
+    if (c.stored.dailySpin.date == hourAgo) {
+      EXPECT_EQ(spin.date, hourAgo);
+    }
+    EXPECT_EQ(data.player.money, 500);
+  }
+}
+
+TEST_F(DailyRewards, WithNoVideoOffersTheVideoButtonIsOffAndShowsNothingToWaitFor) {
+  const fs::path assets = dir.string() + "-assets";
+  UseAssetsWith(assets, "settings.json", "\"videos\": [", "\"videos\": [], \"retiredVideos\": [");
+  EXPECT_EQ(Play("press Daily Rewards; press RewardedVideoButton", At(0)), 1);
+  EXPECT_NE(errors.find("the button \"RewardedVideoButton\" is disabled"), std::string::npos) << errors;
+  EXPECT_EQ(Last("DailyRewardScreen"),
+            (std::vector<std::string>{"Daily Rewards", "Wheel of Fortune", "Watch Video", "Back"}));
+  fs::remove_all(assets);
+}
+
 TEST_F(DailyRewards, TheScreensSpeakTheLanguageChosenBeforeThem) {
   ASSERT_EQ(Play("press Settings; press Русский; press ОК; press Ежедневные награды; press Колесо фортуны", At(0)), 0)
       << errors;
