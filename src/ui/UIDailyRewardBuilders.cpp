@@ -67,8 +67,9 @@ void Wheel(UIBuilder& ui, Transform& parent, UIDailySpinScreen& screen, int item
   screen.spinAnimation.transform = &disc;
   const Color colors[] = {theme.secondary, theme.gold, theme.primary, theme.danger};
   const float step = 360.0f / float(items);
+  // Drawn a kind at a time (the wedges, the pictures, the amounts), so that each kind
+  // batches on its texture however many items the wheel has.
   for (int k = 0; k < items; ++k) {
-    const float angle = step * float(k);
     Image& wedge = ui.Picture(disc.transform(), "Segment" + std::to_string(k), kCenter, {0, 0}, {kWheel, kWheel},
                               theme.circle, Mix(colors[k % 4], Color::white(), k % 8 >= 4 ? 0.25f : 0.0f));
     wedge.type = Image::Type::Filled;
@@ -78,24 +79,31 @@ void Wheel(UIBuilder& ui, Transform& parent, UIDailySpinScreen& screen, int item
     wedge.fillAmount = 1.0f / float(items);
     wedge.raycastTarget = false;
     // The wedge runs clockwise from the top: turned back half a wedge it is centred on
-    // its item's place, `angle` degrees anticlockwise from the pointer.
-    wedge.transform().SetLocalRotation(Quaternion::Euler(0, 0, angle + step / 2));
-    RectTransform& spoke = ui.Rect(disc.transform(), "Item" + std::to_string(k), kCenter, {0, 0}, {10, 10});
-    spoke.transform().SetLocalRotation(Quaternion::Euler(0, 0, angle));
-    UIWheelView::Item item;
+    // its item's place, `step` x k degrees anticlockwise from the pointer.
+    wedge.transform().SetLocalRotation(Quaternion::Euler(0, 0, step * float(k) + step / 2));
+  }
+  ui.Picture(disc.transform(), "Hub", kCenter, {0, 0}, {110, 110}, theme.circle, theme.goldText).raycastTarget = false;
+  // A spoke per item turned to its place, so what stands on it points outwards.
+  auto spoke = [&](const char* name, int k) -> Transform& {
+    RectTransform& rt = ui.Rect(disc.transform(), name + std::to_string(k), kCenter, {0, 0}, {10, 10});
+    rt.transform().SetLocalRotation(Quaternion::Euler(0, 0, step * float(k)));
+    return rt.transform();
+  };
+  screen.wheelView.items.resize(size_t(items));
+  for (int k = 0; k < items; ++k) {
     Image& icon =
-        ui.Picture(spoke.transform(), "Icon", kCenter, {0, kWheel * 0.36f}, {74, 74}, theme.coin, Color::white());
+        ui.Picture(spoke("ItemIcon", k), "Icon", kCenter, {0, kWheel * 0.36f}, {74, 74}, theme.coin, Color::white());
     icon.raycastTarget = false;
-    item.icon = &icon;
-    Text& amount = ui.Label(spoke.transform(), "Label", kCenter, {0, kWheel * 0.22f}, {120, 46}, theme.bodySize - 4,
+    screen.wheelView.items[size_t(k)].icon = &icon;
+  }
+  ui.Picture(disc.transform(), "HubCap", kCenter, {0, 0}, {80, 80}, theme.coin, Color::white()).raycastTarget = false;
+  for (int k = 0; k < items; ++k) {
+    Text& amount = ui.Label(spoke("ItemLabel", k), "Label", kCenter, {0, kWheel * 0.22f}, {120, 46}, theme.bodySize - 4,
                             theme.text, Text::Anchor::MiddleCenter, true);
     Outlined(amount, theme);
-    item.label = &amount;
-    screen.wheelView.items.push_back(item);
+    screen.wheelView.items[size_t(k)].label = &amount;
   }
   screen.wheelView.icons = WheelIcons(theme);
-  ui.Picture(disc.transform(), "Hub", kCenter, {0, 0}, {110, 110}, theme.circle, theme.goldText).raycastTarget = false;
-  ui.Picture(disc.transform(), "HubCap", kCenter, {0, 0}, {80, 80}, theme.coin, Color::white()).raycastTarget = false;
   Image& pointer = ui.Picture(s, "Pointer", kTop, {0, -44}, {84, 84}, theme.arrow, theme.danger);
   pointer.transform().SetLocalRotation(Quaternion::Euler(0, 0, -90));
   pointer.raycastTarget = false;
