@@ -4,10 +4,12 @@
 // has no GL.
 #include <benchmark/benchmark.h>
 
+#include <cstdlib>
 #include <memory>
 #include <string>
 
 #include "platform/canvas/GlCanvasBackend.h"
+#include "platform/render/Renderer.h"
 #include "platform/render/Window.h"
 
 namespace dd::bench {
@@ -27,6 +29,24 @@ struct GalleryWindow {
     if (!canvas) state.SkipWithError(("the UI cannot draw: " + error).c_str());
   }
   bool ok() const { return window && canvas; }
+  // What every frame benchmark prints beside its time: the draw calls of the last
+  // frame, the UI's share of them, and the GL that drew it.
+  void Report(benchmark::State& state, Renderer& renderer) const {
+    state.counters["draw_calls"] = renderer.lastFrame().drawCalls + canvas->lastDrawCalls();
+    state.counters["draw_calls_ui"] = canvas->lastDrawCalls();
+    state.SetLabel(window->rendererName());
+  }
 };
+
+// main() of a frame benchmark: SDL's offscreen driver and the shipped assets unless the
+// caller chose others.
+inline int RunFrameBenchmarks(int argc, char** argv) {
+  if (!std::getenv("SDL_VIDEODRIVER")) setenv("SDL_VIDEODRIVER", "offscreen", 0);
+  if (!std::getenv("DISCDUEL_ASSETS")) setenv("DISCDUEL_ASSETS", DD_SOURCE_DIR "/assets", 0);
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}
 
 }  // namespace dd::bench

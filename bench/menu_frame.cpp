@@ -74,19 +74,10 @@ void BM_MainMenuFrame(benchmark::State& state) {
     scene.engine().Frame(1.0f / 60);
     glFinish();  // count the GPU work, not only its submission
   }
-  state.counters["draw_calls"] = scene.renderer().lastFrame().drawCalls + canvas->lastDrawCalls();
-  state.counters["draw_calls_ui"] = canvas->lastDrawCalls();
-  state.SetLabel(window->rendererName());
+  gl.Report(state, scene.renderer());
 }
 BENCHMARK(BM_MainMenuFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 
-int main(int argc, char** argv) {
-  if (!std::getenv("SDL_VIDEODRIVER")) setenv("SDL_VIDEODRIVER", "offscreen", 0);
-  if (!std::getenv("DISCDUEL_ASSETS")) setenv("DISCDUEL_ASSETS", DD_SOURCE_DIR "/assets", 0);
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}
+int main(int argc, char** argv) { return dd::bench::RunFrameBenchmarks(argc, argv); }

@@ -60,11 +60,4 @@ BENCHMARK(BM_TableWithGameScreen)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)
 
 }  // namespace
 
-int main(int argc, char** argv) {
-  if (!std::getenv("SDL_VIDEODRIVER")) setenv("SDL_VIDEODRIVER", "offscreen", 0);
-  if (!std::getenv("DISCDUEL_ASSETS")) setenv("DISCDUEL_ASSETS", DD_SOURCE_DIR "/assets", 0);
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}
+int main(int argc, char** argv) { return dd::bench::RunFrameBenchmarks(argc, argv); }
