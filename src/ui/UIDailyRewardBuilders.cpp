@@ -5,6 +5,7 @@
 #include <cmath>
 #include <string>
 
+#include "platform/canvas/Button.h"
 #include "platform/canvas/Canvas.h"
 #include "platform/canvas/Image.h"
 #include "platform/canvas/Outline.h"
@@ -30,6 +31,9 @@ constexpr Vector2 kCenter{0.5f, 0.5f};
 constexpr Vector2 kTop{0.5f, 1.0f};
 constexpr Vector2 kBottom{0.5f, 0.0f};
 constexpr float kWheel = 480;
+// The amounts on the wedges: near-black ink reads on every wedge colour, the light
+// ones and the red alike.
+constexpr Color kInk{0.02f, 0.06f, 0.16f, 1.0f};
 
 Color Mix(Color a, Color b, float t) { return Color::Lerp(a, b, t); }
 
@@ -99,8 +103,7 @@ void Wheel(UIBuilder& ui, Transform& parent, UIDailySpinScreen& screen, int item
   ui.Picture(disc.transform(), "HubCap", kCenter, {0, 0}, {80, 80}, theme.coin, Color::white()).raycastTarget = false;
   for (int k = 0; k < items; ++k) {
     Text& amount = ui.Label(spoke("ItemLabel", k), "Label", kCenter, {0, kWheel * 0.22f}, {120, 46}, theme.bodySize - 4,
-                            theme.text, Text::Anchor::MiddleCenter, true);
-    Outlined(amount, theme);
+                            kInk, Text::Anchor::MiddleCenter, true);
     screen.wheelView.items[size_t(k)].label = &amount;
   }
   screen.wheelView.icons = WheelIcons(theme);
@@ -153,6 +156,7 @@ UIDailyRewardScreen& BuildDailyRewardScreen(Engine& engine, Transform& uiRoot, c
   Text& title = ui.Label(v, "Title", kCenter, {0, 42}, {440, 64}, theme.buttonSize, theme.primaryText,
                          Text::Anchor::MiddleCenter, true);
   video.title = &title;
+  video.titleColors = UIRewardButton::TitleColors{theme.primaryText, theme.disabledText};
   video.reward = ui.Pill(v, "Reward", kCenter, {0, -36}, 72, theme.bodySize, theme.chip, theme.gold, 64);
   video.time = ui.Pill(v, "Time", kCenter, {0, -36}, 72, theme.bodySize - 4, theme.chip, theme.text, 64);
   if (Text* t = video.reward.label.get()) Outlined(*t, theme);
@@ -178,6 +182,11 @@ UIDailySpinScreen& BuildDailySpinScreen(Engine& engine, Transform& uiRoot, const
   screen.label.SetVisible(false);
   UITextButton& spin = ui.TextButton(p, "SpinButton", kBottom, {140, 96}, {280, 104}, theme.primary, theme.primaryText);
   layout.AddLandscape(RectTransform::Ensure(spin.gameObject()), {440, 130});
+  // Held off while the wheel turns, in a greyed face still light enough for dark ink:
+  // a light label on the darker face would not read through the button's shine.
+  spin.button->colors.disabledColor = {0.78f, 0.78f, 0.82f, 1};
+  spin.button->ApplyState();
+  spin.labelColors = UITextButton::LabelColors{theme.primaryText, kInk};
   screen.spinButton = &spin;
   UITextButton& back = ui.TextButton(p, "BackButton", kBottom, {-140, 96}, {280, 104}, theme.danger, theme.dangerText);
   layout.AddLandscape(RectTransform::Ensure(back.gameObject()), {160, 130});
