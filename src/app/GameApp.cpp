@@ -7,6 +7,7 @@
 #include "app/RewardReporter.h"
 #include "app/ScreenReporter.h"
 #include "app/SimulatedClock.h"
+#include "app/TutorialReporter.h"
 #include "app/UiScriptRunner.h"
 #include "app/WindowSize.h"
 #include "audio_text/SoundSetup.h"
@@ -29,8 +30,10 @@
 #include "scene/ChallengesDesign.h"
 #include "scene/DailyRewardDesign.h"
 #include "scene/GameScene.h"
+#include "scene/TutorialDesign.h"
 #include "shell/AssetPaths.h"
 #include "shell/GameSettings.h"
+#include "table/SkinManager.h"
 
 namespace dd {
 namespace {
@@ -57,14 +60,27 @@ Window::Options OpeningSize(const CommandLine& options, PreferencesStore& prefs)
   return open;
 }
 
-// What the challenges rely on: challenge ids as positions, opponents within the list,
-// four thresholds, pages of at least one entry.
-void AddChallengeProblems(const GameSettings& settings, const std::string& assets, const Log& log,
-                          std::vector<std::string>& problems) {
-  for (const std::string& p : settings.designProblems) problems.push_back(p);
-  for (std::string& p : ChallengesDesign::ParseFile(assets + "/challenges.json", log)
-                            .Check(settings, "settings.json", "challenges.json"))
-    problems.push_back(std::move(p));
+// Everything the modes rely on of the designer's files, in one list: ids that are
+// positions (challenges, videos, skins), opponents within their list, four thresholds,
+// pages of at least one entry, side lists not empty, round counts of at least one, the
+// online levels, the tutorial and a prize wheel drawn with the settings' items.
+std::vector<std::string> DesignProblems(const GameSettings& settings, const std::string& assets, const Log& log,
+                                        CustomGameDesign& customGame) {
+  std::vector<std::string> problems = settings.designProblems;
+  auto add = [&problems](std::vector<std::string> more) {
+    for (std::string& p : more) problems.push_back(std::move(p));
+  };
+  add(CustomGameDesign::Check(settings, assets + "/settings.json"));
+  customGame = CustomGameDesign::ParseFile(assets + "/customgame.json", log, &problems);
+  add(ChallengesDesign::ParseFile(assets + "/challenges.json", log)
+          .Check(settings, "settings.json", "challenges.json"));
+  // Broken skin fields are the table's warnings; an id off its position stops the game.
+  add(SkinManager::Load(assets + "/skins.json", nullptr).CheckIdsArePositions("skins.json"));
+  add(OnlineLevelDesign::CheckAssets(settings, assets));
+  add(DailyRewardDesign::ParseFile(assets + "/dailyrewards.json", log)
+          .Check(settings, "settings.json", "dailyrewards.json"));
+  TutorialDesign::ParseFile(assets + "/tutorial.json", log, &problems);
+  return problems;
 }
 
 // Machine mode: every graded challenge as one line.
@@ -126,13 +142,8 @@ int RunGame(const CommandLine& options) {
   GameSettings settings = GameSettings::LoadFile(assets + "/settings.json", log);
   // What the modes rely on of the designer's files is checked once, here: a broken rule
   // stops the game with the file and the field named, rather than a mode failing later.
-  std::vector<std::string> designProblems = CustomGameDesign::Check(settings, assets + "/settings.json");
-  CustomGameDesign customGame = CustomGameDesign::ParseFile(assets + "/customgame.json", log, &designProblems);
-  AddChallengeProblems(settings, assets, log, designProblems);
-  for (std::string& p : DailyRewardDesign::ParseFile(assets + "/dailyrewards.json", log)
-                            .Check(settings, "settings.json", "dailyrewards.json"))
-    designProblems.push_back(std::move(p));
-  for (std::string& p : OnlineLevelDesign::CheckAssets(settings, assets)) designProblems.push_back(std::move(p));
+  CustomGameDesign customGame;
+  std::vector<std::string> designProblems = DesignProblems(settings, assets, log, customGame);
   if (!designProblems.empty()) {
     for (const std::string& problem : designProblems) log.Error(problem);
     return 2;
@@ -190,10 +201,12 @@ int RunGame(const CommandLine& options) {
   // Machine mode: what is shown is told on stdout.
   std::unique_ptr<ScreenReporter> screens;
   std::unique_ptr<ChallengeResultReporter> results;
+  std::unique_ptr<TutorialReporter> tutorial;
   std::unique_ptr<RewardReporter> rewards;
   if (options.headless) {
     screens = std::make_unique<ScreenReporter>(engine, std::cout);
     results = std::make_unique<ChallengeResultReporter>(engine, std::cout);
+    tutorial = std::make_unique<TutorialReporter>(engine, std::cout);
     rewards = std::make_unique<RewardReporter>(engine, std::cout);
   }
   if (script) loopOptions.beforeFrame = [&] { script->BeforeFrame(); };
@@ -202,6 +215,7 @@ int RunGame(const CommandLine& options) {
       if (clock) clock->Advance(dt);
       if (screens) screens->AfterFrame();
       if (results) results->AfterFrame();
+      if (tutorial) tutorial->AfterFrame();
       if (rewards) rewards->AfterFrame();
       if (!script) return true;
       script->AfterFrame(dt);

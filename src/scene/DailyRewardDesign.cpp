@@ -126,10 +126,6 @@ std::vector<std::string> DailyRewardDesign::Check(const GameSettings& settings, 
   if (wheelItems < 1 || size_t(wheelItems) != rewards.items.size())
     problems.push_back(designFile + ": wheelItems: is " + std::to_string(wheelItems) + ", but " + settingsFile +
                        " has " + items + " dailyRewards.items");
-  for (size_t i = 0; i < rewards.videos.size(); ++i)
-    if (rewards.videos[i].id != int32_t(i))
-      problems.push_back(settingsFile + ": dailyRewards.videos[" + std::to_string(i) + "].id: is " +
-                         std::to_string(rewards.videos[i].id) + ", not its position " + std::to_string(i));
   auto notNegative = [&](const char* field, int32_t value) {
     if (value < 0)
       problems.push_back(settingsFile + ": dailyRewards." + field + ": is " + std::to_string(value) + ", below 0");

@@ -31,8 +31,8 @@ class DailyRewardDesign {
   static DailyRewardDesign ParseFile(const std::string& path, const Log& log);
 
   // What the wheel and the offers rely on, each as "file: field: what": a wheel of at
-  // least one item drawn with as many segments as the settings have items, offer ids
-  // equal to their positions, and no negative delays or spin counts.
+  // least one item drawn with as many segments as the settings have items, and no
+  // negative delays or spin counts. (Offer ids as positions are the settings' own check.)
   std::vector<std::string> Check(const GameSettings& settings, const std::string& settingsFile,
                                  const std::string& designFile) const;
 };

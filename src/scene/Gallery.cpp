@@ -23,6 +23,7 @@
 #include "platform/services/HouseAdsProvider.h"
 #include "scene/AdsScene.h"
 #include "scene/DemoTable.h"
+#include "scene/ProfileSamples.h"
 #include "scene/TableRig.h"
 #include "shell/AssetPaths.h"
 #include "shell/GameSettings.h"
@@ -40,6 +41,8 @@
 #include "ui/UIPlayerPanel.h"
 #include "ui/UIResultScreen.h"
 #include "ui/UIScreenSamples.h"
+#include "ui/UITutorialBuilder.h"
+#include "ui/UITutorialSamples.h"
 #include "ui/UiTheme.h"
 
 namespace dd {
@@ -185,6 +188,18 @@ std::vector<Picture> Pictures() {
                               UIDailyRewardSet::Build(scene.engine(), scene.uiRoot(), UiTheme::Default());
                           set.UpdateLocalization();
                           show(set);
+                        }});
+  for (ProfileSample& sample : ProfileSamples())
+    pictures.push_back({"profile", sample.state, sample.settleSeconds, [show = sample.show](Gallery::Scene& scene) {
+                          ProfileSampleSet set =
+                              ProfileSampleSet::Build(scene.engine(), scene.uiRoot(), scene.menus().playerPanel);
+                          show(set);
+                        }});
+  for (UITutorialScreenSample& sample : UITutorialScreenSamples())
+    pictures.push_back({"tutorial", sample.state, sample.settleSeconds, [show = sample.show](Gallery::Scene& scene) {
+                          if (!scene.screens().game) return;
+                          show(*scene.screens().game,
+                               BuildTutorialScreen(scene.engine(), scene.uiRoot(), UiTheme::Default()));
                         }});
   for (UIAdSample& sample : UIAdSamples())
     pictures.push_back({"ads", sample.state, sample.settleSeconds,

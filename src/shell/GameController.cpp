@@ -111,10 +111,15 @@ void GameController::ShowMainMenu() {
   if (UIMainMenuScreen* menu = mainMenuScreen.get()) menu->Show();
 }
 
+void GameController::OnAvatarUpdated(std::shared_ptr<const Sprite> picture) {
+  if (UIPlayerPanel* panel = playerPanel.get()) panel->SetAvatar(std::move(picture));
+}
+
 bool GameController::AnyModeInGame() const {
   for (const MenuMode* mode : modes())
     if (mode && mode->inGame()) return true;
-  return false;
+  // Started by the challenges rather than the menu, and busy all the same.
+  return tutorialController && tutorialController->inGame();
 }
 
 void GameController::OpenMode(MenuMode* mode) {

@@ -1,5 +1,6 @@
 #pragma once
 #include <array>
+#include <memory>
 #include <string>
 
 #include "platform/engine/Component.h"
@@ -21,6 +22,7 @@ class GameSettings;
 class Localizator;
 class Reward;
 class SoundManager;
+class Sprite;
 class UIConfirmScreen;
 class UIMainMenuScreen;
 class UINotificationScreen;
@@ -49,6 +51,8 @@ class GameController : public Component {
   RewardingMode* dailyRewardController = nullptr;
   MenuMode* multiplayerController = nullptr;
   MenuMode* profileController = nullptr;
+  // Started by the challenges, which also initialise it; held here for the busy test.
+  MenuMode* tutorialController = nullptr;
   AdsController* adsController = nullptr;
   Ref<UIPlayerPanel> playerPanel;
   Ref<UIMainMenuScreen> mainMenuScreen;
@@ -74,6 +78,8 @@ class GameController : public Component {
   void ApplyReward(const Reward& reward);
   // True while any mode's match runs: then nothing else opens (one flow at a time).
   bool AnyModeInGame() const;
+  // The profile's picture for the player panel; none: the default picture.
+  void OnAvatarUpdated(std::shared_ptr<const Sprite> picture);
   // The rank the player panel shows; 0 until online play keeps one.
   int GetRank() const { return 0; }
 

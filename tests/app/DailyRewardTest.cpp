@@ -459,7 +459,7 @@ TEST_F(DailyRewards, TheScreensSpeakTheLanguageChosenBeforeThem) {
   EXPECT_TRUE(Has(wheel, "Крутить!"));
 }
 
-TEST_F(DailyRewards, DesignerFilesThatBreakTheWheelOrTheOffersStopTheGameNamingFileAndField) {
+TEST_F(DailyRewards, DesignerFilesThatBreakTheWheelStopTheGameNamingFileAndField) {
   struct Case {
     const char* file;
     std::string from, to;
@@ -468,9 +468,6 @@ TEST_F(DailyRewards, DesignerFilesThatBreakTheWheelOrTheOffersStopTheGameNamingF
   const Case cases[] = {
       {"dailyrewards.json", "\"wheelItems\": 8", "\"wheelItems\": 7",
        "dailyrewards.json: wheelItems: is 7, but settings.json has 8 dailyRewards.items"},
-      {"settings.json", "\"id\": 1,\n        \"reward\": { \"type\": \"Booster\"",
-       "\"id\": 3,\n        \"reward\": { \"type\": \"Booster\"",
-       "settings.json: dailyRewards.videos[1].id: is 3, not its position 1"},
       {"settings.json", "\"maxExtraSpins\": 2", "\"maxExtraSpins\": -1",
        "settings.json: dailyRewards.maxExtraSpins: is -1, below 0"},
   };

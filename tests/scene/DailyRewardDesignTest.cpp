@@ -64,20 +64,17 @@ TEST(DailyRewardDesign, AFieldOfTheWrongKindIsOneLineAndKeepsItsDefault) {
 TEST(DailyRewardDesign, EachBrokenRuleOfTheWheelAndTheOffersIsOneLineNamingFileAndField) {
   GameSettings settings;
   settings.dailyRewards.items.resize(8);
-  settings.dailyRewards.videos = {{0, {}}, {2, {}}};
   settings.dailyRewards.rewardedVideoDelay = -6;
   DailyRewardDesign design;
   design.wheelItems = 6;
   EXPECT_EQ(design.Check(settings, "settings.json", "dailyrewards.json"),
             (std::vector<std::string>{"dailyrewards.json: wheelItems: is 6, but settings.json has 8 dailyRewards.items",
-                                      "settings.json: dailyRewards.videos[1].id: is 2, not its position 1",
                                       "settings.json: dailyRewards.rewardedVideoDelay: is -6, below 0"}));
   settings.dailyRewards.items.clear();
   design.wheelItems = 0;
   EXPECT_EQ(design.Check(settings, "s.json", "d.json"),
             (std::vector<std::string>{"s.json: dailyRewards.items: is empty, the wheel needs at least 1 item",
                                       "d.json: wheelItems: is 0, but s.json has 0 dailyRewards.items",
-                                      "s.json: dailyRewards.videos[1].id: is 2, not its position 1",
                                       "s.json: dailyRewards.rewardedVideoDelay: is -6, below 0"}));
 }
 

@@ -43,7 +43,7 @@ using namespace dd;
 namespace {
 
 // A mode that only remembers what the hub asked of it.
-struct FakeMode : MenuMode {
+struct FakeMode : RewardingMode {
   FakeMode(std::string n, std::vector<std::string>& l) : name(std::move(n)), log(l) {}
   void Init(GameController&) override { log.push_back(name); }
   void Show(std::function<void()> cb) override {
@@ -56,15 +56,6 @@ struct FakeMode : MenuMode {
   std::function<void()> callback;
   int shown = 0;
   bool playing = false;
-};
-
-// A mode that hands out prizes when told to.
-struct FakeRewards : RewardingMode {
-  explicit FakeRewards(std::vector<std::string>& l) : log(l) {}
-  void Init(GameController&) override { log.push_back("rewards"); }
-  void Show(std::function<void()>) override {}
-  bool inGame() const override { return false; }
-  std::vector<std::string>& log;
 };
 
 // The menu screens as the scene builds them, made when this wakes (after the build).
@@ -98,8 +89,9 @@ class HubMenu : public ::testing::Test {
     Localizator::RegisterTemplate(engine, LocalizationTable::LoadFile(DD_SOURCE_DIR "/assets/localization.json"));
   }
 
-  void Start(bool withModes = true) {
-    engine.scenes().AddScene("Game", [this, withModes](Engine& e) {
+  // `everyMode`: the modes still to come in the game as well.
+  void Start(bool withModes = true, bool everyMode = false) {
+    engine.scenes().AddScene("Game", [this, withModes, everyMode](Engine& e) {
       hub = &e.CreateGameObject("GameController").AddComponent<GameController>();
       hub->gameSettings = &settings;
       hub->version = "1";
@@ -108,7 +100,11 @@ class HubMenu : public ::testing::Test {
         hub->challengesController = &challenges;
         hub->profileController = &profile;
       }
-      if (rewards) hub->dailyRewardController = rewards;
+      if (everyMode) {
+        hub->dailyRewardController = &daily;
+        hub->multiplayerController = &multiplayer;
+        hub->tutorialController = &tutorial;
+      }
       e.CreateGameObject("UI").AddComponent<MenuUi>().hub = hub;
     });
     engine.scenes().LoadSceneAsync(0);
@@ -145,7 +141,7 @@ class HubMenu : public ::testing::Test {
   GameController* hub = nullptr;
   std::vector<std::string> inits;
   FakeMode custom{"custom", inits}, challenges{"challenges", inits}, profile{"profile", inits};
-  RewardingMode* rewards = nullptr;
+  FakeMode daily{"daily", inits}, multiplayer{"multiplayer", inits}, tutorial{"tutorial", inits};
 };
 
 }  // namespace
@@ -218,6 +214,34 @@ TEST_F(HubMenu, NothingOpensWhileAModesMatchRuns) {
   EXPECT_EQ(challenges.shown, 1);
 }
 
+TEST_F(HubMenu, WhicheverModeIsBusyEveryOtherEntryIsRefused) {
+  Start(true, true);
+  // The tutorial has no entry of its own (the challenges offer it), but keeps the others out.
+  FakeMode* modes[] = {&custom, &challenges, &daily, &multiplayer, &profile, &tutorial};
+  UIMainMenuScreen& menu = *hub->mainMenuScreen;
+  const std::function<void()> presses[] = {
+      [&] { menu.customGameButton->button->onClick.Invoke(); },
+      [&] { menu.challengesButton->button->onClick.Invoke(); },
+      [&] { menu.dailyRewardButton->button->onClick.Invoke(); },
+      [&] { menu.multiplayerButton->button->onClick.Invoke(); },
+      [&] { hub->playerPanel->onProfileClicked.Invoke(); },
+  };
+  for (FakeMode* busy : modes) {
+    SCOPED_TRACE(busy->name);
+    busy->playing = true;
+    EXPECT_TRUE(hub->AnyModeInGame());
+    for (const auto& press : presses) press();
+    for (FakeMode* m : modes) EXPECT_EQ(m->shown, 0) << m->name;
+    busy->playing = false;
+  }
+  EXPECT_FALSE(hub->AnyModeInGame());
+  // Idle again: each entry opens its own mode.
+  for (size_t i = 0; i < std::size(presses); ++i) {
+    presses[i]();
+    EXPECT_EQ(modes[i]->shown, 1) << modes[i]->name;
+  }
+}
+
 TEST_F(HubMenu, TheBackKeyAsksToQuitOnlyOnceTheMenuHasAppeared) {
   Start(false);
   UIMainMenuScreen& menu = *hub->mainMenuScreen;
@@ -286,10 +310,8 @@ TEST_F(HubMenu, TheSoundRowSetsEffectsAndMusicAndTheLanguageRowRetitlesTheScreen
 }
 
 TEST_F(HubMenu, TheDailyRewardsPrizesArePaidThroughTheHubAndEachPaymentIsTold) {
-  FakeRewards daily(inits);
-  rewards = &daily;
-  Start();
-  EXPECT_EQ(inits, (std::vector<std::string>{"custom", "challenges", "rewards", "profile"}));
+  Start(true, true);
+  EXPECT_EQ(inits, (std::vector<std::string>{"custom", "challenges", "daily", "multiplayer", "profile"}));
   EXPECT_FALSE(hub->mainMenuScreen->dailyRewardButton->disable());
   std::vector<Reward> told;
   hub->onRewardApplied.Subscribe([&](const Reward& r) { told.push_back(r); });
