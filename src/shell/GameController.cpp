@@ -9,6 +9,8 @@
 #include "platform/engine/Engine.h"
 #include "progression/Reward.h"
 #include "services/AdsController.h"
+#include "services/AnalyticsEvents.h"
+#include "services/SocialController.h"
 #include "shell/GameResources.h"
 #include "shell/GameSettings.h"
 #include "shell/MenuMode.h"
@@ -46,6 +48,8 @@ void GameController::Start() {
     dailyRewardController->onRewardReceived.Subscribe([this](const Reward& reward) { ApplyReward(reward); });
   // The platform services, in their order; the social ones follow the advertising.
   if (adsController) adsController->Init();
+  if (analytics) analytics->Init();
+  if (socialController) socialController->Init();
   ShowPlayerPanel();
   if (UIPlayerPanel* panel = playerPanel.get()) {
     // As the menu's buttons: without the profile the avatar stays, disabled.
