@@ -14,6 +14,7 @@
 #include "scene/DailyRewardScene.h"
 #include "scene/DemoTable.h"
 #include "scene/FakeMatchMode.h"
+#include "scene/KeptTurnView.h"
 #include "scene/MenuScreens.h"
 #include "scene/ProfileController.h"
 #include "scene/TableRig.h"
@@ -75,6 +76,7 @@ void BuildGameScene(Engine& engine, const SceneConfig& config, const GameSetting
   }
   hub.dailyRewardController = &DailyRewardScene::Build(hub, uiRoot.transform());
   if (launch.playFake) FakeMatchMode::Build(engine, hub, table, launch.layout);
+  if (launch.keptTurn) KeptTurnView::Build(engine, hub, table, *launch.keptTurn);
 }
 
 }  // namespace
