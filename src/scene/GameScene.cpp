@@ -10,6 +10,8 @@
 #include "scene/ChallengesController.h"
 #include "scene/ChallengesScene.h"
 #include "scene/CustomGameController.h"
+#include "scene/DailyRewardController.h"
+#include "scene/DailyRewardScene.h"
 #include "scene/DemoTable.h"
 #include "scene/FakeMatchMode.h"
 #include "scene/MultiplayerController.h"
@@ -80,6 +82,7 @@ void BuildGameScene(Engine& engine, const SceneConfig& config, const GameSetting
     multiplayer.installRoomService = launch.installRoomService;
     hub.multiplayerController = &multiplayer;
   }
+  hub.dailyRewardController = &DailyRewardScene::Build(hub, uiRoot.transform());
   if (launch.playFake) FakeMatchMode::Build(engine, hub, table, launch.layout);
   if (launch.playOnline) {
     OnlineMatchMode& online =

@@ -3,6 +3,7 @@
 #include "shell/RankModel.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 #include "audio_text/Localizator.h"
@@ -15,6 +16,7 @@
 #include "shell/GameResources.h"
 #include "shell/GameSettings.h"
 #include "shell/MenuMode.h"
+#include "shell/RewardingMode.h"
 #include "table/DynamicCamera.h"
 #include "table/MenuAnimation.h"
 #include "table/Playground.h"
@@ -44,7 +46,8 @@ void GameController::Start() {
   InitModes();
   SubscribeMainMenu();
   InitSettingsTabs();
-  // The daily rewards' prizes join the start here when they arrive in the game.
+  if (dailyRewardController)
+    dailyRewardController->onRewardReceived.Subscribe([this](const Reward& reward) { ApplyReward(reward); });
   // The platform services, in their order; the social ones follow the advertising.
   if (adsController) adsController->Init();
   if (analytics) analytics->Init();
@@ -60,9 +63,12 @@ void GameController::Start() {
   ShowMainMenu();
 }
 
+std::array<MenuMode*, 5> GameController::modes() const {
+  return {customGameController, challengesController, dailyRewardController, multiplayerController, profileController};
+}
+
 void GameController::InitModes() {
-  for (MenuMode* mode :
-       {customGameController, challengesController, dailyRewardController, multiplayerController, profileController})
+  for (MenuMode* mode : modes())
     if (mode) mode->Init(*this);
 }
 
@@ -116,10 +122,10 @@ void GameController::OnAvatarUpdated(std::shared_ptr<const Sprite> picture) {
 }
 
 bool GameController::AnyModeInGame() const {
-  for (const MenuMode* mode : {customGameController, challengesController, dailyRewardController, multiplayerController,
-                               profileController, tutorialController})
+  for (const MenuMode* mode : modes())
     if (mode && mode->inGame()) return true;
-  return false;
+  // Started by the challenges rather than the menu, and busy all the same.
+  return tutorialController && tutorialController->inGame();
 }
 
 void GameController::OpenMode(MenuMode* mode) {
@@ -191,6 +197,7 @@ void GameController::ApplyReward(const Reward& reward) {
       break;
     }
   }
+  onRewardApplied.Invoke(reward);
 }
 
 void GameController::PlaceCamera() {
