@@ -65,16 +65,12 @@ void FakeMatchMode::Awake() { BuildScreens(); }
 
 void FakeMatchMode::BuildScreens() {
   Engine& e = engine();
-  UiTheme theme = UiTheme::Default();
-  GameObject& uiRoot = e.CreateGameObject("UI");
-  UINavigationController& navigation = BuildNavigation(e, uiRoot.transform());
-  UIGameScreen& game = BuildGameScreen(e, uiRoot.transform(), theme);
-  game.elementsController = router;
-  gameScreen_ = &game;
-  pauseScreen_ = &BuildPauseScreen(e, uiRoot.transform(), theme);
-  waitingScreen_ = &BuildWaitingScreen(e, uiRoot.transform(), theme);
-  opponentPanel_ = &BuildOpponentPanel(e, uiRoot.transform(), theme);
-  resultScreen_ = &BuildResultScreen(e, theme, &uiRoot.transform(), &navigation);
+  parts_.Build(e, router);
+  gameScreen_ = parts_.gameScreen;
+  waitingScreen_ = parts_.waitingScreen;
+  opponentPanel_ = parts_.opponentPanel;
+  resultScreen_ = parts_.resultScreen;
+  UIGameScreen& game = *gameScreen_;
 
   FakeMatchController& driver = FakeMatchControllerSetup::Build(e);
   driver.gameScreen = &game;
@@ -87,58 +83,11 @@ void FakeMatchMode::BuildScreens() {
   boosters.boosters = {&e.CreateGameObject("Booster").AddComponent<Booster>()};
   boosters_ = &boosters;
   driver.boosterController = &boosters;
-
-  Selection::RegisterTemplate(e, {});
-  ManualController::Design human;
-  human.feedbacks = {{"Perfect", 3}, {"WellDone", 2}, {"Good", 1}};
-  ManualController::RegisterTemplate(e, human, LocalMatchParts::ScreenCalls(game, router));
 }
 
 void FakeMatchMode::Start() {
-  WireTouches();
-  if (UIGameScreen* game = gameScreen_.get()) {
-    game->onMenuClicked.Subscribe([this] {
-      if (FakeMatchController* d = driver_.get()) d->OnMenuClicked();
-    });
-    // The menu never paused the match: resuming just shows the screen again.
-    if (FakeMatchController* d = driver_.get()) {
-      d->onResumed.Subscribe([this] {
-        if (gameScreen_) gameScreen_->Show();
-      });
-      d->onMenuClosed.Subscribe([this] {
-        if (gameScreen_) gameScreen_->Show();
-      });
-    }
-  }
-  if (FakeMatchController* d = driver_.get(); d && pauseScreen_)
-    d->onPauseMenu.Subscribe([this](bool) {
-      ShowSoundTabs();
-      pauseScreen_->Show(
-          [this](UIPauseScreen::Command c) {
-            if (FakeMatchController* driver = driver_.get())
-              driver->OnPauseCommand(static_cast<RoundDriver::PauseCommand>(static_cast<int>(c)));
-          },
-          false);
-    });
+  if (FakeMatchController* d = driver_.get()) parts_.Wire(engine(), *d, router);
   Invoke("StartMatch", 0.0f);
-}
-
-void FakeMatchMode::ShowSoundTabs() {
-  UITabButtonsPanel* tabs = pauseScreen_ ? pauseScreen_->soundsPanel.get() : nullptr;
-  SoundManager* sound = SoundManager::Find(engine());
-  if (!tabs || !sound) return;
-  Engine& e = engine();
-  tabs->Init(
-      sound->soundOption(),
-      [this](int option) {
-        if (FakeMatchController* d = driver_.get()) d->OnPauseSound(option);
-      },
-      {Localizator::GetTextByTag(e, "Off"), Localizator::GetTextByTag(e, "Sfx"), Localizator::GetTextByTag(e, "All")});
-}
-
-void FakeMatchMode::WireTouches() {
-  if (gameScreen_ && router && gameScreen_->inputSurface)
-    LocalMatchParts::ConnectTouches(*gameScreen_->inputSurface, *router);
 }
 
 void FakeMatchMode::Update() { LocalMatchParts::FollowScreenSize(engine(), router); }

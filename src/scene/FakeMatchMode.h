@@ -4,6 +4,7 @@
 
 #include "platform/engine/Component.h"
 #include "platform/engine/Ref.h"
+#include "scene/OnlineMatchParts.h"
 
 namespace dd {
 
@@ -49,15 +50,13 @@ class FakeMatchMode : public Component {
 
  private:
   void BuildScreens();
-  void WireTouches();
-  void ShowSoundTabs();
   void OnMatchComplete(int state, int winner);
   void OnBoosterUsed(int kind);
   void ClearSides();
 
+  OnlineMatchParts parts_;
   Ref<FakeMatchController> driver_;
   Ref<UIGameScreen> gameScreen_;
-  Ref<UIPauseScreen> pauseScreen_;
   Ref<UIWaitingScreen> waitingScreen_;
   Ref<UIResultScreen> resultScreen_;
   Ref<UIOpponentPanel> opponentPanel_;

@@ -6,7 +6,6 @@
 #include "audio_text/SoundManager.h"
 #include "match/ManualController.h"
 #include "match/Player.h"
-#include "match/Selection.h"
 #include "match/Timer.h"
 #include "online/DataSynchronizer.h"
 #include "online/MultiMatchController.h"
@@ -23,18 +22,13 @@
 #include "table/ElementsController.h"
 #include "table/MenuAnimation.h"
 #include "table/Playground.h"
-#include "ui/ResultScreenBuilder.h"
 #include "ui/UIGameScreen.h"
-#include "ui/UIInputSurface.h"
 #include "ui/UIMainMenuScreen.h"
 #include "ui/UIMessageView.h"
-#include "ui/UINavigationController.h"
 #include "ui/UIOpponentPanel.h"
 #include "ui/UIPlayerPanel.h"
 #include "ui/UIResultScreen.h"
-#include "ui/UIScreenBuilders.h"
 #include "ui/UIWaitingScreen.h"
-#include "ui/UiTheme.h"
 
 namespace dd {
 namespace {
@@ -57,15 +51,11 @@ void OnlineMatchMode::Awake() { BuildScreens(); }
 
 void OnlineMatchMode::BuildScreens() {
   Engine& e = engine();
-  UiTheme theme = UiTheme::Default();
-  GameObject& uiRoot = e.CreateGameObject("OnlineUI");
-  UINavigationController& navigation = BuildNavigation(e, uiRoot.transform());
-  UIGameScreen& game = BuildGameScreen(e, uiRoot.transform(), theme);
-  game.elementsController = router_;
-  gameScreen_ = &game;
-  waitingScreen_ = &BuildWaitingScreen(e, uiRoot.transform(), theme);
-  opponentPanel_ = &BuildOpponentPanel(e, uiRoot.transform(), theme);
-  resultScreen_ = &BuildResultScreen(e, theme, &uiRoot.transform(), &navigation);
+  parts_.Build(e, router_);
+  gameScreen_ = parts_.gameScreen;
+  waitingScreen_ = parts_.waitingScreen;
+  opponentPanel_ = parts_.opponentPanel;
+  resultScreen_ = parts_.resultScreen;
 
   e.templates().Register({kSynchronizer, [](GameObject& g) { g.AddComponent<DataSynchronizer>(); }});
   auto& net = e.CreateGameObject("OnlineNetworking").AddComponent<NetworkingController>();
@@ -75,18 +65,12 @@ void OnlineMatchMode::BuildScreens() {
   GameObject& driverObject = e.CreateGameObject("OnlineMatchController");
   auto& driver = driverObject.AddComponent<MultiMatchController>();
   driver.timer = &driverObject.AddComponent<Timer>();
-  driver.gameScreen = &game;
+  driver.gameScreen = gameScreen_;
   driver_ = &driver;
-
-  Selection::RegisterTemplate(e, {});
-  ManualController::Design human;
-  human.feedbacks = {{"Perfect", 3}, {"WellDone", 2}, {"Good", 1}};
-  ManualController::RegisterTemplate(e, human, LocalMatchParts::ScreenCalls(game, router_));
 }
 
 void OnlineMatchMode::Start() {
-  if (gameScreen_ && router_ && gameScreen_->inputSurface)
-    LocalMatchParts::ConnectTouches(*gameScreen_->inputSurface, *router_);
+  if (MultiMatchController* d = driver_.get()) parts_.Wire(engine(), *d, router_);
   // The match is the whole run: the menus and the player's panel stay out of its way.
   if (hub_) {
     if (UIMainMenuScreen* menu = hub_->mainMenuScreen.get(); menu && menu->show()) menu->Close();

@@ -7,6 +7,7 @@
 #include "match/MatchObserver.h"
 #include "platform/engine/Component.h"
 #include "platform/engine/Ref.h"
+#include "scene/OnlineMatchParts.h"
 
 namespace dd {
 
@@ -70,6 +71,7 @@ class OnlineMatchMode : public Component, public MatchObserver {
   void Line(const std::string& event, const std::string& fields = "");
 
   Options options_;
+  OnlineMatchParts parts_;
   GameController* hub_ = nullptr;
   MenuAnimation* menuAnimation_ = nullptr;
   ElementsController* router_ = nullptr;
