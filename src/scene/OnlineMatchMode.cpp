@@ -6,10 +6,10 @@
 #include "audio_text/SoundManager.h"
 #include "match/ManualController.h"
 #include "match/Player.h"
-#include "match/Timer.h"
 #include "online/DataSynchronizer.h"
-#include "online/MultiMatchController.h"
 #include "online/NetworkingController.h"
+#include "online/OnlineDriverSetup.h"
+#include "online/OnlineRoundDriver.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/GameObject.h"
 #include "platform/input/Clipboard.h"
@@ -63,15 +63,9 @@ void OnlineMatchMode::BuildScreens() {
   net.version = options_.version;
   net.synchronizer = kSynchronizer;
   networking_ = &net;
-  GameObject& driverObject = e.CreateGameObject("OnlineMatchController");
-  auto& driver = driverObject.AddComponent<MultiMatchController>();
-  driver.timer = &driverObject.AddComponent<Timer>();
-  driver.gameScreen = gameScreen_;
-  driver_ = &driver;
 }
 
 void OnlineMatchMode::Start() {
-  if (MultiMatchController* d = driver_.get()) parts_.Wire(engine(), *d, router_);
   if (UIWaitingScreen* waiting = waitingScreen_.get()) {
     Ref<UIWaitingScreen> screen(waiting);
     Engine* e = &engine();
@@ -144,15 +138,19 @@ void OnlineMatchMode::OnSearchFailed() {
 }
 
 void OnlineMatchMode::OnMatchReady(int level) {
-  MultiMatchController* driver = driver_.get();
   NetworkingController* net = networking_.get();
-  if (!driver || !net || !hub_ || !hub_->gameSettings || !hub_->playground) {
-    engine().log().Error("play online: the table, the driver or the settings are missing");
+  if (driver_ || !net || !hub_ || !hub_->gameSettings || !hub_->playground) {
+    engine().log().Error("play online: a match runs already, or the table or the settings are missing");
     return;
   }
   side_ = net->isMasterClient() ? 0 : 1;
-  Line("match_ready",
-       ",\"level\":" + std::to_string(level) + ",\"driver\":\"stream\",\"side\":" + std::to_string(side_));
+  const bool streamed = OnlineDriverSetup::IsStreamedLevel(hub_->gameSettings->multiplayer.dynamicLevels, level);
+  OnlineRoundDriver& driver = OnlineDriverSetup::Create(engine(), streamed);
+  driver.gameScreen = gameScreen_;
+  driver_ = &driver;
+  parts_.Wire(engine(), driver, router_);
+  Line("match_ready", ",\"level\":" + std::to_string(level) + ",\"driver\":\"" + (streamed ? "stream" : "replay") +
+                          "\",\"side\":" + std::to_string(side_));
   if (menuAnimation_) menuAnimation_->Stop();
   if (DynamicCamera* camera = DynamicCamera::Find(engine())) {
     camera->SetRotation(hub_->playground->GetDefaultRotation(side_));
@@ -183,7 +181,7 @@ void OnlineMatchMode::OnMatchReady(int level) {
   config.timeLimit = online.timeLimit;
   config.startDelay = online.startDelay;
   Ref<OnlineMatchMode> self(this);
-  driver->Init(
+  driver.Init(
       config, hub_->playground, net, players_,
       [self](MatchController::State state, const Match& match) {
         if (OnlineMatchMode* m = self.get())

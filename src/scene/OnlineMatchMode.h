@@ -15,7 +15,7 @@ class ElementsController;
 class GameController;
 class ManualController;
 class MenuAnimation;
-class MultiMatchController;
+class OnlineRoundDriver;
 class NetworkingController;
 class Player;
 class UIGameScreen;
@@ -25,11 +25,10 @@ class UIWaitingScreen;
 struct TableRig;
 
 // `discduel --play online --host | --join TEXT` in the window: a person plays one
-// streamed match against whoever joins the private room (a friend's window, or a
-// headless game with the bot). The host waits on the waiting screen with the
-// invitation; both see the countdown, the match with the opponent's panel, and the
-// result, after which the game quits. Until the multiplayer flow exists this is the
-// way to play a person online.
+// online match (streamed or replaying turns, as the level says) against whoever joins the private room (a friend's
+// window, or a headless game with the bot). The host waits on the waiting screen with the invitation; both see the
+// countdown, the match with the opponent's panel, and the result, after which the game quits. Until the multiplayer
+// flow exists this is the way to play a person online.
 class OnlineMatchMode : public Component, public MatchObserver {
  public:
   struct Options {
@@ -43,7 +42,8 @@ class OnlineMatchMode : public Component, public MatchObserver {
   // Machine-readable lines (room_ready, match_ready, match_end) go here when set.
   std::ostream* lines = nullptr;
 
-  MultiMatchController* driver() const { return driver_.get(); }
+  // None until an opponent is in the room and the level chose the driver.
+  OnlineRoundDriver* driver() const { return driver_.get(); }
   UIWaitingScreen* waitingScreen() const { return waitingScreen_.get(); }
   UIOpponentPanel* opponentPanel() const { return opponentPanel_.get(); }
   UIResultScreen* resultScreen() const { return resultScreen_.get(); }
@@ -76,7 +76,7 @@ class OnlineMatchMode : public Component, public MatchObserver {
   MenuAnimation* menuAnimation_ = nullptr;
   ElementsController* router_ = nullptr;
   Ref<NetworkingController> networking_;
-  Ref<MultiMatchController> driver_;
+  Ref<OnlineRoundDriver> driver_;
   Ref<UIGameScreen> gameScreen_;
   Ref<UIWaitingScreen> waitingScreen_;
   Ref<UIResultScreen> resultScreen_;

@@ -4,12 +4,13 @@
 // ends the match as the host's win with the reason on the result screen.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <sstream>
 
 #include "audio_text/SoundSetup.h"
-#include "online/MultiMatchController.h"
 #include "online/OnlineFixture.h"
+#include "online/OnlineRoundDriver.h"
 #include "platform/audio/AudioDevice.h"
 #include "platform/canvas/CanvasSystem.h"
 #include "platform/canvas/NullCanvasBackend.h"
@@ -45,14 +46,21 @@ class OnlineMatchScene : public test::OnlineFixture {
     renderer = Renderer::Install(host, nullptr);
     CanvasSystem::Install(host, canvas);
     InstallSound(host, *audio);
+  }
+  // The host's game, in a room of `level`.
+  OnlineMatchMode* Launch(int level) {
     LaunchOptions launch;
     launch.playOnline = true;
-    launch.onlineLevel = settings.multiplayer.dynamicLevels.front();
+    launch.onlineLevel = level;
     launch.onlineVersion = "1.0";
     launch.onlineLines = &lines;
     RegisterGameScenes(host, SceneConfig{}, settings, launch);
     host.scenes().LoadSceneAsync(0);
+    OnlineMatchMode* mode = nullptr;
+    StepUntil([&] { return (mode = host.FindObjectOfType<OnlineMatchMode>()) != nullptr; });
+    return mode;
   }
+  void PlayAFriendWhoLeaves(int level, const std::string& driver);
   void Step() {
     Frame();  // the service and the friend's game
     host.Frame(1.0f / 60);
@@ -93,9 +101,9 @@ class OnlineMatchScene : public test::OnlineFixture {
   std::ostringstream lines;
 };
 
-TEST_F(OnlineMatchScene, TheHostWaitsWithTheInvitationPlaysWhoeverJoinsAndWinsWhenTheyLeave) {
-  OnlineMatchMode* mode = nullptr;
-  ASSERT_TRUE(StepUntil([&] { return (mode = host.FindObjectOfType<OnlineMatchMode>()) != nullptr; }));
+void OnlineMatchScene::PlayAFriendWhoLeaves(int level, const std::string& driver) {
+  OnlineMatchMode* mode = Launch(level);
+  ASSERT_NE(mode, nullptr);
   UIWaitingScreen& waiting = *mode->waitingScreen();
   ASSERT_TRUE(StepUntil([&] { return !Invitation().empty(); })) << lines.str();
   EXPECT_TRUE(waiting.show());
@@ -107,8 +115,9 @@ TEST_F(OnlineMatchScene, TheHostWaitsWithTheInvitationPlaysWhoeverJoinsAndWinsWh
 
   test::Player& friendGame = AddPlayer();
   friendGame.controller->Join(Invitation(), friendGame.MatchReady(), friendGame.MatchFail());
-  ASSERT_TRUE(StepUntil([&] { return mode->driver()->match() != nullptr; })) << lines.str();
-  EXPECT_NE(lines.str().find("\"match_ready\""), std::string::npos);
+  ASSERT_TRUE(StepUntil([&] { return mode->driver() && mode->driver()->match(); })) << lines.str();
+  EXPECT_NE(lines.str().find("\"match_ready\",\"frame\":"), std::string::npos);
+  EXPECT_NE(lines.str().find("\"driver\":\"" + driver + "\""), std::string::npos) << lines.str();
   EXPECT_EQ(mode->side(), 0) << "the host holds the room";
   EXPECT_TRUE(mode->opponentPanel()->show());
   EXPECT_TRUE(waiting.show()) << "the countdown runs over the waiting screen";
@@ -123,9 +132,18 @@ TEST_F(OnlineMatchScene, TheHostWaitsWithTheInvitationPlaysWhoeverJoinsAndWinsWh
   EXPECT_TRUE(result.show());
 }
 
+TEST_F(OnlineMatchScene, TheHostWaitsWithTheInvitationPlaysWhoeverJoinsAndWinsWhenTheyLeaveAStreamedLevel) {
+  PlayAFriendWhoLeaves(settings.multiplayer.dynamicLevels.front(), "stream");
+}
+
+TEST_F(OnlineMatchScene, OnALevelThatDoesNotStreamTheTurnsAreReplayed) {
+  const auto& dynamic = settings.multiplayer.dynamicLevels;
+  ASSERT_EQ(std::count(dynamic.begin(), dynamic.end(), 0), 0) << "level 0 is a replayed level";
+  PlayAFriendWhoLeaves(0, "replay");
+}
+
 TEST_F(OnlineMatchScene, TheBackKeyWhileWaitingLeavesTheRoomAndEndsTheRun) {
-  OnlineMatchMode* mode = nullptr;
-  ASSERT_TRUE(StepUntil([&] { return (mode = host.FindObjectOfType<OnlineMatchMode>()) != nullptr; }));
+  ASSERT_NE(Launch(settings.multiplayer.dynamicLevels.front()), nullptr);
   ASSERT_TRUE(StepUntil([&] { return !Invitation().empty(); }));
   StepUntil([] { return false; }, 0.6);
   input->Push(InputEvent::Key(InputEvent::Kind::KeyDown, KeyCode::Escape));
