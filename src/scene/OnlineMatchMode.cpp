@@ -194,6 +194,7 @@ void OnlineMatchMode::OnMatchReady(int level) {
 }
 
 void OnlineMatchMode::StartTurn(Player& player) {
+  Line("turn_start", ",\"side\":" + std::to_string(player.id));
   if (!playing_) {
     playing_ = true;
     if (UIWaitingScreen* waiting = waitingScreen_.get(); waiting && waiting->show()) waiting->Close();

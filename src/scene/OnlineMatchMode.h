@@ -39,7 +39,8 @@ class OnlineMatchMode : public Component, public MatchObserver {
 
   static OnlineMatchMode& Build(Engine& engine, GameController& hub, const TableRig& table, Options options);
 
-  // Machine-readable lines (room_ready, match_ready, match_end) go here when set.
+  // Machine-readable lines (room_ready, match_ready, turn_start, match_end) go here when
+  // set, so whoever drives the window knows when the person's turn has come.
   std::ostream* lines = nullptr;
 
   // None until an opponent is in the room and the level chose the driver.
