@@ -19,6 +19,7 @@
 #include "scene/TableRig.h"
 #include "shell/GameController.h"
 #include "shell/GameSettings.h"
+#include "shell/RankModel.h"
 #include "table/DynamicCamera.h"
 #include "table/ElementsController.h"
 #include "table/MenuAnimation.h"
@@ -113,7 +114,13 @@ void OnlineMatchMode::Search() {
     OnlineMatchMode* m = self.get();
     if (m && picture && m->opponentPanel_) m->opponentPanel_->SetAvatar(std::make_shared<Texture>(std::move(*picture)));
   };
-  NetworkingController::Profile profile{{"skin", hub_ ? hub_->data().player.skin : 0}};
+  // What the other side's panel shows of this player, as the multiplayer flow publishes it.
+  NetworkingController::Profile profile;
+  if (hub_ && hub_->gameSettings) {
+    const GameData::Player& player = hub_->data().player;
+    profile = {{"rank", RankModel(hub_->gameSettings->multiplayer.ranking).GetRank(player.experience)},
+               {"skin", player.skin}};
+  }
   if (options_.join) {
     net->Join(*options_.join, ready, fail, avatar, profile);
     return;

@@ -114,12 +114,18 @@ void OnlineMatchScene::PlayAFriendWhoLeaves(int level, const std::string& driver
   EXPECT_EQ(host.services().Get<Clipboard>()->text(), Invitation());
 
   test::Player& friendGame = AddPlayer();
-  friendGame.controller->Join(Invitation(), friendGame.MatchReady(), friendGame.MatchFail());
+  friendGame.controller->Join(Invitation(), friendGame.MatchReady(), friendGame.MatchFail(), {},
+                              NetworkingController::Profile{{"rank", 9}, {"skin", 1}});
   ASSERT_TRUE(StepUntil([&] { return mode->driver() && mode->driver()->match(); })) << lines.str();
   EXPECT_NE(lines.str().find("\"match_ready\",\"frame\":"), std::string::npos);
   EXPECT_NE(lines.str().find("\"driver\":\"" + driver + "\""), std::string::npos) << lines.str();
   EXPECT_EQ(mode->side(), 0) << "the host holds the room";
   EXPECT_TRUE(mode->opponentPanel()->show());
+  EXPECT_TRUE(mode->opponentPanel()->rankView.visible()) << "the friend published a rank";
+  EXPECT_EQ(mode->opponentPanel()->rankView.value(), 9);
+  const NetworkingController::Profile host = friendGame.controller->GetOpponetProfile();
+  EXPECT_EQ(host.count("rank"), 1u) << "the person's rank goes to the friend's panel";
+  EXPECT_EQ(host.count("skin"), 1u);
   EXPECT_TRUE(waiting.show()) << "the countdown runs over the waiting screen";
   EXPECT_FALSE(waiting.invitationView.visible()) << "nothing left to share once the friend is in";
 
