@@ -66,16 +66,12 @@ void FakeMatchMode::Awake() { BuildScreens(); }
 void FakeMatchMode::BuildScreens() {
   Engine& e = engine();
   parts_.Build(e, router);
-  gameScreen_ = parts_.gameScreen;
-  waitingScreen_ = parts_.waitingScreen;
-  opponentPanel_ = parts_.opponentPanel;
-  resultScreen_ = parts_.resultScreen;
-  UIGameScreen& game = *gameScreen_;
+  UIGameScreen& game = *parts_.gameScreen;
 
   FakeMatchController& driver = FakeMatchControllerSetup::Build(e);
   driver.gameScreen = &game;
-  driver.waitingScreen = waitingScreen_;
-  driver.opponentPanel = opponentPanel_;
+  driver.waitingScreen = parts_.waitingScreen;
+  driver.opponentPanel = parts_.opponentPanel;
   driver_ = &driver;
 
   auto& boosters = e.CreateGameObject("BoosterController").AddComponent<BoosterController>();
@@ -137,7 +133,7 @@ void FakeMatchMode::StartMatch() {
   BotMatchHarness::ConfigureBot(*bot_);
   bot_->Init(players_[size_t(opponent)]);
 
-  if (UIOpponentPanel* panel = opponentPanel_.get()) {
+  if (UIOpponentPanel* panel = parts_.opponentPanel.get()) {
     panel->Show();
     panel->SetRank(random.Range(kFakeRankLow, kFakeRankHigh + 1), opponent);
   }
@@ -166,8 +162,8 @@ void FakeMatchMode::StartMatch() {
 
 void FakeMatchMode::OnMatchComplete(int state, int winner) {
   auto s = static_cast<MatchController::State>(state);
-  if (UIOpponentPanel* panel = opponentPanel_.get()) panel->Hide();
-  if (gameScreen_) gameScreen_->Close();
+  if (UIOpponentPanel* panel = parts_.opponentPanel.get()) panel->Hide();
+  if (parts_.gameScreen) parts_.gameScreen->Close();
   if (s == MatchController::State::Aborted) {
     engine().application().Quit();
     return;
@@ -175,7 +171,7 @@ void FakeMatchMode::OnMatchComplete(int state, int winner) {
   if (SoundManager* sound = SoundManager::Find(engine()); sound && winner == id_)
     sound->PlaySound(SoundManager::Sound::Victory);
   std::string text = Localizator::GetTextByTag(engine(), winner == id_ ? "Victory" : "Loss");
-  if (UIResultScreen* result = resultScreen_.get())
+  if (UIResultScreen* result = parts_.resultScreen.get())
     result->Show(text, [this] { Invoke("StartMatch", 0.0f); });
   else
     Invoke("StartMatch", 2.0f);

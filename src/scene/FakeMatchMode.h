@@ -41,7 +41,7 @@ class FakeMatchMode : public Component {
   void StartMatch();
 
   FakeMatchController* driver() const { return driver_.get(); }
-  UIOpponentPanel* opponentPanel() const { return opponentPanel_.get(); }
+  UIOpponentPanel* opponentPanel() const { return parts_.opponentPanel.get(); }
 
  protected:
   void Awake() override;
@@ -56,10 +56,6 @@ class FakeMatchMode : public Component {
 
   OnlineMatchParts parts_;
   Ref<FakeMatchController> driver_;
-  Ref<UIGameScreen> gameScreen_;
-  Ref<UIWaitingScreen> waitingScreen_;
-  Ref<UIResultScreen> resultScreen_;
-  Ref<UIOpponentPanel> opponentPanel_;
   Ref<BoosterController> boosters_;
   std::vector<std::shared_ptr<Player>> players_;
   Ref<ManualController> human_;

@@ -54,10 +54,6 @@ void OnlineMatchMode::Awake() { BuildScreens(); }
 void OnlineMatchMode::BuildScreens() {
   Engine& e = engine();
   parts_.Build(e, router_);
-  gameScreen_ = parts_.gameScreen;
-  waitingScreen_ = parts_.waitingScreen;
-  opponentPanel_ = parts_.opponentPanel;
-  resultScreen_ = parts_.resultScreen;
 
   e.templates().Register({kSynchronizer, [](GameObject& g) { g.AddComponent<DataSynchronizer>(); }});
   auto& net = e.CreateGameObject("OnlineNetworking").AddComponent<NetworkingController>();
@@ -67,7 +63,7 @@ void OnlineMatchMode::BuildScreens() {
 }
 
 void OnlineMatchMode::Start() {
-  if (UIWaitingScreen* waiting = waitingScreen_.get()) {
+  if (UIWaitingScreen* waiting = parts_.waitingScreen.get()) {
     Ref<UIWaitingScreen> screen(waiting);
     Engine* e = &engine();
     waiting->onCopyClicked.Subscribe([screen, e](const std::string& code) {
@@ -94,7 +90,7 @@ void OnlineMatchMode::Line(const std::string& event, const std::string& fields) 
 
 void OnlineMatchMode::Search() {
   NetworkingController* net = networking_.get();
-  UIWaitingScreen* waiting = waitingScreen_.get();
+  UIWaitingScreen* waiting = parts_.waitingScreen.get();
   if (!net || !waiting) return;
   Engine& e = engine();
   // Cancelling a search ends the run: there is no menu to go back to here.
@@ -112,7 +108,8 @@ void OnlineMatchMode::Search() {
   };
   auto avatar = [self](std::optional<Texture> picture) {
     OnlineMatchMode* m = self.get();
-    if (m && picture && m->opponentPanel_) m->opponentPanel_->SetAvatar(std::make_shared<Texture>(std::move(*picture)));
+    if (m && picture && m->parts_.opponentPanel)
+      m->parts_.opponentPanel->SetAvatar(std::make_shared<Texture>(std::move(*picture)));
   };
   // What the other side's panel shows of this player, as the multiplayer flow publishes it.
   NetworkingController::Profile profile;
@@ -135,7 +132,7 @@ void OnlineMatchMode::Search() {
 
 void OnlineMatchMode::OnRoomReady(const std::string& invitation) {
   Line("room_ready", ",\"invitation\":" + JsonLine::Quoted(invitation));
-  if (UIWaitingScreen* waiting = waitingScreen_.get()) waiting->ShowInvitation(invitation);
+  if (UIWaitingScreen* waiting = parts_.waitingScreen.get()) waiting->ShowInvitation(invitation);
 }
 
 void OnlineMatchMode::OnSearchFailed() {
@@ -153,7 +150,7 @@ void OnlineMatchMode::OnMatchReady(int level) {
   side_ = net->isMasterClient() ? 0 : 1;
   const bool streamed = OnlineDriverSetup::IsStreamedLevel(hub_->gameSettings->multiplayer.dynamicLevels, level);
   OnlineRoundDriver& driver = OnlineDriverSetup::Create(engine(), streamed);
-  driver.gameScreen = gameScreen_;
+  driver.gameScreen = parts_.gameScreen;
   driver_ = &driver;
   parts_.Wire(engine(), driver, router_);
   Line("match_ready", ",\"level\":" + std::to_string(level) + ",\"driver\":\"" + (streamed ? "stream" : "replay") +
@@ -176,7 +173,7 @@ void OnlineMatchMode::OnMatchReady(int level) {
   human_ = humanObject ? humanObject->GetComponent<ManualController>() : nullptr;
   if (human_) human_->Init(players_[size_t(side_)]);
 
-  if (UIOpponentPanel* panel = opponentPanel_.get()) {
+  if (UIOpponentPanel* panel = parts_.opponentPanel.get()) {
     panel->Show();
     if (auto rank = theirs.find("rank"); rank != theirs.end()) panel->SetRank(rank->second, opponent);
   }
@@ -196,7 +193,7 @@ void OnlineMatchMode::OnMatchReady(int level) {
       },
       this);
   // The countdown over the search's screen, until the first turn.
-  if (UIWaitingScreen* waiting = waitingScreen_.get())
+  if (UIWaitingScreen* waiting = parts_.waitingScreen.get())
     waiting->Show(Localizator::GetTextByTag(engine(), "MatchStarts"), config.startDelay, side_, kCountdownSteps);
 }
 
@@ -204,34 +201,34 @@ void OnlineMatchMode::StartTurn(Player& player) {
   Line("turn_start", ",\"side\":" + std::to_string(player.id));
   if (!playing_) {
     playing_ = true;
-    if (UIWaitingScreen* waiting = waitingScreen_.get(); waiting && waiting->show()) waiting->Close();
-    if (UIGameScreen* game = gameScreen_.get()) {
+    if (UIWaitingScreen* waiting = parts_.waitingScreen.get(); waiting && waiting->show()) waiting->Close();
+    if (UIGameScreen* game = parts_.gameScreen.get()) {
       game->UpdateLocalization();
       game->Show(true);
     }
   }
-  UIOpponentPanel* panel = opponentPanel_.get();
+  UIOpponentPanel* panel = parts_.opponentPanel.get();
   const float limit = hub_ && hub_->gameSettings ? hub_->gameSettings->multiplayer.timeLimit : 0.0f;
   if (player.id == side_) {
     if (panel) panel->timerView.Hide();
     return;
   }
   if (panel) panel->timerView.Show(limit);
-  if (UIGameScreen* game = gameScreen_.get())
+  if (UIGameScreen* game = parts_.gameScreen.get())
     if (UIMessageView* message = game->messageView.get())
       message->Show(Localizator::GetTextByTag(engine(), "OpponentsTurn"), limit);
 }
 
 void OnlineMatchMode::FinishTurn(Checker&) {
-  if (UIOpponentPanel* panel = opponentPanel_.get()) panel->timerView.Hide();
+  if (UIOpponentPanel* panel = parts_.opponentPanel.get()) panel->timerView.Hide();
 }
 
 void OnlineMatchMode::OnMatchComplete(bool aborted, int winner) {
   Line("match_end", std::string(",\"state\":") + (aborted ? "\"aborted\"" : "\"completed\"") +
                         ",\"winner\":" + std::to_string(winner) + ",\"side\":" + std::to_string(side_));
-  if (UIOpponentPanel* panel = opponentPanel_.get()) panel->Hide();
-  if (UIWaitingScreen* waiting = waitingScreen_.get(); waiting && waiting->show()) waiting->Close();
-  if (UIGameScreen* game = gameScreen_.get()) game->Close();
+  if (UIOpponentPanel* panel = parts_.opponentPanel.get()) panel->Hide();
+  if (UIWaitingScreen* waiting = parts_.waitingScreen.get(); waiting && waiting->show()) waiting->Close();
+  if (UIGameScreen* game = parts_.gameScreen.get()) game->Close();
   const bool won = winner == side_;
   if (SoundManager* sound = SoundManager::Find(engine()); sound && won) sound->PlaySound(SoundManager::Sound::Victory);
   // An aborted match says why: the opponent went away, or this device lost the room.
@@ -240,7 +237,7 @@ void OnlineMatchMode::OnMatchComplete(bool aborted, int winner) {
     if (NetworkingController* n = networking_.get()) n->Quit();
     engine().application().Quit();
   };
-  if (UIResultScreen* result = resultScreen_.get())
+  if (UIResultScreen* result = parts_.resultScreen.get())
     result->Show(Localizator::GetTextByTag(engine(), tag), leave);
   else
     leave();

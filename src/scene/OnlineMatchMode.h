@@ -45,9 +45,9 @@ class OnlineMatchMode : public Component, public MatchObserver {
 
   // None until an opponent is in the room and the level chose the driver.
   OnlineRoundDriver* driver() const { return driver_.get(); }
-  UIWaitingScreen* waitingScreen() const { return waitingScreen_.get(); }
-  UIOpponentPanel* opponentPanel() const { return opponentPanel_.get(); }
-  UIResultScreen* resultScreen() const { return resultScreen_.get(); }
+  UIWaitingScreen* waitingScreen() const { return parts_.waitingScreen.get(); }
+  UIOpponentPanel* opponentPanel() const { return parts_.opponentPanel.get(); }
+  UIResultScreen* resultScreen() const { return parts_.resultScreen.get(); }
   int side() const { return side_; }
 
   // MatchObserver: what the online match shows the person beside the driver.
@@ -78,10 +78,6 @@ class OnlineMatchMode : public Component, public MatchObserver {
   ElementsController* router_ = nullptr;
   Ref<NetworkingController> networking_;
   Ref<OnlineRoundDriver> driver_;
-  Ref<UIGameScreen> gameScreen_;
-  Ref<UIWaitingScreen> waitingScreen_;
-  Ref<UIResultScreen> resultScreen_;
-  Ref<UIOpponentPanel> opponentPanel_;
   Ref<ManualController> human_;
   std::vector<std::shared_ptr<Player>> players_;
   int side_ = 0;
