@@ -21,10 +21,14 @@
 #include "platform/engine/ShutdownSignal.h"
 #include "platform/engine/SystemLanguage.h"
 #include "platform/input/InputSystem.h"
+#include "platform/net/RegionTable.h"
+#include "platform/net/ServiceLocator.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/render/Renderer.h"
 #include "platform/render/Window.h"
 #include "platform/services/HouseAdsProvider.h"
+#include "platform/services/LocalAnalytics.h"
+#include "platform/services/RoomLeaderboard.h"
 #include "platform/storage/DataFolder.h"
 #include "platform/storage/HttpClient.h"
 #include "scene/ChallengesController.h"
@@ -33,6 +37,7 @@
 #include "scene/TutorialDesign.h"
 #include "shell/AssetPaths.h"
 #include "shell/GameSettings.h"
+#include "table/SkinManager.h"
 
 namespace dd {
 namespace {
@@ -59,14 +64,25 @@ Window::Options OpeningSize(const CommandLine& options, PreferencesStore& prefs)
   return open;
 }
 
-// What the challenges rely on: challenge ids as positions, opponents within the list,
-// four thresholds, pages of at least one entry.
-void AddChallengeProblems(const GameSettings& settings, const std::string& assets, const Log& log,
-                          std::vector<std::string>& problems) {
-  for (const std::string& p : settings.designProblems) problems.push_back(p);
-  for (std::string& p : ChallengesDesign::ParseFile(assets + "/challenges.json", log)
-                            .Check(settings, "settings.json", "challenges.json"))
-    problems.push_back(std::move(p));
+// Everything the modes rely on of the designer's files, in one list: ids that are
+// positions (challenges, videos, skins), opponents within their list, four thresholds,
+// pages of at least one entry, side lists not empty, round counts of at least one, the
+// online levels and the tutorial.
+std::vector<std::string> DesignProblems(const GameSettings& settings, const std::string& assets, const Log& log,
+                                        CustomGameDesign& customGame) {
+  std::vector<std::string> problems = settings.designProblems;
+  auto add = [&problems](std::vector<std::string> more) {
+    for (std::string& p : more) problems.push_back(std::move(p));
+  };
+  add(CustomGameDesign::Check(settings, assets + "/settings.json"));
+  customGame = CustomGameDesign::ParseFile(assets + "/customgame.json", log, &problems);
+  add(ChallengesDesign::ParseFile(assets + "/challenges.json", log)
+          .Check(settings, "settings.json", "challenges.json"));
+  // Broken skin fields are the table's warnings; an id off its position stops the game.
+  add(SkinManager::Load(assets + "/skins.json", nullptr).CheckIdsArePositions("skins.json"));
+  add(OnlineLevelDesign::CheckAssets(settings, assets));
+  TutorialDesign::ParseFile(assets + "/tutorial.json", log, &problems);
+  return problems;
 }
 
 // Machine mode: every graded challenge as one line.
@@ -91,6 +107,26 @@ class ChallengeResultReporter {
   std::ostream& out_;
   Ref<ChallengesController> watched_;
 };
+
+// Where the leaderboard is: the room service named on the command line; else this
+// machine's own, which only a player's request starts when none answers; headless and
+// unnamed, none, so that runs for tests never meet a service nor write into its boards.
+RoomLeaderboard::FindService LeaderboardServiceFinder(const CommandLine& options) {
+  const std::optional<std::string> server = options.server;
+  const bool headless = options.headless;
+  return [server, headless](bool mayStart) -> std::optional<net::Endpoint> {
+    if (server) return net::Endpoint::Parse(*server);
+    if (headless) return std::nullopt;
+    const net::Endpoint local{"127.0.0.1", net::RegionTable{}.localPort};
+    if (!mayStart) {
+      if (!net::ServiceLocator::ProbeServer(local, net::ServiceLocator::Options{}.probeTimeoutMs)) return std::nullopt;
+      return local;
+    }
+    const auto started = net::ServiceLocator::EnsureLocalServer(local.port, {});
+    if (!started.directory) return std::nullopt;
+    return started.directory->defaultEndpoint;
+  };
+}
 
 }  // namespace
 
@@ -128,11 +164,8 @@ int RunGame(const CommandLine& options) {
   GameSettings settings = GameSettings::LoadFile(assets + "/settings.json", log);
   // What the modes rely on of the designer's files is checked once, here: a broken rule
   // stops the game with the file and the field named, rather than a mode failing later.
-  std::vector<std::string> designProblems = CustomGameDesign::Check(settings, assets + "/settings.json");
-  CustomGameDesign customGame = CustomGameDesign::ParseFile(assets + "/customgame.json", log, &designProblems);
-  AddChallengeProblems(settings, assets, log, designProblems);
-  TutorialDesign::ParseFile(assets + "/tutorial.json", log, &designProblems);
-  for (std::string& p : OnlineLevelDesign::CheckAssets(settings, assets)) designProblems.push_back(std::move(p));
+  CustomGameDesign customGame;
+  std::vector<std::string> designProblems = DesignProblems(settings, assets, log, customGame);
   if (!designProblems.empty()) {
     for (const std::string& problem : designProblems) log.Error(problem);
     return 2;
@@ -173,6 +206,10 @@ int RunGame(const CommandLine& options) {
       engine, {.folder = assets + "/ads",
                .forced = options.ads ? *HouseAdsProvider::ForcedNamed(*options.ads) : HouseAdsProvider::Forced::None,
                .jsonLines = options.headless || options.ads ? &std::cout : nullptr});
+  // The analytics library of this machine writes into the data folder and, headless, on stdout.
+  LocalAnalytics::Install(engine, {.dataFolder = dataDir, .jsonLines = options.headless ? &std::cout : nullptr});
+  RoomLeaderboard::Install(
+      engine, {.findService = LeaderboardServiceFinder(options), .dataFolder = dataDir, .gameVersion = config.version});
   LaunchOptions launch;
   launch.demoTable = options.demoTable;
   launch.playBot = options.play == CommandLine::PlayMode::Bot;

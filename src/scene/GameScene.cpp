@@ -3,6 +3,7 @@
 #include "audio_text/LocalizationTable.h"
 #include "audio_text/Localizator.h"
 #include "platform/engine/Engine.h"
+#include "platform/storage/DataFolder.h"
 #include "scene/AdsScene.h"
 #include "scene/BotMatchMode.h"
 #include "scene/BotMatchScene.h"
@@ -13,12 +14,17 @@
 #include "scene/FakeMatchMode.h"
 #include "scene/MenuScreens.h"
 #include "scene/OnlineMatchMode.h"
+#include "scene/ProfileController.h"
 #include "scene/TableRig.h"
+#include "services/AnalyticsEvents.h"
+#include "services/ServiceKeys.h"
+#include "services/SocialController.h"
 #include "shell/AssetPaths.h"
 #include "shell/Boot.h"
 #include "shell/GameController.h"
 #include "shell/GameResources.h"
 #include "shell/QualityConfigure.h"
+#include "table/SkinManager.h"
 
 namespace dd {
 namespace {
@@ -40,6 +46,12 @@ void BuildGameScene(Engine& engine, const SceneConfig& config, const GameSetting
   auto& hub = engine.CreateGameObject("GameController").AddComponent<GameController>();
   hub.gameSettings = &settings;
   hub.adsController = &ads;
+  // The outside services' ids: the shipped ones, each overridable in the user's data folder.
+  const DataFolder* folder = engine.services().Get<DataFolder>();
+  const ServiceKeys keys = ServiceKeys::Load(AssetPath("services.json"),
+                                             folder ? folder->path() + "/services.json" : std::string(), engine.log());
+  hub.analytics = &AnalyticsEvents::AddTo(engine);
+  hub.socialController = &SocialController::AddTo(engine, keys);
   hub.version = config.version;
   hub.playground = table.playground;
   hub.dynamicCamera = table.dynamicCamera;
@@ -47,6 +59,8 @@ void BuildGameScene(Engine& engine, const SceneConfig& config, const GameSetting
 
   GameObject& uiRoot = engine.CreateGameObject("UI");
   uiRoot.AddComponent<MenuScreens>().hub = &hub;
+  hub.profileController = &ProfileController::Build(hub, uiRoot.transform(), table.camera,
+                                                    SkinManager::Load(AssetPath("skins.json"), nullptr));
 
   if (launch.demoTable) engine.CreateGameObject("DemoTable").AddComponent<DemoTable>().playground = table.playground;
   if (launch.playBot) {

@@ -1,4 +1,5 @@
 #pragma once
+#include <memory>
 #include <string>
 
 #include "platform/engine/Component.h"
@@ -8,6 +9,7 @@
 namespace dd {
 
 class AdsController;
+class AnalyticsEvents;
 class DataStorage;
 class DynamicCamera;
 class MenuAnimation;
@@ -18,7 +20,9 @@ class GameResources;
 class GameSettings;
 class Localizator;
 class Reward;
+class SocialController;
 class SoundManager;
+class Sprite;
 class UIConfirmScreen;
 class UIMainMenuScreen;
 class UINotificationScreen;
@@ -47,6 +51,8 @@ class GameController : public Component {
   // Started by the challenges, which also initialise it; held here for the busy test.
   MenuMode* tutorialController = nullptr;
   AdsController* adsController = nullptr;
+  AnalyticsEvents* analytics = nullptr;
+  SocialController* socialController = nullptr;
   Ref<UIPlayerPanel> playerPanel;
   Ref<UIMainMenuScreen> mainMenuScreen;
   Ref<UIConfirmScreen> confirmDialog;
@@ -71,6 +77,8 @@ class GameController : public Component {
   void ApplyReward(const Reward& reward);
   // True while any mode's match runs: then nothing else opens (one flow at a time).
   bool AnyModeInGame() const;
+  // The profile's picture for the player panel; none: the default picture.
+  void OnAvatarUpdated(std::shared_ptr<const Sprite> picture);
   // The rank the player panel shows; 0 until online play keeps one.
   int GetRank() const { return 0; }
 
