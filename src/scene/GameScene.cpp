@@ -12,6 +12,7 @@
 #include "scene/CustomGameController.h"
 #include "scene/DemoTable.h"
 #include "scene/FakeMatchMode.h"
+#include "scene/KeptTurnView.h"
 #include "scene/MenuScreens.h"
 #include "scene/OnlineMatchMode.h"
 #include "scene/ProfileController.h"
@@ -78,6 +79,7 @@ void BuildGameScene(Engine& engine, const SceneConfig& config, const GameSetting
         OnlineMatchMode::Build(engine, hub, table, {launch.onlineJoin, launch.onlineLevel, launch.onlineVersion});
     online.lines = launch.onlineLines;
   }
+  if (launch.keptTurn) KeptTurnView::Build(engine, hub, table, *launch.keptTurn);
 }
 
 }  // namespace

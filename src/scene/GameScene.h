@@ -3,6 +3,7 @@
 #include <optional>
 #include <string>
 
+#include "online/TurnRecord.h"
 #include "scene/CustomGameDesign.h"
 #include "scene/SceneConfig.h"
 
@@ -28,6 +29,8 @@ struct LaunchOptions {
   int layout = 0;
   int rounds = 3;
   int checkers = 8;
+  // A kept turn played again and again on the table instead of the menus (--replay).
+  std::optional<TurnRecord> keptTurn;
   // The designer's custom game (assets/customgame.json), checked by whoever loaded it.
   CustomGameDesign customGame;
 };
