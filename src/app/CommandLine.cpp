@@ -183,6 +183,8 @@ std::optional<std::string> CommandLine::Parse(int argc, const char* const* argv,
   }
   if ((out.host || out.join) && out.play != PlayMode::Online) return "--host and --join belong to --play online";
   if (out.recordTurns && out.play != PlayMode::Online) return "--record-turns belongs to --play online";
+  // The window's match is a person's; the kept turns are the headless match's.
+  if (out.recordTurns && !out.headless) return "--record-turns keeps the turns of a --headless online match";
   if (out.replay && (out.play != PlayMode::Menus || out.command != Command::Play || !out.uiSteps.empty()))
     return "--replay plays a kept turn by itself (not with --play, --ui or a command)";
   if (out.level && !out.host) return "--level belongs to --play online --host";

@@ -6,35 +6,31 @@
 #include "audio_text/SoundManager.h"
 #include "match/ManualController.h"
 #include "match/Player.h"
-#include "match/Selection.h"
-#include "match/Timer.h"
 #include "online/DataSynchronizer.h"
-#include "online/MultiMatchController.h"
 #include "online/NetworkingController.h"
+#include "online/OnlineDriverSetup.h"
+#include "online/OnlineRoundDriver.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/GameObject.h"
+#include "platform/input/Clipboard.h"
 #include "platform/math/JsonLine.h"
 #include "progression/GameData.h"
 #include "scene/LocalMatchParts.h"
 #include "scene/TableRig.h"
 #include "shell/GameController.h"
 #include "shell/GameSettings.h"
+#include "shell/RankModel.h"
 #include "table/DynamicCamera.h"
 #include "table/ElementsController.h"
 #include "table/MenuAnimation.h"
 #include "table/Playground.h"
-#include "ui/ResultScreenBuilder.h"
 #include "ui/UIGameScreen.h"
-#include "ui/UIInputSurface.h"
 #include "ui/UIMainMenuScreen.h"
 #include "ui/UIMessageView.h"
-#include "ui/UINavigationController.h"
 #include "ui/UIOpponentPanel.h"
 #include "ui/UIPlayerPanel.h"
 #include "ui/UIResultScreen.h"
-#include "ui/UIScreenBuilders.h"
 #include "ui/UIWaitingScreen.h"
-#include "ui/UiTheme.h"
 
 namespace dd {
 namespace {
@@ -57,36 +53,26 @@ void OnlineMatchMode::Awake() { BuildScreens(); }
 
 void OnlineMatchMode::BuildScreens() {
   Engine& e = engine();
-  UiTheme theme = UiTheme::Default();
-  GameObject& uiRoot = e.CreateGameObject("OnlineUI");
-  UINavigationController& navigation = BuildNavigation(e, uiRoot.transform());
-  UIGameScreen& game = BuildGameScreen(e, uiRoot.transform(), theme);
-  game.elementsController = router_;
-  gameScreen_ = &game;
-  waitingScreen_ = &BuildWaitingScreen(e, uiRoot.transform(), theme);
-  opponentPanel_ = &BuildOpponentPanel(e, uiRoot.transform(), theme);
-  resultScreen_ = &BuildResultScreen(e, theme, &uiRoot.transform(), &navigation);
+  parts_.Build(e, router_);
 
   e.templates().Register({kSynchronizer, [](GameObject& g) { g.AddComponent<DataSynchronizer>(); }});
   auto& net = e.CreateGameObject("OnlineNetworking").AddComponent<NetworkingController>();
   net.version = options_.version;
   net.synchronizer = kSynchronizer;
   networking_ = &net;
-  GameObject& driverObject = e.CreateGameObject("OnlineMatchController");
-  auto& driver = driverObject.AddComponent<MultiMatchController>();
-  driver.timer = &driverObject.AddComponent<Timer>();
-  driver.gameScreen = &game;
-  driver_ = &driver;
-
-  Selection::RegisterTemplate(e, {});
-  ManualController::Design human;
-  human.feedbacks = {{"Perfect", 3}, {"WellDone", 2}, {"Good", 1}};
-  ManualController::RegisterTemplate(e, human, LocalMatchParts::ScreenCalls(game, router_));
 }
 
 void OnlineMatchMode::Start() {
-  if (gameScreen_ && router_ && gameScreen_->inputSurface)
-    LocalMatchParts::ConnectTouches(*gameScreen_->inputSurface, *router_);
+  if (UIWaitingScreen* waiting = parts_.waitingScreen.get()) {
+    Ref<UIWaitingScreen> screen(waiting);
+    Engine* e = &engine();
+    waiting->onCopyClicked.Subscribe([screen, e](const std::string& code) {
+      Clipboard* clipboard = e->services().Get<Clipboard>();
+      if (!clipboard) return;
+      clipboard->SetText(code);
+      if (UIWaitingScreen* w = screen.get()) w->ShowCopied();
+    });
+  }
   // The match is the whole run: the menus and the player's panel stay out of its way.
   if (hub_) {
     if (UIMainMenuScreen* menu = hub_->mainMenuScreen.get(); menu && menu->show()) menu->Close();
@@ -104,7 +90,7 @@ void OnlineMatchMode::Line(const std::string& event, const std::string& fields) 
 
 void OnlineMatchMode::Search() {
   NetworkingController* net = networking_.get();
-  UIWaitingScreen* waiting = waitingScreen_.get();
+  UIWaitingScreen* waiting = parts_.waitingScreen.get();
   if (!net || !waiting) return;
   Engine& e = engine();
   // Cancelling a search ends the run: there is no menu to go back to here.
@@ -122,9 +108,16 @@ void OnlineMatchMode::Search() {
   };
   auto avatar = [self](std::optional<Texture> picture) {
     OnlineMatchMode* m = self.get();
-    if (m && picture && m->opponentPanel_) m->opponentPanel_->SetAvatar(std::make_shared<Texture>(std::move(*picture)));
+    if (m && picture && m->parts_.opponentPanel)
+      m->parts_.opponentPanel->SetAvatar(std::make_shared<Texture>(std::move(*picture)));
   };
-  NetworkingController::Profile profile{{"skin", hub_ ? hub_->data().player.skin : 0}};
+  // What the other side's panel shows of this player, as the multiplayer flow publishes it.
+  NetworkingController::Profile profile;
+  if (hub_ && hub_->gameSettings) {
+    const GameData::Player& player = hub_->data().player;
+    profile = {{"rank", RankModel(hub_->gameSettings->multiplayer.ranking).GetRank(player.experience)},
+               {"skin", player.skin}};
+  }
   if (options_.join) {
     net->Join(*options_.join, ready, fail, avatar, profile);
     return;
@@ -139,7 +132,7 @@ void OnlineMatchMode::Search() {
 
 void OnlineMatchMode::OnRoomReady(const std::string& invitation) {
   Line("room_ready", ",\"invitation\":" + JsonLine::Quoted(invitation));
-  if (UIWaitingScreen* waiting = waitingScreen_.get()) waiting->ShowInvitation(invitation);
+  if (UIWaitingScreen* waiting = parts_.waitingScreen.get()) waiting->ShowInvitation(invitation);
 }
 
 void OnlineMatchMode::OnSearchFailed() {
@@ -149,15 +142,19 @@ void OnlineMatchMode::OnSearchFailed() {
 }
 
 void OnlineMatchMode::OnMatchReady(int level) {
-  MultiMatchController* driver = driver_.get();
   NetworkingController* net = networking_.get();
-  if (!driver || !net || !hub_ || !hub_->gameSettings || !hub_->playground) {
-    engine().log().Error("play online: the table, the driver or the settings are missing");
+  if (driver_ || !net || !hub_ || !hub_->gameSettings || !hub_->playground) {
+    engine().log().Error("play online: a match runs already, or the table or the settings are missing");
     return;
   }
   side_ = net->isMasterClient() ? 0 : 1;
-  Line("match_ready",
-       ",\"level\":" + std::to_string(level) + ",\"driver\":\"stream\",\"side\":" + std::to_string(side_));
+  const bool streamed = OnlineDriverSetup::IsStreamedLevel(hub_->gameSettings->multiplayer.dynamicLevels, level);
+  OnlineRoundDriver& driver = OnlineDriverSetup::Create(engine(), streamed);
+  driver.gameScreen = parts_.gameScreen;
+  driver_ = &driver;
+  parts_.Wire(engine(), driver, router_);
+  Line("match_ready", ",\"level\":" + std::to_string(level) + ",\"driver\":\"" + (streamed ? "stream" : "replay") +
+                          "\",\"side\":" + std::to_string(side_));
   if (menuAnimation_) menuAnimation_->Stop();
   if (DynamicCamera* camera = DynamicCamera::Find(engine())) {
     camera->SetRotation(hub_->playground->GetDefaultRotation(side_));
@@ -176,7 +173,7 @@ void OnlineMatchMode::OnMatchReady(int level) {
   human_ = humanObject ? humanObject->GetComponent<ManualController>() : nullptr;
   if (human_) human_->Init(players_[size_t(side_)]);
 
-  if (UIOpponentPanel* panel = opponentPanel_.get()) {
+  if (UIOpponentPanel* panel = parts_.opponentPanel.get()) {
     panel->Show();
     if (auto rank = theirs.find("rank"); rank != theirs.end()) panel->SetRank(rank->second, opponent);
   }
@@ -188,7 +185,7 @@ void OnlineMatchMode::OnMatchReady(int level) {
   config.timeLimit = online.timeLimit;
   config.startDelay = online.startDelay;
   Ref<OnlineMatchMode> self(this);
-  driver->Init(
+  driver.Init(
       config, hub_->playground, net, players_,
       [self](MatchController::State state, const Match& match) {
         if (OnlineMatchMode* m = self.get())
@@ -196,41 +193,42 @@ void OnlineMatchMode::OnMatchReady(int level) {
       },
       this);
   // The countdown over the search's screen, until the first turn.
-  if (UIWaitingScreen* waiting = waitingScreen_.get())
+  if (UIWaitingScreen* waiting = parts_.waitingScreen.get())
     waiting->Show(Localizator::GetTextByTag(engine(), "MatchStarts"), config.startDelay, side_, kCountdownSteps);
 }
 
 void OnlineMatchMode::StartTurn(Player& player) {
+  Line("turn_start", ",\"side\":" + std::to_string(player.id));
   if (!playing_) {
     playing_ = true;
-    if (UIWaitingScreen* waiting = waitingScreen_.get(); waiting && waiting->show()) waiting->Close();
-    if (UIGameScreen* game = gameScreen_.get()) {
+    if (UIWaitingScreen* waiting = parts_.waitingScreen.get(); waiting && waiting->show()) waiting->Close();
+    if (UIGameScreen* game = parts_.gameScreen.get()) {
       game->UpdateLocalization();
       game->Show(true);
     }
   }
-  UIOpponentPanel* panel = opponentPanel_.get();
+  UIOpponentPanel* panel = parts_.opponentPanel.get();
   const float limit = hub_ && hub_->gameSettings ? hub_->gameSettings->multiplayer.timeLimit : 0.0f;
   if (player.id == side_) {
     if (panel) panel->timerView.Hide();
     return;
   }
   if (panel) panel->timerView.Show(limit);
-  if (UIGameScreen* game = gameScreen_.get())
+  if (UIGameScreen* game = parts_.gameScreen.get())
     if (UIMessageView* message = game->messageView.get())
       message->Show(Localizator::GetTextByTag(engine(), "OpponentsTurn"), limit);
 }
 
 void OnlineMatchMode::FinishTurn(Checker&) {
-  if (UIOpponentPanel* panel = opponentPanel_.get()) panel->timerView.Hide();
+  if (UIOpponentPanel* panel = parts_.opponentPanel.get()) panel->timerView.Hide();
 }
 
 void OnlineMatchMode::OnMatchComplete(bool aborted, int winner) {
   Line("match_end", std::string(",\"state\":") + (aborted ? "\"aborted\"" : "\"completed\"") +
                         ",\"winner\":" + std::to_string(winner) + ",\"side\":" + std::to_string(side_));
-  if (UIOpponentPanel* panel = opponentPanel_.get()) panel->Hide();
-  if (UIWaitingScreen* waiting = waitingScreen_.get(); waiting && waiting->show()) waiting->Close();
-  if (UIGameScreen* game = gameScreen_.get()) game->Close();
+  if (UIOpponentPanel* panel = parts_.opponentPanel.get()) panel->Hide();
+  if (UIWaitingScreen* waiting = parts_.waitingScreen.get(); waiting && waiting->show()) waiting->Close();
+  if (UIGameScreen* game = parts_.gameScreen.get()) game->Close();
   const bool won = winner == side_;
   if (SoundManager* sound = SoundManager::Find(engine()); sound && won) sound->PlaySound(SoundManager::Sound::Victory);
   // An aborted match says why: the opponent went away, or this device lost the room.
@@ -239,7 +237,7 @@ void OnlineMatchMode::OnMatchComplete(bool aborted, int winner) {
     if (NetworkingController* n = networking_.get()) n->Quit();
     engine().application().Quit();
   };
-  if (UIResultScreen* result = resultScreen_.get())
+  if (UIResultScreen* result = parts_.resultScreen.get())
     result->Show(Localizator::GetTextByTag(engine(), tag), leave);
   else
     leave();

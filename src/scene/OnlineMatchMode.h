@@ -7,6 +7,7 @@
 #include "match/MatchObserver.h"
 #include "platform/engine/Component.h"
 #include "platform/engine/Ref.h"
+#include "scene/OnlineMatchParts.h"
 
 namespace dd {
 
@@ -14,7 +15,7 @@ class ElementsController;
 class GameController;
 class ManualController;
 class MenuAnimation;
-class MultiMatchController;
+class OnlineRoundDriver;
 class NetworkingController;
 class Player;
 class UIGameScreen;
@@ -24,11 +25,10 @@ class UIWaitingScreen;
 struct TableRig;
 
 // `discduel --play online --host | --join TEXT` in the window: a person plays one
-// streamed match against whoever joins the private room (a friend's window, or a
-// headless game with the bot). The host waits on the waiting screen with the
-// invitation; both see the countdown, the match with the opponent's panel, and the
-// result, after which the game quits. Until the multiplayer flow exists this is the
-// way to play a person online.
+// online match (streamed or replaying turns, as the level says) against whoever joins the private room (a friend's
+// window, or a headless game with the bot). The host waits on the waiting screen with the invitation; both see the
+// countdown, the match with the opponent's panel, and the result, after which the game quits. Until the multiplayer
+// flow exists this is the way to play a person online.
 class OnlineMatchMode : public Component, public MatchObserver {
  public:
   struct Options {
@@ -39,13 +39,15 @@ class OnlineMatchMode : public Component, public MatchObserver {
 
   static OnlineMatchMode& Build(Engine& engine, GameController& hub, const TableRig& table, Options options);
 
-  // Machine-readable lines (room_ready, match_ready, match_end) go here when set.
+  // Machine-readable lines (room_ready, match_ready, turn_start, match_end) go here when
+  // set, so whoever drives the window knows when the person's turn has come.
   std::ostream* lines = nullptr;
 
-  MultiMatchController* driver() const { return driver_.get(); }
-  UIWaitingScreen* waitingScreen() const { return waitingScreen_.get(); }
-  UIOpponentPanel* opponentPanel() const { return opponentPanel_.get(); }
-  UIResultScreen* resultScreen() const { return resultScreen_.get(); }
+  // None until an opponent is in the room and the level chose the driver.
+  OnlineRoundDriver* driver() const { return driver_.get(); }
+  UIWaitingScreen* waitingScreen() const { return parts_.waitingScreen.get(); }
+  UIOpponentPanel* opponentPanel() const { return parts_.opponentPanel.get(); }
+  UIResultScreen* resultScreen() const { return parts_.resultScreen.get(); }
   int side() const { return side_; }
 
   // MatchObserver: what the online match shows the person beside the driver.
@@ -70,15 +72,12 @@ class OnlineMatchMode : public Component, public MatchObserver {
   void Line(const std::string& event, const std::string& fields = "");
 
   Options options_;
+  OnlineMatchParts parts_;
   GameController* hub_ = nullptr;
   MenuAnimation* menuAnimation_ = nullptr;
   ElementsController* router_ = nullptr;
   Ref<NetworkingController> networking_;
-  Ref<MultiMatchController> driver_;
-  Ref<UIGameScreen> gameScreen_;
-  Ref<UIWaitingScreen> waitingScreen_;
-  Ref<UIResultScreen> resultScreen_;
-  Ref<UIOpponentPanel> opponentPanel_;
+  Ref<OnlineRoundDriver> driver_;
   Ref<ManualController> human_;
   std::vector<std::shared_ptr<Player>> players_;
   int side_ = 0;

@@ -140,20 +140,20 @@ UITextButton& UIBuilder::TextButton(Transform& parent, const std::string& name, 
   return ui;
 }
 
-GameObject& UIBuilder::RoundButtonObject(Transform& parent, const std::string& name, Vector2 anchor, Vector2 position,
-                                         float diameter, Color fill) {
-  return ButtonObject(parent, name, anchor, position, {diameter, diameter}, theme_.circle, fill);
-}
-
 UICustomButton& UIBuilder::IconButton(Transform& parent, const std::string& name, Vector2 anchor, Vector2 position,
                                       float diameter, Color fill, const SpritePtr& icon, Color iconColor,
                                       float degrees) {
   auto& button = RoundButton<UICustomButton>(parent, name, anchor, position, diameter, fill);
   Image& picture =
-      Picture(button.transform(), "Icon", kMiddle, {0, 0}, {diameter * 0.5f, diameter * 0.5f}, icon, iconColor);
+      Picture(button.transform(), "Icon", {0.5f, 0.5f}, {0, 0}, {diameter * 0.5f, diameter * 0.5f}, icon, iconColor);
   picture.raycastTarget = false;
   if (degrees != 0) picture.transform().SetLocalRotation(Quaternion::Euler(0, 0, degrees));
   return button;
+}
+
+GameObject& UIBuilder::RoundButtonObject(Transform& parent, const std::string& name, Vector2 anchor, Vector2 position,
+                                         float diameter, Color fill) {
+  return ButtonObject(parent, name, anchor, position, {diameter, diameter}, theme_.circle, fill);
 }
 
 UIDynamicLabel UIBuilder::Pill(Transform& parent, const std::string& name, Vector2 anchor, Vector2 position,

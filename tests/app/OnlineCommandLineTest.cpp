@@ -56,6 +56,7 @@ TEST(OnlineCommandLine, HostAndJoinAreReadAndEveryMisuseIsRefusedWithItsReason) 
       {{"--headless", "--play", "online", "--host", "--level", "x"}, "--level"},
       {{"--headless", "--play", "online", "--join", "eu=a", "--level", "2"}, "--level belongs"},
       {{"--headless", "--play", "online", "--host", "--checkers", "3"}, "from the level"},
+      {{"--play", "online", "--host", "--record-turns", "/tmp/x"}, "--headless online match"},
       {{"--headless", "--host"}, "belong to --play online"},
       {{"--headless", "--play", "bot", "--join", "eu=a"}, "belong to --play online"},
       {{"--headless", "--play", "chess"}, "bot, bot-vs-bot, fake or online"},
