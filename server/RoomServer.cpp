@@ -236,7 +236,9 @@ void RoomServer::OnReceive(ENetPeer* peer, uint8_t channel, std::span<const uint
     Drop(s, net::DisconnectReason::BadData);  // nothing legitimate mixes channels
     return;
   }
-  if (!s.bucket.Take(Now())) {
+  // Leaving always takes: a client that fell foul of the limit and gives up its room
+  // must not stay in it, leaving the other players waiting on someone who has gone.
+  if (message.type() != MessageType::LeaveRoom && !s.bucket.Take(Now())) {
     if (stateChannel) {
       ++s.refusals;  // a late state update is worthless; no reply for it
       ++counters_.refused;

@@ -6,6 +6,7 @@
 #include "match/Timer.h"
 #include "online/MultiplayerDiceController.h"
 #include "online/NetworkingController.h"
+#include "online/OnlineTraffic.h"
 #include "platform/engine/Engine.h"
 #include "platform/physics/Rigidbody.h"
 #include "table/BoosterController.h"
@@ -16,9 +17,6 @@
 
 namespace dd {
 namespace {
-
-// A shot still moving after this long is stopped where it is: the follower waits on it.
-constexpr float kOnlineShotCap = 20.0f;
 
 // The record's values as they arrive on the other device: the wire form's thousandths.
 // Decoded from the very bytes that travel: rounding a decoded value again may give
@@ -41,7 +39,7 @@ void PlaceAt(Checker& checker, const RigidbodyData& record) {
 
 MultiMatchController::MultiMatchController()
     : RoundDriver("MultiMatchController", Choices{.pauses = false, .roundsToWin = 1}) {
-  shotCap = kOnlineShotCap;
+  shotCap = OnlineTraffic::kShotCapSeconds;
   RegisterMethod("OnStartDelay", [this] { OnStartDelay(); });
   RegisterMethod("OnWatchdog", [this] { OnWatchdog(); });
   RegisterMethod("AbortMatch", [this] { AbortMatch(); });
@@ -94,6 +92,9 @@ void MultiMatchController::Listen() {
                                                   uint32_t sender) { OnDataReceived(metadata, bytes, sender); });
   leftToken_ = n->onPlayerLeft.Subscribe([this] { OnOpponentLeft(); });
   disconnectToken_ = n->onDisconnected.Subscribe([this] { OnDisconnected(); });
+  refusedToken_ = n->onRefused.Subscribe([this](net::MessageType request, net::RefuseCode, const std::string& why) {
+    OnRefused(std::string(net::MessageTypeName(request)) + ": " + why);
+  });
 }
 
 void MultiMatchController::StopListening() {
@@ -104,6 +105,7 @@ void MultiMatchController::StopListening() {
     n->onDataReceived.Unsubscribe(dataToken_);
     n->onPlayerLeft.Unsubscribe(leftToken_);
     n->onDisconnected.Unsubscribe(disconnectToken_);
+    n->onRefused.Unsubscribe(refusedToken_);
   }
 }
 
@@ -465,6 +467,13 @@ void MultiMatchController::HoldRestPoses() {
 void MultiMatchController::OnOpponentLeft() { EndAbandoned(id_, "the opponent left"); }
 
 void MultiMatchController::OnDisconnected() { EndAbandoned(Match::Opponent(id_), "the connection dropped"); }
+
+void MultiMatchController::OnRefused(const std::string& what) {
+  // What the service refused never reached the other device, which would wait on it
+  // until its watchdog: this device ends now, as if its connection had dropped.
+  Log("the service refused " + what);
+  EndAbandoned(Match::Opponent(id_), "a message did not get through");
+}
 
 void MultiMatchController::EndAbandoned(int winner, const char* why) {
   if (finished() || matchFinished()) return;

@@ -10,6 +10,7 @@
 #include "online/SyncStream.h"
 #include "platform/engine/Event.h"
 #include "platform/engine/Ref.h"
+#include "platform/net/protocol/Message.h"
 
 namespace dd {
 
@@ -119,6 +120,7 @@ class MultiMatchController : public RoundDriver, public SynchronizerUser {
   void OnDataReceived(int32_t metadata, const std::vector<uint8_t>& bytes, uint32_t sender);
   void OnOpponentLeft();
   void OnDisconnected();
+  void OnRefused(const std::string& what);
   void OnWatchdog();
   void EndAbandoned(int winner, const char* why);
   void AbortMatch();
@@ -161,6 +163,7 @@ class MultiMatchController : public RoundDriver, public SynchronizerUser {
   Event<int32_t, const std::vector<uint8_t>&, uint32_t>::Token dataToken_ = 0;
   Event<>::Token leftToken_ = 0;
   Event<>::Token disconnectToken_ = 0;
+  Event<net::MessageType, net::RefuseCode, const std::string&>::Token refusedToken_ = 0;
 };
 
 }  // namespace dd

@@ -453,6 +453,36 @@ TEST_F(StreamedMatch, ABoosterPressedByTheFollowerKicksTheShootersPieceOnceAndTh
   EXPECT_FALSE(follower->booster->usedThisTurn());
 }
 
+TEST_F(StreamedMatch, WhatTheServiceRefusesEndsTheMatchOnBothDevicesAtOnce) {
+  // A service whose burst is smaller than the shooter's end of turn (a record of each
+  // of the six pieces and the decision, all in one frame): part of it is refused.
+  servers_.clear();
+  server::ServerOptions tight = Options();
+  tight.rate = 1000;
+  tight.burst = 4;
+  directory_ = &AddServer(tight);
+  auto [shooter, follower] = StartByHand();
+  ASSERT_NE(shooter, nullptr);
+  ASSERT_TRUE(shooter->shoot);
+  const int own = shooter->driver->GetCheckers(shooter->driver->id()).front()->id;
+  ASSERT_TRUE(shooter->shoot(own, Vector3(0.0f, 0.0f, 0.05f)));
+  // Rest, the turn delay and the refusal's way back: a few seconds, far below the
+  // follower's watchdog, which is what would end it otherwise.
+  ASSERT_TRUE(StepUntil([&] { return !shooter->results.empty() && !follower->results.empty(); }, 6 * 30)) << [&] {
+    std::string all;
+    for (auto& l : shooter->net->log) all += l + "\n";
+    for (auto& l : follower->net->log) all += "F " + l + "\n";
+    return all;
+  }();
+  EXPECT_EQ(shooter->results, std::vector<MatchController::State>{MatchController::State::Aborted});
+  EXPECT_EQ(follower->results, std::vector<MatchController::State>{MatchController::State::Aborted});
+  EXPECT_EQ(shooter->winner, follower->driver->id()) << "what it sent did not get through: it loses";
+  EXPECT_EQ(follower->winner, follower->driver->id());
+  bool logged = false;
+  for (const std::string& l : shooter->net->log) logged |= l.find("refused") != std::string::npos;
+  EXPECT_TRUE(logged);
+}
+
 TEST_F(StreamedMatch, AnOnlineTimeLimitOfZeroOrLessIsRefused) {
   Meet();
   for (float limit : {0.0f, -1.0f, std::nanf("")}) {

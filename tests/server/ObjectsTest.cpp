@@ -3,6 +3,8 @@
 namespace dd::server::test {
 namespace {
 
+using net::CallTarget;
+
 struct ObjectsTest : ServerFixture {
   // Each client records what its objects did, and streams one int16 when it owns one.
   struct Seen {
@@ -67,6 +69,45 @@ TEST_F(ObjectsTest, InstantiateOwnershipStreamAndDestroy) {
   ASSERT_TRUE(a.Destroy(id));
   ASSERT_TRUE(PumpUntil([&] { return sa.destroyed.size() == 1 && sb.destroyed.size() == 1; }));
   EXPECT_EQ(b.Object(id), nullptr);
+}
+
+TEST_F(ObjectsTest, OwnershipChangesReachEveryoneInOrderWithTheNewOwnersCalls) {
+  auto& a = AddClient();
+  auto& b = AddClient();
+  Seen sa, sb;
+  Register(a, sa);
+  Register(b, sb);
+  MakeRoom(a, {&b});
+  const uint32_t id = a.Instantiate("Synchronizer", {}, {0, 0, 0, 1});
+  ASSERT_TRUE(PumpUntil([&] { return sa.created.size() == 1 && sb.created.size() == 1; }));
+  // What each client sees, in the order it sees it: "owner N" and "call N:V".
+  std::vector<std::string> seen[2];
+  RoomClient* clients[2] = {&a, &b};
+  for (int i = 0; i < 2; ++i) {
+    auto* order = &seen[i];
+    clients[i]->callbacks().onOwnerChanged = [order](uint32_t, uint32_t owner) {
+      order->push_back("owner " + std::to_string(owner));
+    };
+    clients[i]->DeclareMethod("Turn", {NetValue::Kind::Int}, [order](const auto& info, const auto& args) {
+      order->push_back("call " + std::to_string(info.sender) + ":" + std::to_string(*args[0].asInt()));
+    });
+  }
+  // Turns taken in quick succession, each owner's first word right behind its takeover.
+  for (int turn = 0; turn < 6; ++turn) {
+    RoomClient& shooter = *clients[turn % 2];
+    ASSERT_TRUE(shooter.RequestOwnership(id));
+    ASSERT_TRUE(shooter.Call(1, "Turn", CallTarget::All, {NetValue(turn)}));
+    PumpOnce();
+  }
+  ASSERT_TRUE(PumpUntil([&] { return seen[0].size() == 12 && seen[1].size() == 12; }));
+  EXPECT_EQ(seen[0], seen[1]);
+  for (size_t i = 0; i + 1 < seen[0].size(); i += 2) {
+    const std::string owner = seen[0][i].substr(6);
+    EXPECT_EQ(seen[0][i].rfind("owner ", 0), 0u) << i;
+    EXPECT_EQ(seen[0][i + 1].rfind("call " + owner + ":", 0), 0u) << seen[0][i] << " then " << seen[0][i + 1];
+  }
+  EXPECT_EQ(a.Object(id)->owner, b.LocalActor());
+  EXPECT_EQ(b.Object(id)->owner, b.LocalActor());
 }
 
 TEST_F(ObjectsTest, ObjectsGoWithTheirOwnerAndLateJoinersSeeThem) {
