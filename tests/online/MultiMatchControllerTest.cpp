@@ -468,12 +468,8 @@ TEST_F(StreamedMatch, WhatTheServiceRefusesEndsTheMatchOnBothDevicesAtOnce) {
   ASSERT_TRUE(shooter->shoot(own, Vector3(0.0f, 0.0f, 0.05f)));
   // Rest, the turn delay and the refusal's way back: a few seconds, far below the
   // follower's watchdog, which is what would end it otherwise.
-  ASSERT_TRUE(StepUntil([&] { return !shooter->results.empty() && !follower->results.empty(); }, 6 * 30)) << [&] {
-    std::string all;
-    for (auto& l : shooter->net->log) all += l + "\n";
-    for (auto& l : follower->net->log) all += "F " + l + "\n";
-    return all;
-  }();
+  ASSERT_TRUE(StepUntil([&] { return !shooter->results.empty() && !follower->results.empty(); }, 6 * 30));
+
   EXPECT_EQ(shooter->results, std::vector<MatchController::State>{MatchController::State::Aborted});
   EXPECT_EQ(follower->results, std::vector<MatchController::State>{MatchController::State::Aborted});
   EXPECT_EQ(shooter->winner, follower->driver->id()) << "what it sent did not get through: it loses";
