@@ -28,7 +28,10 @@ std::string CommandLine::Usage() {
          "                [--play bot|bot-vs-bot [--layout N] [--rounds R] [--checkers K] [--speed max]\n"
          "                 [--opponent bot|naive]]\n"
          "       discduel [--headless] --play fake [--layout N] [--checkers K] [--seed N]\n"
-         "       discduel --headless --play online --host [--level N] | --join TEXT [--server HOST:PORT]\n"
+         "       discduel --headless --play online --host [--level N] | --join TEXT | --random [--level N]\n"
+         "                [--server HOST:PORT] " +
+         OnlineOptions::Usage() +
+         "\n"
          "       discduel --headless --demo-shot [--layout N] [--seed N]\n"
          "       discduel --headless --find-opponent [--server HOST:PORT]\n"
          "       discduel --gallery DIR\n"
@@ -87,6 +90,8 @@ std::optional<std::string> CommandLine::Parse(int argc, const char* const* argv,
       auto v = value();
       if (!v || v->empty()) return "--join needs the invitation text";
       out.join = *v;
+    } else if (auto problem = OnlineOptions::Read(a, value, out.online)) {
+      if (!problem->empty()) return *problem;
     } else if (a == "--speed") {
       auto v = value();
       if (!v || *v != "max") return "--speed takes max";
@@ -170,12 +175,15 @@ std::optional<std::string> CommandLine::Parse(int argc, const char* const* argv,
   if (opponentGiven && out.play != PlayMode::BotVsBot) return "--opponent belongs to --play bot-vs-bot";
   if (out.play == PlayMode::Online) {
     if (!out.headless) return "--play online runs with --headless for now";
-    if (out.host == out.join.has_value()) return "--play online needs --host or --join TEXT";
+    if (int(out.host) + int(out.join.has_value()) + int(out.online.random) != 1)
+      return "--play online needs one of --host or --join TEXT, or --random";
     if (out.rounds || out.checkers || out.layout)
       return "--play online takes its layout and checkers from the level (--level N)";
   }
   if ((out.host || out.join) && out.play != PlayMode::Online) return "--host and --join belong to --play online";
-  if (out.level && !out.host) return "--level belongs to --play online --host";
+  if (out.level && !out.host && !out.online.random) return "--level belongs to --play online --host or --random";
+  if (out.online.given && out.play != PlayMode::Online)
+    return "--random, --autopilot, --quit-at-turn, --booster-at-turn and --misbehave belong to --play online";
   if (!out.uiSteps.empty() && (out.command != Command::Play || out.play == PlayMode::BotVsBot || out.play == PlayMode::Online))
     return "--ui drives the game itself (not --play bot-vs-bot or a command)";
   bool matchOptions = out.rounds || out.checkers;

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "app/CommandLine.h"
+#include "online/PeerMisbehaviour.h"
 
 using namespace dd;
 
@@ -46,6 +47,62 @@ TEST(OnlineCommandLine, HostAndJoinAreReadAndEveryMisuseIsRefusedWithItsReason) 
       {{"--headless", "--host"}, "belong to --play online"},
       {{"--headless", "--play", "bot", "--join", "eu=a"}, "belong to --play online"},
       {{"--headless", "--play", "chess"}, "bot, bot-vs-bot, fake or online"},
+  };
+  for (const Case& c : cases) {
+    CommandLine out;
+    const auto problem = ParseLine(c.words, out);
+    ASSERT_TRUE(problem.has_value()) << c.reason;
+    EXPECT_NE(problem->find(c.reason), std::string::npos) << *problem;
+  }
+}
+
+}  // namespace
+
+namespace {
+
+TEST(OnlineCommandLine, TheFaultRowsAndTheRandomSearchAreReadAndMisusesRefused) {
+  CommandLine random;
+  ASSERT_FALSE(ParseLine({"--headless", "--play", "online", "--random", "--level", "7", "--autopilot", "idle",
+                          "--quit-at-turn", "3", "--booster-at-turn", "2:1.5", "--misbehave", "record-mask"},
+                         random));
+  EXPECT_TRUE(random.online.random);
+  EXPECT_EQ(random.level, 7);
+  EXPECT_EQ(random.online.autopilot, OnlineOptions::Autopilot::Idle);
+  EXPECT_EQ(random.online.quitAtTurn, 3);
+  ASSERT_TRUE(random.online.boosterAt);
+  EXPECT_EQ(random.online.boosterAt->turn, 2);
+  EXPECT_FLOAT_EQ(random.online.boosterAt->afterSeconds, 1.5f);
+  EXPECT_EQ(random.online.misbehave, "record-mask");
+  CommandLine plain;
+  ASSERT_FALSE(ParseLine({"--headless", "--play", "online", "--join", "eu=a", "--booster-at-turn", "4"}, plain));
+  EXPECT_EQ(plain.online.autopilot, OnlineOptions::Autopilot::Bot) << "the bot plays a headless side by default";
+  EXPECT_EQ(plain.online.boosterAt->turn, 4);
+  EXPECT_EQ(plain.online.boosterAt->afterSeconds, 0.0f);
+  // Every kind the peer can send is spelt on the command line.
+  for (const PeerMisbehaviour::KindInfo& k : PeerMisbehaviour::Kinds()) {
+    CommandLine out;
+    EXPECT_FALSE(ParseLine({"--headless", "--play", "online", "--host", "--misbehave", k.name}, out)) << k.name;
+    EXPECT_EQ(out.online.misbehave, k.name);
+  }
+
+  struct Case {
+    std::vector<std::string> words;
+    std::string reason;
+  };
+  const std::vector<Case> cases = {
+      {{"--headless", "--play", "online", "--random", "--host"}, "one of --host"},
+      {{"--headless", "--play", "online", "--random", "--join", "eu=a"}, "one of --host"},
+      {{"--headless", "--play", "online", "--host", "--autopilot", "person"}, "bot or idle"},
+      {{"--headless", "--play", "online", "--host", "--quit-at-turn", "-1"}, "turn number"},
+      {{"--headless", "--play", "online", "--host", "--quit-at-turn"}, "turn number"},
+      {{"--headless", "--play", "online", "--host", "--booster-at-turn", "2:"}, "K:SECONDS"},
+      {{"--headless", "--play", "online", "--host", "--booster-at-turn", "2:nan"}, "K:SECONDS"},
+      {{"--headless", "--play", "online", "--host", "--booster-at-turn", "2:-1"}, "K:SECONDS"},
+      {{"--headless", "--play", "online", "--host", "--booster-at-turn", "x:1"}, "K:SECONDS"},
+      {{"--headless", "--play", "online", "--host", "--misbehave", "rude"}, "bad-side"},
+      {{"--headless", "--play", "online", "--host", "--misbehave"}, "--misbehave needs"},
+      {{"--headless", "--play", "bot", "--misbehave", "bad-side"}, "belong to --play online"},
+      {{"--headless", "--random"}, "belong to --play online"},
   };
   for (const Case& c : cases) {
     CommandLine out;
