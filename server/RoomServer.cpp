@@ -91,7 +91,9 @@ RoomServer::~RoomServer() {
   }
 }
 
-double RoomServer::Now() const { return std::chrono::duration<double>(Clock::now() - start_).count(); }
+double RoomServer::Now() const {
+  return clock_ ? clock_() : std::chrono::duration<double>(Clock::now() - start_).count();
+}
 
 bool RoomServer::Start(std::string& error) {
   ENetAddress address{};

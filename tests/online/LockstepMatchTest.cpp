@@ -1,0 +1,157 @@
+// The streamed match between two games stepped in lock step: a whole match repeats to
+// the frame, and the timing cases land on the frame the test picks.
+#include <string>
+#include <vector>
+
+#include "online/LockstepFixture.h"
+#include "table/Checker.h"
+
+namespace dd::test {
+namespace {
+
+using State = MatchController::State;
+
+// The log lines of one game, without its name.
+std::vector<std::string> Of(const std::vector<std::string>& events, const std::string& label) {
+  std::vector<std::string> out;
+  for (const std::string& e : events)
+    if (e.rfind(label + " ", 0) == 0) out.push_back(e.substr(label.size() + 1));
+  return out;
+}
+
+// The turn_end lines without their frame numbers: what both tables agreed on.
+std::vector<std::string> Decisions(const std::vector<std::string>& lines) {
+  std::vector<std::string> out;
+  for (const std::string& l : lines)
+    if (const size_t at = l.find(" turn_end "); at != std::string::npos) out.push_back(l.substr(at));
+  return out;
+}
+
+class LockstepMatch : public Lockstep {
+ protected:
+  // Both games' bots play a whole match; the event log of both games.
+  std::vector<std::string> WholeMatch() {
+    Meet();
+    if (games.size() < 2) return {};
+    Start(*games[0], true);
+    Start(*games[1], true);
+    EXPECT_TRUE(StepUntil([&] { return !games[0]->results.empty() && !games[1]->results.empty(); }, 60 * 300));
+    StepUntil([] { return false; }, 30);  // nothing more comes of it
+    return events;
+  }
+
+  // Both games with hand-played sides, until a turn is open: {shooter, follower}.
+  std::pair<Game*, Game*> StartByHand() {
+    Meet();
+    if (games.size() < 2) return {nullptr, nullptr};
+    Start(*games[0], false);
+    Start(*games[1], false);
+    EXPECT_TRUE(StepUntil([&] { return games[0]->driver->turnOpen() || games[1]->driver->turnOpen(); }, 120));
+    Game* shooter = games[0]->driver->isViewOwner() ? games[0].get() : games[1].get();
+    return {shooter, shooter == games[0].get() ? games[1].get() : games[0].get()};
+  }
+
+  void Restart() {
+    TearDown();
+    events.clear();
+    simulated = 0.0;
+    SetUp();
+  }
+};
+
+TEST_F(LockstepMatch, TheSameSeedsGiveTheSameEventLogOnEveryRun) {
+  config.type = 7;  // moving elements and a mine
+  config.checkers = 5;
+  const std::vector<std::string> first = WholeMatch();
+  ASSERT_EQ(games.size(), 2u);
+  ASSERT_EQ(games[0]->results, std::vector<State>{State::Completed});
+  ASSERT_EQ(games[1]->results, std::vector<State>{State::Completed});
+  EXPECT_EQ(games[0]->winner, games[1]->winner);
+  // Both tables agreed at every turn, to the bit of every rest record.
+  const std::vector<std::string> agreedA = Decisions(Of(first, "A")), agreedB = Decisions(Of(first, "B"));
+  EXPECT_GE(agreedA.size(), 2u);
+  EXPECT_EQ(agreedA, agreedB);
+
+  Restart();
+  config.type = 7;
+  config.checkers = 5;
+  const std::vector<std::string> second = WholeMatch();
+  ASSERT_EQ(first.size(), second.size());
+  for (size_t i = 0; i < first.size(); ++i) ASSERT_EQ(first[i], second[i]) << "line " << i;
+  std::printf("lockstep match: %zu events, %zu turns, %.1f simulated seconds\n", first.size(), agreedA.size(),
+              simulated);
+}
+
+TEST_F(LockstepMatch, AGuestLeavingInTheCountdownLeavesTheMasterTheWinnerOnce) {
+  Meet();
+  Game& master = *games[0];
+  Game& guest = *games[1];
+  Start(master, false);
+  Start(guest, false);
+  StepUntil([] { return false; }, 10);  // a third of the countdown
+  guest.driver->Release();              // the guest's device gives up the room
+  ASSERT_TRUE(StepUntil([&] { return !master.results.empty(); }, 120));
+  StepUntil([] { return false; }, 120);  // past the countdown's end and the die
+  EXPECT_EQ(master.results, std::vector<State>{State::Aborted});
+  EXPECT_EQ(master.winner, 0);
+  EXPECT_FALSE(master.driver->started()) << "no match begins after its opponent left";
+  EXPECT_TRUE(guest.results.empty()) << "a released driver reports nothing";
+}
+
+TEST_F(LockstepMatch, AQuitInsideTheRoundDelayAfterTheDecidingShotChangesNothing) {
+  config.checkers = 1;
+  auto [shooter, follower] = StartByHand();
+  ASSERT_NE(shooter, nullptr);
+  ASSERT_TRUE(shooter->shoot);
+  // The shooter flings its only piece off the side of the table: the follower wins.
+  const int own = shooter->driver->GetCheckers(shooter->side()).front()->id;
+  ASSERT_TRUE(shooter->shoot(own, Vector3(1.0f, 0.0f, 0.0f)));
+  ASSERT_TRUE(StepUntil([&] { return !shooter->decisions.empty() && !follower->decisions.empty(); }, 60 * 30));
+  ASSERT_EQ(shooter->decisions.back(), MultiMatchController::FINISH);
+  EXPECT_TRUE(shooter->results.empty() && follower->results.empty()) << "the report waits for the round delay";
+  // Both press quit inside the delay.
+  for (Game* g : {shooter, follower}) {
+    g->driver->OnMenuClicked();
+    g->driver->OnPauseCommand(RoundDriver::PauseCommand::Quit);
+  }
+  ASSERT_TRUE(StepUntil([&] { return !shooter->results.empty() && !follower->results.empty(); }, 60));
+  StepUntil([] { return false; }, 60);
+  for (Game* g : {shooter, follower}) {
+    EXPECT_EQ(g->results, std::vector<State>{State::Completed}) << g->label;
+    EXPECT_EQ(g->winner, follower->side()) << g->label;
+  }
+}
+
+TEST_F(LockstepMatch, ABoosterBeforeTheStrikeArmsItAndOneAfterKicksTheMovingPieceAndTheTablesAgree) {
+  withBoosters = true;
+  auto [shooter, follower] = StartByHand();
+  ASSERT_NE(shooter, nullptr);
+  // Before the strike: armed on the shooter's device, spent by the strike.
+  ASSERT_TRUE(follower->booster->Press());
+  ASSERT_TRUE(StepUntil([&] { return shooter->booster->activeBooster() != nullptr; }, 10));
+  const int own = shooter->driver->GetCheckers(shooter->side()).front()->id;
+  ASSERT_TRUE(shooter->shoot(own, Vector3(0.0f, 0.0f, 0.3f)));
+  EXPECT_EQ(shooter->booster->activeBooster(), nullptr);
+  ASSERT_TRUE(StepUntil([&] { return !shooter->decisions.empty() && !follower->decisions.empty(); }, 60 * 30));
+  EXPECT_EQ(shooter->driver->restRecords(), follower->driver->restRecords());
+
+  // After the strike of the next turn, while the struck piece moves: kicked at once.
+  Game* next = shooter->driver->isViewOwner() ? shooter : follower;
+  Game* watcher = next == shooter ? follower : shooter;
+  ASSERT_TRUE(StepUntil([&] { return static_cast<bool>(next->shoot) && next->driver->turnOpen(); }, 60));
+  const int piece = next->driver->GetCheckers(next->side()).front()->id;
+  ASSERT_TRUE(next->shoot(piece, Vector3(0.0f, 0.0f, 0.3f)));
+  ASSERT_TRUE(StepUntil([&] { return watcher->booster->target() && watcher->booster->target()->isMoving(); }, 30))
+      << "the strike and the stream reach the follower";
+  const size_t turnsBefore = next->decisions.size();
+  ASSERT_TRUE(watcher->booster->Press());
+  ASSERT_TRUE(StepUntil([&] { return next->booster->usedThisTurn(); }, 10)) << "the announcement reaches the shooter";
+  EXPECT_EQ(next->LogLinesWith("no kick"), 0u) << "the piece still moved when the kick came";
+  ASSERT_TRUE(StepUntil([&] { return next->decisions.size() > turnsBefore && watcher->decisions.size() > turnsBefore; },
+                        60 * 30));
+  EXPECT_EQ(next->driver->restRecords(), watcher->driver->restRecords());
+  EXPECT_TRUE(next->results.empty());
+}
+
+}  // namespace
+}  // namespace dd::test
