@@ -1,5 +1,7 @@
 #include "online/PeerMisbehaviour.h"
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <limits>
 
@@ -7,6 +9,7 @@
 #include "online/DataSynchronizer.h"
 #include "online/MultiMatchCommandGate.h"
 #include "online/NetworkingController.h"
+#include "online/TurnPlayer.h"
 #include "platform/engine/Engine.h"
 #include "platform/net/protocol/StreamWriter.h"
 #include "table/Checker.h"
@@ -26,6 +29,7 @@ constexpr uint32_t kNoMine = 200;  // above 127: a signed reading would see a ne
 constexpr int32_t kNoBooster = 5;
 constexpr int32_t kNoCommand = 42;
 constexpr int32_t kNoData = 9;
+constexpr int32_t kNoActor = 200;
 
 }  // namespace
 
@@ -45,6 +49,11 @@ const std::vector<PeerMisbehaviour::KindInfo>& PeerMisbehaviour::Kinds() {
       {Kind::BoosterKind, "booster-kind", Moment::OpponentTurn, "booster of kind 5"},
       {Kind::UnknownCommand, "unknown-command", Moment::Started, "dropped command 42"},
       {Kind::UnknownData, "unknown-data", Moment::AfterOwnStrike, "dropped data 9"},
+      // The streamed driver takes no recordings at all: each is dropped as unknown data.
+      {Kind::RecordingLength, "recording-length", Moment::AfterOwnStrike, "dropped data"},
+      {Kind::RecordingActor, "recording-actor", Moment::AfterOwnStrike, "dropped data"},
+      {Kind::RecordingTimes, "recording-times", Moment::AfterOwnStrike, "dropped data"},
+      {Kind::RecordingPiece, "recording-piece", Moment::AfterOwnStrike, "dropped data"},
   };
   return kinds;
 }
@@ -174,9 +183,35 @@ void PeerMisbehaviour::Send() {
     case Kind::UnknownData:
       n->SendDataToOthers(kNoData, OwnRecord());
       break;
+    case Kind::RecordingLength:
+    case Kind::RecordingActor:
+    case Kind::RecordingTimes:
+    case Kind::RecordingPiece: {
+      // Sent as the turn-replay driver sends a shot: the struck piece as metadata.
+      const int32_t theirs = opponent * d->config().checkers;
+      n->SendDataToOthers(kind_ == Kind::RecordingPiece ? theirs : struckIndex_,
+                          BrokenRecording(kind_, struckIndex_, theirs));
+      break;
+    }
   }
   ++sent_;
   engine().log().Info(std::string("PeerMisbehaviour: sent ") + Info(kind_).name);
+}
+
+std::vector<uint8_t> PeerMisbehaviour::BrokenRecording(Kind kind, int32_t struck, int32_t theirs) {
+  // Each actor's key frames of a small nudge: {actor, time}.
+  std::vector<std::pair<int32_t, int32_t>> frames = {{struck, 0}, {struck, 1}};
+  size_t cut = 0;
+  if (kind == Kind::RecordingLength) cut = 3;  // inside the last key frame
+  if (kind == Kind::RecordingActor) frames[1].first = kNoActor;
+  if (kind == Kind::RecordingTimes) frames = {{struck, 2}, {struck, 1}};
+  if (kind == Kind::RecordingPiece) frames = {{theirs, 0}, {theirs, 1}};
+  std::vector<uint8_t> bytes;
+  std::array<int16_t, TurnPlayer::KeyFrame::VALUES> change{};
+  change[0] = 5;
+  for (const auto& [actor, time] : frames) TurnPlayer::KeyFrame::Create(actor, time, change).Pack(bytes);
+  bytes.resize(bytes.size() - std::min(cut, bytes.size()));
+  return bytes;
 }
 
 bool PeerMisbehaviour::SendNonFiniteStream() {

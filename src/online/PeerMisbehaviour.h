@@ -41,6 +41,13 @@ class PeerMisbehaviour : public Component {
     BoosterKind,      // a booster of a kind that does not exist
     UnknownCommand,
     UnknownData,
+    // A turn recording as the turn-replay driver sends it (the struck piece's index as
+    // metadata), broken one way: cut inside a key frame, an actor past the pieces,
+    // times that fall, or naming a piece of the other side.
+    RecordingLength,
+    RecordingActor,
+    RecordingTimes,
+    RecordingPiece,
   };
   // When a kind is sent: the moment it is meant to fool.
   enum class Moment { Started, OwnTurn, AfterOwnStrike, OwnMine, OpponentTurn };
@@ -56,6 +63,10 @@ class PeerMisbehaviour : public Component {
   static std::optional<Kind> Parse(std::string_view name);
   // Every name, for usage messages.
   static std::string Names();
+
+  // The recording a Recording* kind sends for a shot of `struck` (the other side's
+  // piece `theirs` for RecordingPiece), in the turn recorder's wire form.
+  static std::vector<uint8_t> BrokenRecording(Kind kind, int32_t struck, int32_t theirs);
 
   ~PeerMisbehaviour() override;
 
@@ -75,6 +86,7 @@ class PeerMisbehaviour : public Component {
   void WatchMines();
   void OnMineExploded(Mine& mine, const std::vector<Checker*>& targets);
   std::vector<uint8_t> OwnRecord() const;
+
   bool SendNonFiniteStream();
 
   Kind kind_ = Kind::UnknownCommand;

@@ -559,7 +559,8 @@ TEST_F(StreamedMatch, EachKindOfBadValueFromThePeerIsDroppedWithOneLineAndTheTur
       {Kind::SecondStrike},   {Kind::MineOutOfRange},  {Kind::MineTwice, 7},
       {Kind::RecordLength},   {Kind::RecordMask},      {Kind::NonFiniteStream, 7},
       {Kind::FromNonShooter}, {Kind::StartTwice},      {Kind::BoosterKind},
-      {Kind::UnknownCommand}, {Kind::UnknownData},
+      {Kind::UnknownCommand}, {Kind::UnknownData},     {Kind::RecordingLength},
+      {Kind::RecordingActor}, {Kind::RecordingTimes},  {Kind::RecordingPiece},
   };
   ASSERT_EQ(rows.size(), PeerMisbehaviour::Kinds().size()) << "every kind has its row";
   for (const Row& row : rows) {
