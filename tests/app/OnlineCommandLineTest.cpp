@@ -17,6 +17,21 @@ std::optional<std::string> ParseLine(const std::vector<std::string>& words, Comm
   return CommandLine::Parse(static_cast<int>(argv.size()), argv.data(), out);
 }
 
+// Lines that must be refused, each with a part of its message.
+struct Misuse {
+  std::vector<std::string> words;
+  std::string reason;
+};
+
+void ExpectEachRefused(const std::vector<Misuse>& cases) {
+  for (const Misuse& c : cases) {
+    CommandLine out;
+    const auto problem = ParseLine(c.words, out);
+    ASSERT_TRUE(problem.has_value()) << c.reason;
+    EXPECT_NE(problem->find(c.reason), std::string::npos) << *problem;
+  }
+}
+
 TEST(OnlineCommandLine, HostAndJoinAreReadAndEveryMisuseIsRefusedWithItsReason) {
   CommandLine host;
   ASSERT_FALSE(
@@ -30,11 +45,7 @@ TEST(OnlineCommandLine, HostAndJoinAreReadAndEveryMisuseIsRefusedWithItsReason) 
   EXPECT_EQ(guest.join, "eu=AbC_12-x");
   EXPECT_FALSE(guest.host);
 
-  struct Case {
-    std::vector<std::string> words;
-    std::string reason;  // a part of the message
-  };
-  const std::vector<Case> cases = {
+  const std::vector<Misuse> cases = {
       {{"--play", "online", "--host"}, "--headless"},
       {{"--headless", "--play", "online"}, "--host or --join"},
       {{"--headless", "--play", "online", "--host", "--join", "eu=a"}, "--host or --join"},
@@ -48,12 +59,7 @@ TEST(OnlineCommandLine, HostAndJoinAreReadAndEveryMisuseIsRefusedWithItsReason) 
       {{"--headless", "--play", "bot", "--join", "eu=a"}, "belong to --play online"},
       {{"--headless", "--play", "chess"}, "bot, bot-vs-bot, fake or online"},
   };
-  for (const Case& c : cases) {
-    CommandLine out;
-    const auto problem = ParseLine(c.words, out);
-    ASSERT_TRUE(problem.has_value()) << c.reason;
-    EXPECT_NE(problem->find(c.reason), std::string::npos) << *problem;
-  }
+  ExpectEachRefused(cases);
 }
 
 }  // namespace
@@ -85,11 +91,7 @@ TEST(OnlineCommandLine, TheFaultRowsAndTheRandomSearchAreReadAndMisusesRefused) 
     EXPECT_EQ(out.online.misbehave, k.name);
   }
 
-  struct Case {
-    std::vector<std::string> words;
-    std::string reason;
-  };
-  const std::vector<Case> cases = {
+  const std::vector<Misuse> cases = {
       {{"--headless", "--play", "online", "--random", "--host"}, "one of --host"},
       {{"--headless", "--play", "online", "--random", "--join", "eu=a"}, "one of --host"},
       {{"--headless", "--play", "online", "--host", "--autopilot", "person"}, "bot or idle"},
@@ -104,12 +106,7 @@ TEST(OnlineCommandLine, TheFaultRowsAndTheRandomSearchAreReadAndMisusesRefused) 
       {{"--headless", "--play", "bot", "--misbehave", "bad-side"}, "belong to --play online"},
       {{"--headless", "--random"}, "belong to --play online"},
   };
-  for (const Case& c : cases) {
-    CommandLine out;
-    const auto problem = ParseLine(c.words, out);
-    ASSERT_TRUE(problem.has_value()) << c.reason;
-    EXPECT_NE(problem->find(c.reason), std::string::npos) << *problem;
-  }
+  ExpectEachRefused(cases);
 }
 
 }  // namespace

@@ -25,6 +25,16 @@ struct ObjectsTest : ServerFixture {
     };
     ASSERT_TRUE(c.RegisterTemplate("Synchronizer", t));
   }
+  // a and b in one room, each recording what its objects do; a makes one object, which
+  // b sees: its view id.
+  uint32_t RoomWithObject(RoomClient& a, RoomClient& b, Seen& sa, Seen& sb) {
+    Register(a, sa);
+    Register(b, sb);
+    MakeRoom(a, {&b});
+    const uint32_t id = a.Instantiate("Synchronizer", {}, {0, 0, 0, 1});
+    EXPECT_TRUE(PumpUntil([&] { return sb.created.size() == 1; }));
+    return id;
+  }
 };
 
 TEST_F(ObjectsTest, InstantiateOwnershipStreamAndDestroy) {
@@ -75,11 +85,7 @@ TEST_F(ObjectsTest, OwnershipChangesReachEveryoneInOrderWithTheNewOwnersCalls) {
   auto& a = AddClient();
   auto& b = AddClient();
   Seen sa, sb;
-  Register(a, sa);
-  Register(b, sb);
-  MakeRoom(a, {&b});
-  const uint32_t id = a.Instantiate("Synchronizer", {}, {0, 0, 0, 1});
-  ASSERT_TRUE(PumpUntil([&] { return sa.created.size() == 1 && sb.created.size() == 1; }));
+  const uint32_t id = RoomWithObject(a, b, sa, sb);
   // What each client sees, in the order it sees it: "owner N" and "call N:V".
   std::vector<std::string> seen[2];
   RoomClient* clients[2] = {&a, &b};
@@ -166,11 +172,7 @@ TEST_F(ObjectsTest, ForeignViewIdsAndForeignDestroysAreRefused) {
   auto& a = AddClient();
   auto& b = AddClient();
   Seen sa, sb;
-  Register(a, sa);
-  Register(b, sb);
-  MakeRoom(a, {&b});
-  const uint32_t id = a.Instantiate("Synchronizer", {}, {0, 0, 0, 1});
-  ASSERT_TRUE(PumpUntil([&] { return sb.created.size() == 1; }));
+  const uint32_t id = RoomWithObject(a, b, sa, sb);
   Message::Instantiate steal;
   steal.object.viewId = id + 1;  // in a's range
   steal.object.templateName = "Synchronizer";
