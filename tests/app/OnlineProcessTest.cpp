@@ -221,9 +221,10 @@ TEST_F(OnlineProcesses, TheServiceKilledMidMatchEndsTheMatchOnBothSides) {
   ASSERT_TRUE(host_->WaitFor("match_start", 10));
   ASSERT_TRUE(guest_->WaitFor("match_start", 10));
   server_->Kill();
-  // Each game's connection times out (five seconds without a word), then it ends.
+  // Each game's connection times out (five seconds without a word, noticed at the next
+  // of the network's backed-off resends, so up to about twice that), then it ends.
   for (Process* p : {&*host_, &*guest_}) {
-    const std::string end = SurvivorEnds(*p, 9);
+    const std::string end = SurvivorEnds(*p, 16);
     EXPECT_EQ(Field(end, "state"), "aborted");
   }
 }
@@ -240,6 +241,26 @@ TEST_F(OnlineProcesses, AMisbehavingGuestIsRefusedWithOneLineAndTheHostPlaysOn) 
   guest_->Kill();
   const std::string over = SurvivorEnds(*host_, kVanishSeconds + 3);
   EXPECT_EQ(Field(over, "winner"), "0");
+}
+
+TEST_F(OnlineProcesses, TheBoosterIsTakenOnlyInTheOtherSidesTurnAndAQuitAtATurnLosesTheMatch) {
+  Meet({"--booster-at-turn", "0"}, {"--booster-at-turn", "0", "--quit-at-turn", "1"});
+  const auto first = host_->WaitFor("match_start", 10);
+  ASSERT_TRUE(first);
+  const std::string shooter = Field(*first, "first");
+  // Both press as turn 0 begins: only the side not in turn has its press taken.
+  for (Process* p : {&*host_, &*guest_}) {
+    const auto pressed = p->WaitFor("\"booster\"", 5);
+    ASSERT_TRUE(pressed) << p->Errors();
+    EXPECT_EQ(Field(*pressed, "accepted"), Field(*pressed, "side") == shooter ? "false" : "true") << *pressed;
+  }
+  // The guest quits from its menu as turn 1 begins: it loses at once, the host wins.
+  ASSERT_TRUE(guest_->WaitFor("\"quit\"", 40)) << guest_->Errors();
+  const std::string quitter = SurvivorEnds(*guest_, 3);
+  EXPECT_EQ(Field(quitter, "state"), "aborted");
+  EXPECT_EQ(Field(quitter, "winner"), "0");
+  const std::string stayer = SurvivorEnds(*host_, 5);
+  EXPECT_EQ(Field(stayer, "winner"), "0");
 }
 
 }  // namespace
