@@ -62,6 +62,7 @@ class Process {
     }
     return std::nullopt;
   }
+  void Signal(int signal) { ::kill(pid_, signal); }
   void Kill() {
     ::kill(pid_, SIGKILL);
     ::waitpid(pid_, nullptr, 0);
@@ -227,6 +228,23 @@ TEST_F(OnlineProcesses, TheServiceKilledMidMatchEndsTheMatchOnBothSides) {
     const std::string end = SurvivorEnds(*p, 16);
     EXPECT_EQ(Field(end, "state"), "aborted");
   }
+}
+
+TEST_F(OnlineProcesses, TheServiceStoppedByItsOperatorMidMatchEndsTheMatchOnBothSidesAtOnce) {
+  Meet();
+  ASSERT_TRUE(host_->WaitFor("match_start", 10));
+  ASSERT_TRUE(guest_->WaitFor("match_start", 10));
+  // The first signal drains (the match in play goes on), the second stops the service
+  // with a goodbye to every client.
+  server_->Signal(SIGTERM);
+  ASSERT_TRUE(server_->Exit(0.5) == std::nullopt) << "a drain lets the match play on";
+  EXPECT_EQ(host_->WaitFor("match_end", 0), std::nullopt);
+  server_->Signal(SIGTERM);
+  for (Process* p : {&*host_, &*guest_}) {
+    const std::string end = SurvivorEnds(*p, 3);
+    EXPECT_EQ(Field(end, "state"), "aborted");
+  }
+  EXPECT_TRUE(server_->Exit(3).has_value());
 }
 
 TEST_F(OnlineProcesses, AMisbehavingGuestIsRefusedWithOneLineAndTheHostPlaysOn) {
