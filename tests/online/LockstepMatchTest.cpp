@@ -1,9 +1,11 @@
 // The streamed match between two games stepped in lock step: a whole match repeats to
 // the frame, and the timing cases land on the frame the test picks.
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "online/LockstepFixture.h"
+#include "online/PeerMisbehaviour.h"
 #include "table/Checker.h"
 
 namespace dd::test {
@@ -30,11 +32,12 @@ std::vector<std::string> Decisions(const std::vector<std::string>& lines) {
 class LockstepMatch : public Lockstep {
  protected:
   // Both games' bots play a whole match; the event log of both games.
-  std::vector<std::string> WholeMatch() {
+  std::vector<std::string> WholeMatch(const std::function<void()>& afterStart = {}) {
     Meet();
     if (games.size() < 2) return {};
     Start(*games[0], true);
     Start(*games[1], true);
+    if (afterStart) afterStart();
     EXPECT_TRUE(StepUntil([&] { return !games[0]->results.empty() && !games[1]->results.empty(); }, 60 * 300));
     StepUntil([] { return false; }, 30);  // nothing more comes of it
     return events;
@@ -151,6 +154,43 @@ TEST_F(LockstepMatch, ABoosterBeforeTheStrikeArmsItAndOneAfterKicksTheMovingPiec
                         60 * 30));
   EXPECT_EQ(next->driver->restRecords(), watcher->driver->restRecords());
   EXPECT_TRUE(next->results.empty());
+}
+
+// A whole match with a peer that sends one bad value of each kind is the match without
+// it, frame for frame: the bad value is dropped on arrival and changes nothing.
+TEST_F(LockstepMatch, AWholeMatchWithAMisbehavingPeerIsTheHonestMatchFrameForFrame) {
+  using Kind = PeerMisbehaviour::Kind;
+  using Moment = PeerMisbehaviour::Moment;
+  withBoosters = true;  // the booster kind's refusal is the booster button's
+  const std::vector<std::string> honest = WholeMatch();
+  const std::vector<std::string> decisions = Decisions(Of(honest, "A"));
+  ASSERT_FALSE(decisions.empty());
+  // The side that shoots first, as the seeds have it: game A plays side 0, B side 1.
+  const std::string& first = honest.front();
+  ASSERT_NE(first.find("turn_start side "), std::string::npos) << first;
+  const int firstSide = first.back() - '0';
+  for (const PeerMisbehaviour::KindInfo& info : PeerMisbehaviour::Kinds()) {
+    // The stream's relay and a mine's explosion are timing and table matters: their own
+    // tests show them; here the value must arrive in a match that plays exactly alike.
+    if (info.kind == Kind::NonFiniteStream || info.kind == Kind::MineTwice) continue;
+    SCOPED_TRACE(info.name);
+    Restart();
+    PeerMisbehaviour* bad = nullptr;
+    Game* honestGame = nullptr;
+    const std::vector<std::string> run = WholeMatch([&] {
+      const bool onShooter = info.moment != Moment::OpponentTurn;
+      const int side = onShooter ? firstSide : 1 - firstSide;
+      Game& peer = *games[static_cast<size_t>(side)];
+      honestGame = games[static_cast<size_t>(1 - side)].get();
+      bad = &peer.engine.CreateGameObject("Misbehaviour").AddComponent<PeerMisbehaviour>();
+      bad->Init(info.kind, *peer.net, *peer.driver, side);
+    });
+    ASSERT_NE(bad, nullptr);
+    EXPECT_EQ(bad->sent(), 1);
+    EXPECT_EQ(honestGame->LogLinesWith(info.refusal), 1u);
+    EXPECT_EQ(Decisions(Of(run, "A")), decisions);
+    EXPECT_EQ(Decisions(Of(run, "B")), decisions);
+  }
 }
 
 }  // namespace
