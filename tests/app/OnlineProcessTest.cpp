@@ -281,4 +281,21 @@ TEST_F(OnlineProcesses, TheBoosterIsTakenOnlyInTheOtherSidesTurnAndAQuitAtATurnL
   EXPECT_EQ(Field(stayer, "winner"), "0");
 }
 
+TEST_F(OnlineProcesses, TwoRandomSearchesMeetAsMoneyMatchesDo) {
+  const std::vector<std::string> search = {DD_GAME_EXE, "--headless", "--play", "online",
+                                           "--random",  "--server",   address_};
+  host_.emplace(search, (dir_ / "host.err").string());
+  std::vector<std::string> quitter = search;
+  quitter.insert(quitter.end(), {"--quit-at-turn", "0"});
+  guest_.emplace(quitter, (dir_ / "guest.err").string());
+  const auto a = host_->WaitFor("match_ready", 15), b = guest_->WaitFor("match_ready", 15);
+  ASSERT_TRUE(a && b) << host_->Errors() << guest_->Errors();
+  EXPECT_EQ(Field(*a, "level"), Field(*b, "level"));
+  EXPECT_NE(Field(*a, "side"), Field(*b, "side")) << "one room, a side each";
+  // The one who quits as the first turn begins loses; the other wins.
+  const std::string left = SurvivorEnds(*guest_, 10), stayed = SurvivorEnds(*host_, 5);
+  EXPECT_EQ(Field(left, "winner"), Field(stayed, "winner"));
+  EXPECT_NE(Field(stayed, "winner"), Field(*b, "side"));
+}
+
 }  // namespace
