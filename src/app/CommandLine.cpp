@@ -29,9 +29,10 @@ std::string CommandLine::Usage() {
          "                 [--opponent bot|naive]]\n"
          "       discduel [--headless] --play fake [--layout N] [--checkers K] [--seed N]\n"
          "       discduel --headless --play online --host [--level N] | --join TEXT | --random [--level N]\n"
-         "                [--server HOST:PORT] " +
+         "                [--server HOST:PORT] [--record-turns DIR] " +
          OnlineOptions::Usage() +
          "\n"
+         "       discduel [--headless] --replay FILE\n"
          "       discduel --headless --demo-shot [--layout N] [--seed N]\n"
          "       discduel --headless --find-opponent [--server HOST:PORT]\n"
          "       discduel --gallery DIR\n"
@@ -92,6 +93,10 @@ std::optional<std::string> CommandLine::Parse(int argc, const char* const* argv,
       out.join = *v;
     } else if (auto problem = OnlineOptions::Read(a, value, out.online)) {
       if (!problem->empty()) return *problem;
+    } else if (a == "--record-turns" || a == "--replay") {
+      auto v = value();
+      if (!v || v->empty()) return a + (a == "--replay" ? " needs a kept turn's file" : " needs a folder");
+      (a == "--replay" ? out.replay : out.recordTurns) = *v;
     } else if (a == "--speed") {
       auto v = value();
       if (!v || *v != "max") return "--speed takes max";
@@ -181,6 +186,9 @@ std::optional<std::string> CommandLine::Parse(int argc, const char* const* argv,
       return "--play online takes its layout and checkers from the level (--level N)";
   }
   if ((out.host || out.join) && out.play != PlayMode::Online) return "--host and --join belong to --play online";
+  if (out.recordTurns && out.play != PlayMode::Online) return "--record-turns belongs to --play online";
+  if (out.replay && (out.play != PlayMode::Menus || out.command != Command::Play || !out.uiSteps.empty()))
+    return "--replay plays a kept turn by itself (not with --play, --ui or a command)";
   if (out.level && !out.host && !out.online.random) return "--level belongs to --play online --host or --random";
   if (out.online.given && out.play != PlayMode::Online)
     return "--random, --autopilot, --quit-at-turn, --booster-at-turn and --misbehave belong to --play online";

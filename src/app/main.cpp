@@ -7,6 +7,7 @@
 #include "app/FindOpponentCommand.h"
 #include "app/GameApp.h"
 #include "app/OnlineMatchCommand.h"
+#include "app/ReplayCommand.h"
 #include "platform/engine/Log.h"
 #include "platform/storage/DataFolder.h"
 #include "scene/Gallery.h"
@@ -45,6 +46,7 @@ int main(int argc, char** argv) {
     case dd::CommandLine::Command::Play:
       break;
   }
+  if (options.replay && options.headless) return dd::RunReplayCommand(options);
   if (options.play == dd::CommandLine::PlayMode::BotVsBot) return dd::RunBotVsBotCommand(options);
   if (options.play == dd::CommandLine::PlayMode::Online) return dd::RunOnlineMatchCommand(options);
   if (options.play == dd::CommandLine::PlayMode::Fake && options.headless) return dd::RunFakeMatchCommand(options);

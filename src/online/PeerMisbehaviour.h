@@ -56,7 +56,7 @@ class PeerMisbehaviour : public Component {
     Kind kind;
     const char* name;  // as the command line spells it
     Moment moment;
-    const char* refusal;  // what the honest device's log line says of it
+    const char* refusal;  // what the honest device of a streamed match logs of it
   };
   static const std::vector<KindInfo>& Kinds();
   static const KindInfo& Info(Kind kind);
