@@ -44,6 +44,8 @@ class GameController : public Component {
   MenuMode* dailyRewardController = nullptr;
   MenuMode* multiplayerController = nullptr;
   MenuMode* profileController = nullptr;
+  // Started by the challenges, which also initialise it; held here for the busy test.
+  MenuMode* tutorialController = nullptr;
   AdsController* adsController = nullptr;
   Ref<UIPlayerPanel> playerPanel;
   Ref<UIMainMenuScreen> mainMenuScreen;

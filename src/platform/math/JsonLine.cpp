@@ -24,6 +24,11 @@ JsonLine& JsonLine::Vec(const char* key, Vector3 v) {
   return *this;
 }
 
+JsonLine& JsonLine::Bool(const char* key, bool v) {
+  text_ << ",\"" << key << "\":" << (v ? "true" : "false");
+  return *this;
+}
+
 JsonLine& JsonLine::Pair(const char* key, int a, int b) {
   text_ << ",\"" << key << "\":[" << a << "," << b << "]";
   return *this;
