@@ -17,6 +17,8 @@
 #include "online/DataSynchronizer.h"
 #include "online/MultiMatchController.h"
 #include "online/NetworkingController.h"
+#include "online/OnlineRoundDriver.h"
+#include "online/TurnPlayer.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/GameObject.h"
 #include "platform/math/JsonLine.h"
@@ -30,6 +32,47 @@
 
 namespace dd::test {
 
+// One game of a lock-step match.
+struct LockstepGame : MatchObserver {
+  LockstepGame(std::vector<std::string>& log, const char* name, uint64_t seed)
+      : events(log),
+        label(name),
+        engine(Engine::Options{.seed = seed,
+                               .logSink = [this](Log::Level, const std::string& l) { logLines.push_back(l); }}) {}
+
+  std::vector<std::string>& events;  // the match's log, both games
+  std::string label;
+  std::vector<std::string> logLines;
+  Engine engine;
+  NetworkingController* net = nullptr;
+  Playground* table = nullptr;
+  OnlineRoundDriver* driver = nullptr;
+  BoosterController* booster = nullptr;
+  std::vector<std::shared_ptr<dd::Player>> sides;
+  dd::Player::ShotCallback shoot;  // the local side's open turn, when no bot plays it
+  std::vector<MatchController::State> results;
+  int winner = -2;
+  std::vector<int32_t> decisions;
+  bool quitPressed = false;  // for a test that quits on a chosen frame
+
+  int side() const { return driver->id(); }
+  size_t LogLinesWith(const std::string& text) const {
+    size_t n = 0;
+    for (const std::string& l : logLines) n += l.find(text) != std::string::npos ? 1 : 0;
+    return n;
+  }
+  void Note(const char* event, const std::string& fields = "") {
+    events.push_back(label + " " + std::to_string(engine.time().frameCount) + " " + event + fields);
+  }
+  void StartTurn(dd::Player& p) override { Note("turn_start", " side " + std::to_string(p.id)); }
+  void FinishTurn(Checker& c) override {
+    if (c.type() != side()) Note("hit", " piece " + std::to_string(driver->table().IndexOf(c)));
+  }
+  void RoundComplete(const Match::Round& r) override { Note("round_end", " winner " + std::to_string(r.winner())); }
+  void MatchComplete(const Match&) override {}
+  void MatchAbort(const Match&) override {}
+};
+
 // Two games and a room service on an ephemeral port in one process, stepped in lock
 // step on one simulated clock: a step is a frame of the first game, then everything it
 // sent delivered (the service and both clients serviced until the service's message
@@ -37,50 +80,15 @@ namespace dd::test {
 // and the service's limits run on the same clock, so the same seeds give the same
 // frames, the same messages in the same frames and the same event log on every run;
 // the timing cases (a leave in the countdown, a quit in the round delay, a booster
-// either side of the strike) land on the frame the test chooses.
+// either side of the strike) land on the frame the test chooses. For either online
+// driver: the streamed one or the turn replay.
+template <class DriverType>
 class Lockstep : public ::testing::Test {
  protected:
+  using Driver = DriverType;
   static constexpr float kFrame = 1.0f / 60.0f;
 
-  // One game of the match.
-  struct Game : MatchObserver {
-    Game(Lockstep& fixture, const char* name, uint64_t seed)
-        : owner(fixture),
-          label(name),
-          engine(Engine::Options{.seed = seed,
-                                 .logSink = [this](Log::Level, const std::string& l) { logLines.push_back(l); }}) {}
-
-    Lockstep& owner;
-    std::string label;
-    std::vector<std::string> logLines;
-    Engine engine;
-    NetworkingController* net = nullptr;
-    Playground* table = nullptr;
-    MultiMatchController* driver = nullptr;
-    BoosterController* booster = nullptr;
-    std::vector<std::shared_ptr<dd::Player>> sides;
-    dd::Player::ShotCallback shoot;  // the local side's open turn, when no bot plays it
-    std::vector<MatchController::State> results;
-    int winner = -2;
-    std::vector<int32_t> decisions;
-
-    int side() const { return driver->id(); }
-    size_t LogLinesWith(const std::string& text) const {
-      size_t n = 0;
-      for (const std::string& l : logLines) n += l.find(text) != std::string::npos ? 1 : 0;
-      return n;
-    }
-    void Note(const char* event, const std::string& fields = "") {
-      owner.events.push_back(label + " " + std::to_string(engine.time().frameCount) + " " + event + fields);
-    }
-    void StartTurn(dd::Player& p) override { Note("turn_start", " side " + std::to_string(p.id)); }
-    void FinishTurn(Checker& c) override {
-      if (c.type() != side()) Note("hit", " piece " + std::to_string(driver->table().IndexOf(c)));
-    }
-    void RoundComplete(const Match::Round& r) override { Note("round_end", " winner " + std::to_string(r.winner())); }
-    void MatchComplete(const Match&) override {}
-    void MatchAbort(const Match&) override {}
-  };
+  using Game = LockstepGame;
 
   void SetUp() override {
     Engine quiet{Engine::Options{.seed = 1, .logSink = [](Log::Level, const std::string&) {}}};
@@ -107,7 +115,7 @@ class Lockstep : public ::testing::Test {
   }
 
   Game& AddGame(uint64_t seed) {
-    Game& g = *games.emplace_back(std::make_unique<Game>(*this, games.empty() ? "A" : "B", seed));
+    Game& g = *games.emplace_back(std::make_unique<Game>(events, games.empty() ? "A" : "B", seed));
     g.engine.services().Provide<net::ServiceDirectory>(&directory);
     g.net = &g.engine.CreateGameObject("Networking").AddComponent<NetworkingController>();
     g.net->version = "lockstep";
@@ -118,9 +126,11 @@ class Lockstep : public ::testing::Test {
     physics.contactDistance = 0.02f;
     PhysicsWorld::Install(g.engine, physics);
     g.table = &BotMatchHarness::BuildTable(g.engine, assets.table, assets.checker);
-    GameObject& go = g.engine.CreateGameObject("MultiMatchController");
-    g.driver = &go.AddComponent<MultiMatchController>();
+    GameObject& go = g.engine.CreateGameObject("Driver");
+    Driver& driver = go.AddComponent<Driver>();
+    g.driver = &driver;
     g.driver->timer = &go.AddComponent<Timer>();
+    if constexpr (requires { driver.turnPlayer; }) driver.turnPlayer = &go.AddComponent<TurnPlayer>();
     g.driver->updateDelay = 0.25f;
     g.driver->turnDelay = 0.25f;
     g.driver->roundDelay = 0.5f;
@@ -162,7 +172,8 @@ class Lockstep : public ::testing::Test {
       c.Init(true, BoosterNetworkLink::From(*g.net),
              [&g](int kind) { g.Note("booster", " kind " + std::to_string(kind)); });
       g.booster = &c;
-      g.driver->boosterController = &c;
+      if constexpr (requires(Driver & d) { d.boosterController; })
+        static_cast<Driver*>(g.driver)->boosterController = &c;
     }
     g.driver->onShotTaken.Subscribe([&g](int side, int checker, Vector3) {
       g.Note("shot", " side " + std::to_string(side) + " checker " + std::to_string(checker));
@@ -171,14 +182,11 @@ class Lockstep : public ::testing::Test {
         [&g](Checker& c) { g.Note("checker_removed", " piece " + std::to_string(g.driver->table().IndexOf(c))); });
     g.driver->onDecision.Subscribe([&g](int32_t code, int32_t value) {
       g.decisions.push_back(code);
-      // Every piece's rest record as both devices hold it, to the bit.
-      Fnv1a64 hash;
-      for (const RigidbodyData& r : g.driver->restRecords())
-        for (uint8_t byte : RigidbodyData::Serialize(r)) hash.Add(byte);
+      // Every piece's pose in thousandths and its in-play flag, as the driver folds them.
       std::ostringstream fields;
       fields << " " << MultiMatchCommandGate::Name(code) << " " << value << " counts "
              << g.driver->GetCheckers(0).size() << "," << g.driver->GetCheckers(1).size() << " hash " << std::hex
-             << hash.value();
+             << g.driver->TableHash();
       g.Note("turn_end", fields.str());
     });
     g.driver->Init(
@@ -190,6 +198,36 @@ class Lockstep : public ::testing::Test {
                                   " winner " + std::to_string(g.winner));
         },
         &g);
+  }
+
+  // Both games' bots play a whole match; the event log of both games.
+  std::vector<std::string> WholeMatch(const std::function<void()>& afterStart = {}) {
+    Meet();
+    if (games.size() < 2) return {};
+    Start(*games[0], true);
+    Start(*games[1], true);
+    if (afterStart) afterStart();
+    EXPECT_TRUE(StepUntil([&] { return !games[0]->results.empty() && !games[1]->results.empty(); }, 60 * 300));
+    StepUntil([] { return false; }, 30);  // nothing more comes of it
+    return events;
+  }
+
+  // Both games with hand-played sides, until a turn is open: {shooter, follower}.
+  std::pair<Game*, Game*> StartByHand() {
+    Meet();
+    if (games.size() < 2) return {nullptr, nullptr};
+    Start(*games[0], false);
+    Start(*games[1], false);
+    EXPECT_TRUE(StepUntil([&] { return games[0]->driver->turnOpen() || games[1]->driver->turnOpen(); }, 120));
+    Game* shooter = games[0]->driver->isViewOwner() ? games[0].get() : games[1].get();
+    return {shooter, shooter == games[0].get() ? games[1].get() : games[0].get()};
+  }
+
+  void Restart() {
+    TearDown();
+    events.clear();
+    simulated = 0.0;
+    SetUp();
   }
 
   // Delivers whatever is in flight: the service and both clients serviced until the

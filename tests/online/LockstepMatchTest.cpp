@@ -2,10 +2,12 @@
 // the frame, and the timing cases land on the frame the test picks.
 #include <functional>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "online/LockstepFixture.h"
 #include "online/PeerMisbehaviour.h"
+#include "online/TurnBasedMatchController.h"
 #include "table/Checker.h"
 
 namespace dd::test {
@@ -29,97 +31,84 @@ std::vector<std::string> Decisions(const std::vector<std::string>& lines) {
   return out;
 }
 
-class LockstepMatch : public Lockstep {
+class LockstepMatch : public Lockstep<MultiMatchController> {};
+
+// What both online drivers must do alike.
+template <class DriverType>
+class LockstepBoth : public Lockstep<DriverType> {
  protected:
-  // Both games' bots play a whole match; the event log of both games.
-  std::vector<std::string> WholeMatch(const std::function<void()>& afterStart = {}) {
-    Meet();
-    if (games.size() < 2) return {};
-    Start(*games[0], true);
-    Start(*games[1], true);
-    if (afterStart) afterStart();
-    EXPECT_TRUE(StepUntil([&] { return !games[0]->results.empty() && !games[1]->results.empty(); }, 60 * 300));
-    StepUntil([] { return false; }, 30);  // nothing more comes of it
-    return events;
-  }
-
-  // Both games with hand-played sides, until a turn is open: {shooter, follower}.
-  std::pair<Game*, Game*> StartByHand() {
-    Meet();
-    if (games.size() < 2) return {nullptr, nullptr};
-    Start(*games[0], false);
-    Start(*games[1], false);
-    EXPECT_TRUE(StepUntil([&] { return games[0]->driver->turnOpen() || games[1]->driver->turnOpen(); }, 120));
-    Game* shooter = games[0]->driver->isViewOwner() ? games[0].get() : games[1].get();
-    return {shooter, shooter == games[0].get() ? games[1].get() : games[0].get()};
-  }
-
-  void Restart() {
-    TearDown();
-    events.clear();
-    simulated = 0.0;
-    SetUp();
-  }
+  // A level each plays: moving elements and a mine stream, a plain table replays.
+  static constexpr int kLevel = std::is_same_v<DriverType, MultiMatchController> ? 7 : 0;
 };
+using BothDrivers = ::testing::Types<MultiMatchController, TurnBasedMatchController>;
+TYPED_TEST_SUITE(LockstepBoth, BothDrivers);
 
-TEST_F(LockstepMatch, TheSameSeedsGiveTheSameEventLogOnEveryRun) {
-  config.type = 7;  // moving elements and a mine
-  config.checkers = 5;
-  const std::vector<std::string> first = WholeMatch();
-  ASSERT_EQ(games.size(), 2u);
-  ASSERT_EQ(games[0]->results, std::vector<State>{State::Completed});
-  ASSERT_EQ(games[1]->results, std::vector<State>{State::Completed});
-  EXPECT_EQ(games[0]->winner, games[1]->winner);
-  // Both tables agreed at every turn, to the bit of every rest record.
+TYPED_TEST(LockstepBoth, TheSameSeedsGiveTheSameEventLogOnEveryRun) {
+  this->config.type = TestFixture::kLevel;
+  this->config.checkers = 5;
+  const std::vector<std::string> first = this->WholeMatch();
+  ASSERT_EQ(this->games.size(), 2u);
+  ASSERT_EQ(this->games[0]->results, std::vector<State>{State::Completed});
+  ASSERT_EQ(this->games[1]->results, std::vector<State>{State::Completed});
+  EXPECT_EQ(this->games[0]->winner, this->games[1]->winner);
+  // Both tables agreed at every turn: the same counts and the same hash of every pose.
   const std::vector<std::string> agreedA = Decisions(Of(first, "A")), agreedB = Decisions(Of(first, "B"));
   EXPECT_GE(agreedA.size(), 2u);
   EXPECT_EQ(agreedA, agreedB);
 
-  Restart();
-  config.type = 7;
-  config.checkers = 5;
-  const std::vector<std::string> second = WholeMatch();
+  this->Restart();
+  this->config.type = TestFixture::kLevel;
+  this->config.checkers = 5;
+  const std::vector<std::string> second = this->WholeMatch();
   ASSERT_EQ(first.size(), second.size());
   for (size_t i = 0; i < first.size(); ++i) ASSERT_EQ(first[i], second[i]) << "line " << i;
   std::printf("lockstep match: %zu events, %zu turns, %.1f simulated seconds\n", first.size(), agreedA.size(),
-              simulated);
+              this->simulated);
 }
 
-TEST_F(LockstepMatch, AGuestLeavingInTheCountdownLeavesTheMasterTheWinnerOnce) {
-  Meet();
-  Game& master = *games[0];
-  Game& guest = *games[1];
-  Start(master, false);
-  Start(guest, false);
-  StepUntil([] { return false; }, 10);  // a third of the countdown
+TYPED_TEST(LockstepBoth, AGuestLeavingInTheCountdownLeavesTheMasterTheWinnerOnce) {
+  this->Meet();
+  LockstepGame& master = *this->games[0];
+  LockstepGame& guest = *this->games[1];
+  this->Start(master, false);
+  this->Start(guest, false);
+  this->StepUntil([] { return false; }, 10);  // a third of the countdown
   guest.driver->Release();              // the guest's device gives up the room
-  ASSERT_TRUE(StepUntil([&] { return !master.results.empty(); }, 120));
-  StepUntil([] { return false; }, 120);  // past the countdown's end and the die
+  ASSERT_TRUE(this->StepUntil([&] { return !master.results.empty(); }, 120));
+  this->StepUntil([] { return false; }, 120);  // past the countdown's end and the die
   EXPECT_EQ(master.results, std::vector<State>{State::Aborted});
   EXPECT_EQ(master.winner, 0);
   EXPECT_FALSE(master.driver->started()) << "no match begins after its opponent left";
   EXPECT_TRUE(guest.results.empty()) << "a released driver reports nothing";
 }
 
-TEST_F(LockstepMatch, AQuitInsideTheRoundDelayAfterTheDecidingShotChangesNothing) {
-  config.checkers = 1;
-  auto [shooter, follower] = StartByHand();
+TYPED_TEST(LockstepBoth, AQuitInsideTheRoundDelayAfterTheDecidingShotChangesNothing) {
+  this->config.checkers = 1;
+  auto [shooter, follower] = this->StartByHand();
   ASSERT_NE(shooter, nullptr);
   ASSERT_TRUE(shooter->shoot);
   // The shooter flings its only piece off the side of the table: the follower wins.
   const int own = shooter->driver->GetCheckers(shooter->side()).front()->id;
   ASSERT_TRUE(shooter->shoot(own, Vector3(1.0f, 0.0f, 0.0f)));
-  ASSERT_TRUE(StepUntil([&] { return !shooter->decisions.empty() && !follower->decisions.empty(); }, 60 * 30));
-  ASSERT_EQ(shooter->decisions.back(), MultiMatchController::FINISH);
-  EXPECT_TRUE(shooter->results.empty() && follower->results.empty()) << "the report waits for the round delay";
-  // Both press quit inside the delay.
-  for (Game* g : {shooter, follower}) {
-    g->driver->OnMenuClicked();
-    g->driver->OnPauseCommand(RoundDriver::PauseCommand::Quit);
-  }
-  ASSERT_TRUE(StepUntil([&] { return !shooter->results.empty() && !follower->results.empty(); }, 60));
-  StepUntil([] { return false; }, 60);
-  for (Game* g : {shooter, follower}) {
+  // Each presses quit on the frame its table applies the decision, inside its round
+  // delay (the turn replay's follower applies it only once its replay has ended).
+  int quitInDelay = 0;
+  auto quitWhenDecided = [&] {
+    for (LockstepGame* g : {shooter, follower}) {
+      if (g->decisions.size() != 1 || g->quitPressed) continue;
+      g->quitPressed = true;
+      EXPECT_EQ(g->decisions.back(), MultiMatchController::FINISH) << g->label;
+      quitInDelay += g->results.empty() ? 1 : 0;
+      g->driver->OnMenuClicked();
+      g->driver->OnPauseCommand(RoundDriver::PauseCommand::Quit);
+    }
+    return shooter->quitPressed && follower->quitPressed;
+  };
+  ASSERT_TRUE(this->StepUntil(quitWhenDecided, 60 * 30));
+  EXPECT_EQ(quitInDelay, 2) << "both quits came before the report";
+  ASSERT_TRUE(this->StepUntil([&] { return !shooter->results.empty() && !follower->results.empty(); }, 60));
+  this->StepUntil([] { return false; }, 60);
+  for (LockstepGame* g : {shooter, follower}) {
     EXPECT_EQ(g->results, std::vector<State>{State::Completed}) << g->label;
     EXPECT_EQ(g->winner, follower->side()) << g->label;
   }
@@ -136,7 +125,7 @@ TEST_F(LockstepMatch, ABoosterBeforeTheStrikeArmsItAndOneAfterKicksTheMovingPiec
   ASSERT_TRUE(shooter->shoot(own, Vector3(0.0f, 0.0f, 0.3f)));
   EXPECT_EQ(shooter->booster->activeBooster(), nullptr);
   ASSERT_TRUE(StepUntil([&] { return !shooter->decisions.empty() && !follower->decisions.empty(); }, 60 * 30));
-  EXPECT_EQ(shooter->driver->restRecords(), follower->driver->restRecords());
+  EXPECT_EQ(shooter->driver->TableHash(), follower->driver->TableHash());
 
   // After the strike of the next turn, while the struck piece moves: kicked at once.
   Game* next = shooter->driver->isViewOwner() ? shooter : follower;
@@ -152,7 +141,7 @@ TEST_F(LockstepMatch, ABoosterBeforeTheStrikeArmsItAndOneAfterKicksTheMovingPiec
   EXPECT_EQ(next->LogLinesWith("no kick"), 0u) << "the piece still moved when the kick came";
   ASSERT_TRUE(StepUntil([&] { return next->decisions.size() > turnsBefore && watcher->decisions.size() > turnsBefore; },
                         60 * 30));
-  EXPECT_EQ(next->driver->restRecords(), watcher->driver->restRecords());
+  EXPECT_EQ(next->driver->TableHash(), watcher->driver->TableHash());
   EXPECT_TRUE(next->results.empty());
 }
 
