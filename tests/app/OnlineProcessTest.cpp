@@ -217,6 +217,26 @@ TEST_F(OnlineProcesses, AShooterKilledMidShotLeavesTheOtherTheWinner) {
   EXPECT_EQ(Field(end, "winner"), survivorSide);
 }
 
+TEST_F(OnlineProcesses, AGameKilledMidReplayLeavesTheShooterTheWinner) {
+  Meet({"--level", "0"});  // a plain table: the turns are recorded and replayed
+  ASSERT_EQ(Field(*host_->WaitFor("match_ready", 0), "driver"), "replay");
+  // Whichever side replays the other's first shot dies while it does.
+  Process* replaying = nullptr;
+  for (int tries = 0; tries < 400 && !replaying; ++tries)
+    for (Process* p : {&*host_, &*guest_})
+      if (p->WaitFor("\"replay_start\"", 0.05)) {
+        replaying = p;
+        break;
+      }
+  ASSERT_NE(replaying, nullptr) << "nobody replayed";
+  replaying->Kill();
+  Process& survivor = replaying == &*host_ ? *guest_ : *host_;
+  const std::string survivorSide = Field(*survivor.WaitFor("match_ready", 0), "side");
+  const std::string end = SurvivorEnds(survivor, kVanishSeconds + 3);
+  EXPECT_EQ(Field(end, "state"), "aborted");
+  EXPECT_EQ(Field(end, "winner"), survivorSide);
+}
+
 TEST_F(OnlineProcesses, TheServiceKilledMidMatchEndsTheMatchOnBothSides) {
   Meet();
   ASSERT_TRUE(host_->WaitFor("match_start", 10));
