@@ -20,7 +20,9 @@ class RoundDriver;
 // A peer that breaks the rules on purpose, for the tests and for anyone checking the
 // game from outside: it plays its side honestly and, on top of that, sends one kind of
 // bad value once, at the first moment of the match at which the kind could fool an
-// honest device. The honest device must drop it with one log line and play on.
+// honest device. The honest device must refuse it with one log line and play on, or,
+// where the rules say so (a recording the turn replay cannot replay), end the match as
+// if the sender had left.
 //
 // It works through the connection and what every online driver shares (the match
 // record, the open turn, the strike), so it fits any online driver.
