@@ -23,6 +23,7 @@
 #include "platform/services/HouseAdsProvider.h"
 #include "scene/AdsScene.h"
 #include "scene/DemoTable.h"
+#include "scene/ProfileSamples.h"
 #include "scene/TableRig.h"
 #include "shell/AssetPaths.h"
 #include "shell/GameSettings.h"
@@ -174,6 +175,12 @@ std::vector<Picture> Pictures() {
                             panel->HideProfileButton();
                           }
                           show(BuildCustomGameScreen(scene.engine(), scene.uiRoot(), UiTheme::Default(), 2, 3));
+                        }});
+  for (ProfileSample& sample : ProfileSamples())
+    pictures.push_back({"profile", sample.state, sample.settleSeconds, [show = sample.show](Gallery::Scene& scene) {
+                          ProfileSampleSet set =
+                              ProfileSampleSet::Build(scene.engine(), scene.uiRoot(), scene.menus().playerPanel);
+                          show(set);
                         }});
   for (UITutorialScreenSample& sample : UITutorialScreenSamples())
     pictures.push_back({"tutorial", sample.state, sample.settleSeconds, [show = sample.show](Gallery::Scene& scene) {

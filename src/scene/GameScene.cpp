@@ -12,12 +12,14 @@
 #include "scene/DemoTable.h"
 #include "scene/FakeMatchMode.h"
 #include "scene/MenuScreens.h"
+#include "scene/ProfileController.h"
 #include "scene/TableRig.h"
 #include "shell/AssetPaths.h"
 #include "shell/Boot.h"
 #include "shell/GameController.h"
 #include "shell/GameResources.h"
 #include "shell/QualityConfigure.h"
+#include "table/SkinManager.h"
 
 namespace dd {
 namespace {
@@ -46,6 +48,8 @@ void BuildGameScene(Engine& engine, const SceneConfig& config, const GameSetting
 
   GameObject& uiRoot = engine.CreateGameObject("UI");
   uiRoot.AddComponent<MenuScreens>().hub = &hub;
+  hub.profileController = &ProfileController::Build(hub, uiRoot.transform(), table.camera,
+                                                    SkinManager::Load(AssetPath("skins.json"), nullptr));
 
   if (launch.demoTable) engine.CreateGameObject("DemoTable").AddComponent<DemoTable>().playground = table.playground;
   if (launch.playBot) {

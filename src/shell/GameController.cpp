@@ -105,6 +105,10 @@ void GameController::ShowMainMenu() {
   if (UIMainMenuScreen* menu = mainMenuScreen.get()) menu->Show();
 }
 
+void GameController::OnAvatarUpdated(std::shared_ptr<const Sprite> picture) {
+  if (UIPlayerPanel* panel = playerPanel.get()) panel->SetAvatar(std::move(picture));
+}
+
 bool GameController::AnyModeInGame() const {
   for (const MenuMode* mode : {customGameController, challengesController, dailyRewardController, multiplayerController,
                                profileController, tutorialController})

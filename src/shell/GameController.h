@@ -1,4 +1,5 @@
 #pragma once
+#include <memory>
 #include <string>
 
 #include "platform/engine/Component.h"
@@ -19,6 +20,7 @@ class GameSettings;
 class Localizator;
 class Reward;
 class SoundManager;
+class Sprite;
 class UIConfirmScreen;
 class UIMainMenuScreen;
 class UINotificationScreen;
@@ -71,6 +73,8 @@ class GameController : public Component {
   void ApplyReward(const Reward& reward);
   // True while any mode's match runs: then nothing else opens (one flow at a time).
   bool AnyModeInGame() const;
+  // The profile's picture for the player panel; none: the default picture.
+  void OnAvatarUpdated(std::shared_ptr<const Sprite> picture);
   // The rank the player panel shows; 0 until online play keeps one.
   int GetRank() const { return 0; }
 
