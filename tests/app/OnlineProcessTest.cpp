@@ -183,6 +183,25 @@ class OnlineProcesses : public ::testing::Test {
     return end.value_or("");
   }
 
+  // The first of the two games to print `event` is killed there: the other must end the
+  // match, abandoned and won, within the vanish timeout.
+  void KillTheFirstToSayAndExpectTheOtherToWin(const std::string& event) {
+    Process* first = nullptr;
+    for (int tries = 0; tries < 400 && !first; ++tries)
+      for (Process* p : {&*host_, &*guest_})
+        if (p->WaitFor(event, 0.05)) {
+          first = p;
+          break;
+        }
+    ASSERT_NE(first, nullptr) << "nobody said " << event;
+    first->Kill();
+    Process& survivor = first == &*host_ ? *guest_ : *host_;
+    const std::string survivorSide = Field(*survivor.WaitFor("match_ready", 0), "side");
+    const std::string end = SurvivorEnds(survivor, kVanishSeconds + 3);
+    EXPECT_EQ(Field(end, "state"), "aborted");
+    EXPECT_EQ(Field(end, "winner"), survivorSide);
+  }
+
   std::filesystem::path dir_;
   std::string address_;
   std::optional<Process> server_, host_, guest_;
@@ -199,42 +218,14 @@ TEST_F(OnlineProcesses, AGuestKilledDuringTheCountdownLeavesTheHostTheWinner) {
 TEST_F(OnlineProcesses, AShooterKilledMidShotLeavesTheOtherTheWinner) {
   Meet();
   // Whichever side strikes first dies as its shot moves.
-  std::optional<std::string> shot;
-  Process* shooter = nullptr;
-  for (int tries = 0; tries < 400 && !shooter; ++tries) {
-    for (Process* p : {&*host_, &*guest_})
-      if ((shot = p->WaitFor("\"shot\"", 0.05))) {
-        shooter = p;
-        break;
-      }
-  }
-  ASSERT_NE(shooter, nullptr) << "nobody shot";
-  shooter->Kill();
-  Process& survivor = shooter == &*host_ ? *guest_ : *host_;
-  const std::string survivorSide = Field(*survivor.WaitFor("match_ready", 0), "side");
-  const std::string end = SurvivorEnds(survivor, kVanishSeconds + 3);
-  EXPECT_EQ(Field(end, "state"), "aborted");
-  EXPECT_EQ(Field(end, "winner"), survivorSide);
+  KillTheFirstToSayAndExpectTheOtherToWin("\"shot\"");
 }
 
 TEST_F(OnlineProcesses, AGameKilledMidReplayLeavesTheShooterTheWinner) {
   Meet({"--level", "0"});  // a plain table: the turns are recorded and replayed
   ASSERT_EQ(Field(*host_->WaitFor("match_ready", 0), "driver"), "replay");
   // Whichever side replays the other's first shot dies while it does.
-  Process* replaying = nullptr;
-  for (int tries = 0; tries < 400 && !replaying; ++tries)
-    for (Process* p : {&*host_, &*guest_})
-      if (p->WaitFor("\"replay_start\"", 0.05)) {
-        replaying = p;
-        break;
-      }
-  ASSERT_NE(replaying, nullptr) << "nobody replayed";
-  replaying->Kill();
-  Process& survivor = replaying == &*host_ ? *guest_ : *host_;
-  const std::string survivorSide = Field(*survivor.WaitFor("match_ready", 0), "side");
-  const std::string end = SurvivorEnds(survivor, kVanishSeconds + 3);
-  EXPECT_EQ(Field(end, "state"), "aborted");
-  EXPECT_EQ(Field(end, "winner"), survivorSide);
+  KillTheFirstToSayAndExpectTheOtherToWin("\"replay_start\"");
 }
 
 TEST_F(OnlineProcesses, TheServiceKilledMidMatchEndsTheMatchOnBothSides) {
