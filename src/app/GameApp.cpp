@@ -19,10 +19,14 @@
 #include "platform/engine/ShutdownSignal.h"
 #include "platform/engine/SystemLanguage.h"
 #include "platform/input/InputSystem.h"
+#include "platform/net/RegionTable.h"
+#include "platform/net/ServiceLocator.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/render/Renderer.h"
 #include "platform/render/Window.h"
 #include "platform/services/HouseAdsProvider.h"
+#include "platform/services/LocalAnalytics.h"
+#include "platform/services/RoomLeaderboard.h"
 #include "platform/storage/DataFolder.h"
 #include "platform/storage/HttpClient.h"
 #include "scene/ChallengesController.h"
@@ -102,6 +106,26 @@ class ChallengeResultReporter {
   Ref<ChallengesController> watched_;
 };
 
+// Where the leaderboard is: the room service named on the command line; else this
+// machine's own, which only a player's request starts when none answers; headless and
+// unnamed, none, so that runs for tests never meet a service nor write into its boards.
+RoomLeaderboard::FindService LeaderboardServiceFinder(const CommandLine& options) {
+  const std::optional<std::string> server = options.server;
+  const bool headless = options.headless;
+  return [server, headless](bool mayStart) -> std::optional<net::Endpoint> {
+    if (server) return net::Endpoint::Parse(*server);
+    if (headless) return std::nullopt;
+    const net::Endpoint local{"127.0.0.1", net::RegionTable{}.localPort};
+    if (!mayStart) {
+      if (!net::ServiceLocator::ProbeServer(local, net::ServiceLocator::Options{}.probeTimeoutMs)) return std::nullopt;
+      return local;
+    }
+    const auto started = net::ServiceLocator::EnsureLocalServer(local.port, {});
+    if (!started.directory) return std::nullopt;
+    return started.directory->defaultEndpoint;
+  };
+}
+
 }  // namespace
 
 int RunGame(const CommandLine& options) {
@@ -180,6 +204,10 @@ int RunGame(const CommandLine& options) {
       engine, {.folder = assets + "/ads",
                .forced = options.ads ? *HouseAdsProvider::ForcedNamed(*options.ads) : HouseAdsProvider::Forced::None,
                .jsonLines = options.headless || options.ads ? &std::cout : nullptr});
+  // The analytics library of this machine writes into the data folder and, headless, on stdout.
+  LocalAnalytics::Install(engine, {.dataFolder = dataDir, .jsonLines = options.headless ? &std::cout : nullptr});
+  RoomLeaderboard::Install(
+      engine, {.findService = LeaderboardServiceFinder(options), .dataFolder = dataDir, .gameVersion = config.version});
   LaunchOptions launch;
   launch.demoTable = options.demoTable;
   launch.playBot = options.play == CommandLine::PlayMode::Bot;

@@ -8,6 +8,8 @@
 #include "platform/engine/Engine.h"
 #include "progression/Reward.h"
 #include "services/AdsController.h"
+#include "services/AnalyticsEvents.h"
+#include "services/SocialController.h"
 #include "shell/GameResources.h"
 #include "shell/GameSettings.h"
 #include "shell/MenuMode.h"
@@ -43,6 +45,8 @@ void GameController::Start() {
   // The daily rewards' prizes join the start here when they arrive in the game.
   // The platform services, in their order; the social ones follow the advertising.
   if (adsController) adsController->Init();
+  if (analytics) analytics->Init();
+  if (socialController) socialController->Init();
   ShowPlayerPanel();
   if (UIPlayerPanel* panel = playerPanel.get()) {
     // As the menu's buttons: without the profile the avatar stays, disabled.

@@ -9,6 +9,7 @@
 namespace dd {
 
 class AdsController;
+class AnalyticsEvents;
 class DataStorage;
 class DynamicCamera;
 class MenuAnimation;
@@ -19,6 +20,7 @@ class GameResources;
 class GameSettings;
 class Localizator;
 class Reward;
+class SocialController;
 class SoundManager;
 class Sprite;
 class UIConfirmScreen;
@@ -49,6 +51,8 @@ class GameController : public Component {
   // Started by the challenges, which also initialise it; held here for the busy test.
   MenuMode* tutorialController = nullptr;
   AdsController* adsController = nullptr;
+  AnalyticsEvents* analytics = nullptr;
+  SocialController* socialController = nullptr;
   Ref<UIPlayerPanel> playerPanel;
   Ref<UIMainMenuScreen> mainMenuScreen;
   Ref<UIConfirmScreen> confirmDialog;
