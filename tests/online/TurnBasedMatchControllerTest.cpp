@@ -144,6 +144,24 @@ TEST_F(ReplayedMatch, ARefusedRecordingEndsTheMatchAsIfTheSenderLeft) {
   EXPECT_EQ(shooter->results, std::vector<MatchController::State>{MatchController::State::Aborted});
 }
 
+TEST_F(ReplayedMatch, WhatTheServiceRefusesEndsTheMatchOnBothDevicesAtOnce) {
+  // A recording larger than this service takes is refused to its sender: the sender ends
+  // at once instead of waiting for an answer that cannot come, and the other hears it go.
+  servers_.clear();
+  server::ServerOptions small = Options();
+  small.maxMessageBytes = 64 * 1024;
+  directory_ = &AddServer(small);
+  auto [shooter, follower] = StartByHand();
+  ASSERT_NE(shooter, nullptr);
+  const int own = shooter->driver->id() * config.checkers;
+  shooter->net->controller->SendDataToOthers(own, std::vector<uint8_t>(100 * 1024, 1));
+  ASSERT_TRUE(StepUntil([&] { return !shooter->results.empty() && !follower->results.empty(); }, 3 * 30));
+  EXPECT_EQ(shooter->results, std::vector<MatchController::State>{MatchController::State::Aborted});
+  EXPECT_EQ(shooter->winner, follower->driver->id());
+  EXPECT_EQ(follower->winner, follower->driver->id());
+  EXPECT_EQ(shooter->Logged("the service refused Call"), 1u);
+}
+
 TEST_F(ReplayedMatch, AFollowerThatHearsNothingEndsTheMatchAsIfTheOpponentLeft) {
   auto [shooter, follower] = StartByHand();
   ASSERT_NE(shooter, nullptr);
