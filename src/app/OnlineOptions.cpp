@@ -26,7 +26,7 @@ bool ParseSeconds(const std::string& text, float& out) {
 }  // namespace
 
 std::string OnlineOptions::Usage() {
-  return "[--random] [--autopilot bot|idle] [--quit-at-turn K] [--booster-at-turn K[:SECONDS]] [--misbehave KIND]";
+  return "[--autopilot bot|idle] [--quit-at-turn K] [--booster-at-turn K[:SECONDS]] [--misbehave KIND]";
 }
 
 std::optional<std::string> OnlineOptions::Read(const std::string& flag, const Next& next, OnlineOptions& out) {
