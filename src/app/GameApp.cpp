@@ -4,6 +4,7 @@
 
 #include "app/DataHome.h"
 #include "app/FrameLoop.h"
+#include "app/ReplayCommand.h"
 #include "app/ScreenReporter.h"
 #include "app/SimulatedClock.h"
 #include "app/TutorialReporter.h"
@@ -168,6 +169,8 @@ int RunGame(const CommandLine& options) {
     for (const std::string& problem : designProblems) log.Error(problem);
     return 2;
   }
+  std::optional<TurnRecord> keptTurn;
+  if (options.replay && !(keptTurn = ReadKeptTurn(*options.replay, log))) return 2;
   SceneConfig config = SceneConfig::LoadShipped(log);
 
   Engine engine(Engine::Options{.seed = options.seed, .logSink = {}});
@@ -216,6 +219,7 @@ int RunGame(const CommandLine& options) {
   launch.rounds = options.rounds.value_or(3);
   launch.checkers = options.checkers.value_or(8);
   launch.customGame = std::move(customGame);
+  launch.keptTurn = std::move(keptTurn);
   RegisterGameScenes(engine, config, settings, launch);
   engine.scenes().LoadSceneAsync(0);
 

@@ -127,9 +127,7 @@ struct Session : MatchObserver {
       bot.Init(sides[static_cast<size_t>(local)]);
     }
     BoosterController& boosters = OnlineFaultRows::AddBoosters(engine, *net);
-    // The turn replay has no booster: a kick the recording did not see would set the
-    // tables apart.
-    if (auto* streamed = dynamic_cast<MultiMatchController*>(driver)) streamed->boosterController = &boosters;
+    driver->boosterController = &boosters;
     MatchController::Config config;
     config.force = assets.settings.force;
     config.type = level;
@@ -161,6 +159,8 @@ struct Session : MatchObserver {
     if (auto* replayed = dynamic_cast<TurnBasedMatchController*>(driver)) {
       ListenReplays(*replayed);
       if (!keepTurnsIn.empty()) KeepTurns(*replayed);
+    } else if (!keepTurnsIn.empty()) {
+      engine.log().Warning("--record-turns: a streamed level's turns are not recorded; nothing is kept");
     }
   }
 

@@ -12,6 +12,7 @@
 #include "scene/CustomGameController.h"
 #include "scene/DemoTable.h"
 #include "scene/FakeMatchMode.h"
+#include "scene/KeptTurnView.h"
 #include "scene/MenuScreens.h"
 #include "scene/ProfileController.h"
 #include "scene/TableRig.h"
@@ -72,6 +73,7 @@ void BuildGameScene(Engine& engine, const SceneConfig& config, const GameSetting
     hub.challengesController = &ChallengesScene::Build(hub, custom.parts, table.menuAnimation, uiRoot.transform());
   }
   if (launch.playFake) FakeMatchMode::Build(engine, hub, table, launch.layout);
+  if (launch.keptTurn) KeptTurnView::Build(engine, hub, table, *launch.keptTurn);
 }
 
 }  // namespace

@@ -1,4 +1,7 @@
 #pragma once
+#include <optional>
+
+#include "online/TurnRecord.h"
 #include "scene/CustomGameDesign.h"
 #include "scene/SceneConfig.h"
 
@@ -18,6 +21,8 @@ struct LaunchOptions {
   int layout = 0;
   int rounds = 3;
   int checkers = 8;
+  // A kept turn played again and again on the table instead of the menus (--replay).
+  std::optional<TurnRecord> keptTurn;
   // The designer's custom game (assets/customgame.json), checked by whoever loaded it.
   CustomGameDesign customGame;
 };
