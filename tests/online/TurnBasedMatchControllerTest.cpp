@@ -342,11 +342,10 @@ TEST_F(ReplayedMatch, EachKindOfBadValueIsDroppedOrEndsTheMatchAsTheRulesSay) {
       {Kind::WrongSidesPiece, Then::PlaysOn}, {Kind::SecondStrike, Then::PlaysOn},
       {Kind::MineOutOfRange, Then::PlaysOn},  {Kind::FromNonShooter, Then::PlaysOn},
       {Kind::StartTwice, Then::PlaysOn},      {Kind::UnknownCommand, Then::PlaysOn},
-      {Kind::BoosterKind, Then::PlaysOn},
-      {Kind::RecordLength, Then::Ends},       {Kind::RecordMask, Then::Ends},
-      {Kind::UnknownData, Then::Ends},        {Kind::RecordingLength, Then::Ends},
-      {Kind::RecordingActor, Then::Ends},     {Kind::RecordingTimes, Then::Ends},
-      {Kind::RecordingPiece, Then::Ends},
+      {Kind::BoosterKind, Then::PlaysOn},     {Kind::RecordLength, Then::Ends},
+      {Kind::RecordMask, Then::Ends},         {Kind::UnknownData, Then::Ends},
+      {Kind::RecordingLength, Then::Ends},    {Kind::RecordingActor, Then::Ends},
+      {Kind::RecordingTimes, Then::Ends},     {Kind::RecordingPiece, Then::Ends},
   };
   for (const auto& [kind, then] : rows) {
     const PeerMisbehaviour::KindInfo& info = PeerMisbehaviour::Info(kind);
