@@ -1,4 +1,5 @@
 #pragma once
+#include <array>
 #include <memory>
 #include <string>
 
@@ -14,6 +15,7 @@ class DataStorage;
 class DynamicCamera;
 class MenuAnimation;
 class MenuMode;
+class RewardingMode;
 class Playground;
 class GameData;
 class GameResources;
@@ -37,6 +39,8 @@ class UISettingsScreen;
 class GameController : public Component {
  public:
   Event<> onLocalizationUpdated;
+  // Every prize once it is paid into the live data (machine mode reports it).
+  Event<const Reward&> onRewardApplied;
 
   DynamicCamera* dynamicCamera = nullptr;
   Playground* playground = nullptr;
@@ -45,7 +49,8 @@ class GameController : public Component {
   // The modes the menu opens, each initialised with the hub in this order.
   MenuMode* customGameController = nullptr;
   MenuMode* challengesController = nullptr;
-  MenuMode* dailyRewardController = nullptr;
+  // Its prizes are paid through ApplyReward.
+  RewardingMode* dailyRewardController = nullptr;
   MenuMode* multiplayerController = nullptr;
   MenuMode* profileController = nullptr;
   // Started by the challenges, which also initialise it; held here for the busy test.
@@ -91,6 +96,8 @@ class GameController : public Component {
   void PlaceCamera();
   void Migrate();
   void CreateFirstRunData();
+  // The modes in the order they are initialised.
+  std::array<MenuMode*, 5> modes() const;
   void InitModes();
   void SubscribeMainMenu();
   void InitSettingsTabs();
