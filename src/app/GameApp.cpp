@@ -241,6 +241,8 @@ int RunGame(const CommandLine& options) {
     };
   }
   if (options.headless) launch.machineLines = &std::cout;
+  launch.autopilot = options.headless && options.online.autopilotGiven &&
+                     options.online.autopilot == OnlineOptions::Autopilot::Bot;
   launch.layout = options.layout.value_or(0);
   launch.rounds = options.rounds.value_or(3);
   launch.checkers = options.checkers.value_or(8);

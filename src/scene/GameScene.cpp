@@ -80,6 +80,7 @@ void BuildGameScene(Engine& engine, const SceneConfig& config, const GameSetting
         MultiplayerDesign::ParseFile(AssetPath("multiplayer.json"), engine.log()), launch.onlineVersion);
     multiplayer.lines = launch.machineLines;
     multiplayer.installRoomService = launch.installRoomService;
+    multiplayer.autopilot = launch.autopilot;
     hub.multiplayerController = &multiplayer;
   }
   hub.dailyRewardController = &DailyRewardScene::Build(hub, uiRoot.transform());

@@ -30,6 +30,8 @@
 #include "scene/TableRig.h"
 #include "scene/TournamentController.h"
 #include "services/AdsController.h"
+#include "services/AnalyticsEvents.h"
+#include "services/SocialController.h"
 #include "shell/GameController.h"
 #include "shell/GameResources.h"
 #include "shell/GameSettings.h"
@@ -193,6 +195,9 @@ void MultiplayerController::SubscribeScreens() {
     s->onTournamentClicked.Subscribe([this] {
       if (multiplayerScreen) multiplayerScreen->Close();
       if (TournamentController* t = tournamentController.get()) t->Show();
+    });
+    s->onLeaderboardClicked.Subscribe([this] {
+      if (SocialController* social = hub_ ? hub_->socialController : nullptr) social->ShowLeaderboard();
     });
   }
   if (UIMoneyMatchScreen* s = moneyMatchScreen.get()) {
@@ -588,6 +593,7 @@ void MultiplayerController::TakeStake(int bet) {
   player.money -= bet;
   if (UIPlayerPanel* panel = hub_->playerPanel.get()) panel->SetMoney(player.money, true);
   Line("stake", ",\"bet\":" + std::to_string(bet) + ",\"money\":" + std::to_string(player.money));
+  if (AnalyticsEvents* analytics = hub_->analytics) analytics->LogUsingCredits(bet, "multiplayer", "money", "V$");
   // Killing the game in the match must not give the stake back.
   Save();
 }
@@ -781,6 +787,9 @@ void MultiplayerController::ShowMatchResult(const OnlineMatchContext& context, b
   for (const Reward& reward : result.rewards) hub_->ApplyReward(reward);
   Save();
   const int rank1 = rank.GetRank(endExperience);
+  const float score = rank.GetScore(endExperience);
+  Line("score", ",\"value\":" + JsonLine::Number(score));
+  if (SocialController* social = hub_->socialController) social->PostScore(score);
   Line("result", std::string(",\"type\":\"") + TypeName(context.type) + "\",\"won\":" + (won ? "true" : "false") +
                      ",\"gain\":" + std::to_string(result.experienceGain) +
                      ",\"experience\":" + std::to_string(endExperience) + ",\"rank_before\":" + std::to_string(rank0) +
@@ -806,7 +815,10 @@ void MultiplayerController::ShowMatchResult(const OnlineMatchContext& context, b
   for (const Reward& r : result.rewards) types.push_back(static_cast<int>(r.type));
   const std::string prize = DataFormat::MoneyToText(result.prizeMoney);
   auto onRankUpdated = [this, rank0, rank](int passed) {
-    if (UIPlayerPanel* panel = hub_ ? hub_->playerPanel.get() : nullptr) panel->SetRank(rank.ShownRank(rank0, passed));
+    const int shown = rank.ShownRank(rank0, passed);
+    if (UIPlayerPanel* panel = hub_ ? hub_->playerPanel.get() : nullptr) panel->SetRank(shown);
+    if (AnalyticsEvents* analytics = hub_ ? hub_->analytics : nullptr)
+      analytics->LogRanking(shown, rank.maxValue(), "multiplayer");
   };
   auto onRewardTaken = [this](int) {
     if (SoundManager* sound = SoundManager::Find(engine())) sound->PlaySound(SoundManager::Sound::Points);
