@@ -14,6 +14,11 @@ JsonLine& JsonLine::Int(const char* key, int64_t v) {
   return *this;
 }
 
+JsonLine& JsonLine::Bool(const char* key, bool v) {
+  text_ << ",\"" << key << "\":" << (v ? "true" : "false");
+  return *this;
+}
+
 JsonLine& JsonLine::Text(const char* key, const std::string& v) {
   text_ << ",\"" << key << "\":" << Quoted(v);
   return *this;

@@ -16,6 +16,7 @@ class JsonLine {
   JsonLine(const char* event, int64_t frame);
 
   JsonLine& Int(const char* key, int64_t v);
+  JsonLine& Bool(const char* key, bool v);
   // A JSON string: quotes, backslashes and control characters escaped.
   JsonLine& Text(const char* key, const std::string& v);
   JsonLine& Vec(const char* key, Vector3 v);
