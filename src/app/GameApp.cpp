@@ -20,9 +20,18 @@
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/render/Renderer.h"
 #include "platform/render/Window.h"
+#include "platform/services/ConsentGate.h"
 #include "platform/services/HouseAdsProvider.h"
+#include "platform/services/LinkSocket.h"
+#include "platform/services/LocalDeepLinks.h"
+#include "platform/services/LocalFacebookProvider.h"
+#include "platform/services/LocalGoogleProvider.h"
+#include "platform/services/LocalShareProvider.h"
+#include "platform/services/SdlClipboard.h"
+#include "platform/services/ServiceKeys.h"
 #include "platform/storage/DataFolder.h"
 #include "platform/storage/HttpClient.h"
+#include "progression/DataStorage.h"
 #include "scene/ChallengesController.h"
 #include "scene/ChallengesDesign.h"
 #include "scene/GameScene.h"
@@ -87,6 +96,29 @@ class ChallengeResultReporter {
   Ref<ChallengesController> watched_;
 };
 
+// The account, share and link providers of this machine. Machine mode (or a forced
+// outcome) reports what each did on stdout.
+void InstallSocialServices(Engine& engine, const CommandLine& options, const std::string& dataDir,
+                           const std::string& assets, Clipboard& clipboard) {
+  const Log& log = engine.log();
+  ServiceKeys& keys = engine.services().Own(
+      std::make_unique<ServiceKeys>(ServiceKeys::Load(assets + "/services.json", dataDir + "/services.json", log)));
+  std::ostream* accountLines = options.headless || options.consent ? &std::cout : nullptr;
+  ConsentGate::Install(engine, options.consent ? ConsentAnswerNamed(*options.consent) : std::nullopt);
+  LocalFacebookProvider::Install(engine, {.dataDir = dataDir, .appId = keys.facebookAppId, .jsonLines = accountLines});
+  LocalGoogleProvider::Install(engine, {.dataDir = dataDir, .jsonLines = accountLines});
+  LocalShareProvider::Install(
+      engine, {.clipboard = &clipboard,
+               .forced = options.share ? std::optional<bool>(*options.share == "shared") : std::nullopt,
+               .jsonLines = options.headless || options.share ? &std::cout : nullptr});
+  // One game per data folder listens for the links other programs hand over.
+  std::string error;
+  std::string socketPath = LinkSocket::PathFor(dataDir, &error);
+  std::unique_ptr<LinkSocket> socket = socketPath.empty() ? nullptr : LinkSocket::Listen(socketPath, &error);
+  if (!socket) log.Warning(error + "; links opened while the game runs cannot reach it");
+  LocalDeepLinks::Install(engine, options.link.value_or(""), std::move(socket));
+}
+
 }  // namespace
 
 int RunGame(const CommandLine& options) {
@@ -117,7 +149,10 @@ int RunGame(const CommandLine& options) {
   }
   auto audio = AudioDevice::Open(!options.headless, log.Printer());
   DataFolder folder(dataDir, log.Printer(Log::Level::Warning));
-  HttpClient http;
+  // Pictures come from outside: the body is capped before it fills memory.
+  HttpClient http(HttpClient::Options{.timeoutSeconds = DataStorage::kDownloadTimeoutSeconds,
+                                      .maxBodyBytes = DataStorage::kMaxDownloadBytes});
+  SdlClipboard clipboard;
   HttpPump httpPump(http);
   std::string assets = AssetsPath();
   GameSettings settings = GameSettings::LoadFile(assets + "/settings.json", log);
@@ -166,7 +201,9 @@ int RunGame(const CommandLine& options) {
       engine, {.folder = assets + "/ads",
                .forced = options.ads ? *HouseAdsProvider::ForcedNamed(*options.ads) : HouseAdsProvider::Forced::None,
                .jsonLines = options.headless || options.ads ? &std::cout : nullptr});
+  InstallSocialServices(engine, options, dataDir, assets, clipboard);
   LaunchOptions launch;
+  launch.jsonLines = options.headless ? &std::cout : nullptr;
   launch.demoTable = options.demoTable;
   launch.playBot = options.play == CommandLine::PlayMode::Bot;
   launch.playFake = options.play == CommandLine::PlayMode::Fake;

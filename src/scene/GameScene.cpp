@@ -3,6 +3,7 @@
 #include "audio_text/LocalizationTable.h"
 #include "audio_text/Localizator.h"
 #include "platform/engine/Engine.h"
+#include "scene/AccountsScene.h"
 #include "scene/AdsScene.h"
 #include "scene/BotMatchMode.h"
 #include "scene/BotMatchScene.h"
@@ -46,6 +47,7 @@ void BuildGameScene(Engine& engine, const SceneConfig& config, const GameSetting
 
   GameObject& uiRoot = engine.CreateGameObject("UI");
   uiRoot.AddComponent<MenuScreens>().hub = &hub;
+  AccountsScene::Build(engine, hub, uiRoot, launch.jsonLines);
 
   if (launch.demoTable) engine.CreateGameObject("DemoTable").AddComponent<DemoTable>().playground = table.playground;
   if (launch.playBot) {

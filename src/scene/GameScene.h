@@ -1,4 +1,6 @@
 #pragma once
+#include <iosfwd>
+
 #include "scene/CustomGameDesign.h"
 #include "scene/SceneConfig.h"
 
@@ -20,6 +22,8 @@ struct LaunchOptions {
   int checkers = 8;
   // The designer's custom game (assets/customgame.json), checked by whoever loaded it.
   CustomGameDesign customGame;
+  // Machine mode: where the game's own JSON lines go (links); none: silent.
+  std::ostream* jsonLines = nullptr;
 };
 
 void RegisterGameScenes(Engine& engine, const SceneConfig& config, const GameSettings& settings,

@@ -6,10 +6,12 @@
 #include "platform/canvas/RectTransform.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/GameObject.h"
+#include "ui/UIAccountScreen.h"
 #include "ui/UIBuilder.h"
 #include "ui/UIConsentOverlay.h"
 #include "ui/UILogInView.h"
 #include "ui/UILogOutView.h"
+#include "ui/UIScreenBuilders.h"
 #include "ui/UIShareOverlay.h"
 #include "ui/UITextButton.h"
 
@@ -93,6 +95,23 @@ LinkingViews BuildLinkingViews(Engine& engine, Transform& slot, const UiTheme& t
   logOutBox.gameObject().SetActive(false);
   views.logOut = &logOut;
   return views;
+}
+
+UIAccountScreen& BuildAccountScreen(Engine& engine, Transform& uiRoot, const UiTheme& theme) {
+  UIBuilder ui(engine, theme);
+  GameObject& canvas = ui.Canvas(uiRoot, "AccountScreen", UISortOrder::kScreen);
+  auto& screen = canvas.AddComponent<UIAccountScreen>();
+  UIBuilder::Host(screen, uiRoot);
+  ui.Overlay(canvas.transform());
+  RectTransform& panel = ui.Panel(canvas.transform(), "Panel", kCenter, {0, 0}, {680, 640});
+  Transform& p = panel.transform();
+  screen.header = ui.Pill(p, "Header", kTop, {0, 0}, 88, theme.titleSize - 8, theme.gold, theme.goldText, 80);
+  RectTransform& slot = ui.Rect(p, "Linking", kCenter, {0, 40}, {640, 360});
+  LinkingViews views = BuildLinkingViews(engine, slot.transform(), theme);
+  screen.logInView = views.logIn;
+  screen.logOutView = views.logOut;
+  screen.backButton = &ui.TextButton(p, "BackButton", kBottom, {0, 92}, {300, 96}, theme.primary, theme.primaryText);
+  return screen;
 }
 
 }  // namespace dd

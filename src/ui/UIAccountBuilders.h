@@ -4,6 +4,7 @@ namespace dd {
 
 class Engine;
 class Transform;
+class UIAccountScreen;
 class UIConsentOverlay;
 class UILogInView;
 class UILogOutView;
@@ -22,5 +23,8 @@ struct LinkingViews {
   UILogOutView* logOut = nullptr;
 };
 LinkingViews BuildLinkingViews(Engine& engine, Transform& slot, const UiTheme& theme);
+
+// The linking views on a screen of their own, hosted by the screen stack of `uiRoot`.
+UIAccountScreen& BuildAccountScreen(Engine& engine, Transform& uiRoot, const UiTheme& theme);
 
 }  // namespace dd
