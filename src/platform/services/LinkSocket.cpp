@@ -91,7 +91,9 @@ std::string LinkSocket::PathFor(const std::string& dataDir, std::string* error) 
                                                   : "/tmp/discduel-" + std::to_string(::getuid());
   if (!PrivateFolder(base, error)) return {};
   std::error_code ec;
-  std::string absolute = fs::weakly_canonical(fs::absolute(dataDir, ec), ec).string();
+  // One name for the folder however it is written: "data", "data/", "./data/.".
+  std::string absolute = fs::weakly_canonical(fs::absolute(dataDir, ec), ec).lexically_normal().string();
+  while (absolute.size() > 1 && absolute.back() == '/') absolute.pop_back();
   Fnv1a64 hash;
   for (unsigned char c : absolute) hash.Add(c);
   static constexpr char kHex[] = "0123456789abcdef";
