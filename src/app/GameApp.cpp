@@ -230,6 +230,8 @@ int RunGame(const CommandLine& options) {
       if (clock) clock->Advance(dt);
       if (screens) screens->AfterFrame();
       if (results) results->AfterFrame();
+      // Whoever reads the lines through a pipe hears each frame's at its end.
+      if (screens) std::cout.flush();
       if (!script) return true;
       script->AfterFrame(dt);
       return !script->done();
