@@ -15,7 +15,12 @@
 #include <string>
 #include <vector>
 
+#include "platform/engine/Log.h"
+#include "platform/math/Strings.h"
+#include "platform/services/ServiceKeys.h"
 #include "platform/storage/TempDir.h"
+#include "services/JoinLink.h"
+#include "shell/GameSettings.h"
 
 extern char** environ;
 
@@ -144,3 +149,17 @@ TEST_F(LinkHandOver, AStaleSocketIsRemovedAndTheNewProgramBecomesTheGame) {
 }
 
 }  // namespace
+
+
+// The shared invitation carries the game's own link, which the game takes back.
+TEST(InvitationMessage, CarriesALinkTheGameAccepts) {
+  dd::Log quiet([](dd::Log::Level, const std::string&) {});
+  dd::GameSettings settings = dd::GameSettings::LoadFile(DD_SOURCE_DIR "/assets/settings.json", quiet);
+  dd::ServiceKeys keys = dd::ServiceKeys::Load(DD_SOURCE_DIR "/assets/services.json", "", quiet);
+  std::string text = dd::Strings::Format(settings.multiplayer.invite.message, {"eu=ROOM42"});
+  size_t at = text.find("discduel://");
+  ASSERT_NE(at, std::string::npos) << text;
+  dd::JoinLink link = dd::JoinLink::Check(text.substr(at, text.find(' ', at) - at), keys.linkRegions);
+  EXPECT_TRUE(link.accepted()) << link.refusal;
+  EXPECT_EQ(link.invitation(), "eu=ROOM42");
+}
