@@ -10,7 +10,7 @@
 #include "platform/net/RegionTable.h"
 #include "platform/net/ServiceDirectory.h"
 #include "platform/storage/ImageCodec.h"
-#include "platform/storage/TextureScale.h"
+#include "platform/storage/TextureEdit.h"
 #include "table/RigidbodyData.h"
 
 namespace dd {

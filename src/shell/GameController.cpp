@@ -9,6 +9,7 @@
 #include "platform/engine/Engine.h"
 #include "progression/Reward.h"
 #include "platform/canvas/Sprite.h"
+#include "platform/storage/TextureEdit.h"
 #include "services/AccountLinker.h"
 #include "services/AdsController.h"
 #include "services/DeepLinkManager.h"
@@ -76,7 +77,9 @@ void GameController::InitAccounts() {
     accountLinker->googleController = googleController;
     accountLinker->onAvatarUpdated = [this](std::optional<DataStorage::Sprite> picture) {
       if (UIPlayerPanel* panel = playerPanel.get())
-        panel->SetAvatar(picture && picture->texture ? Sprite::Create(picture->texture) : nullptr);
+        panel->SetAvatar(picture && picture->texture
+                             ? Sprite::Create(std::make_shared<Texture>(CircleCut(*picture->texture)))
+                             : nullptr);
     };
     // Before the library starts: a Facebook link without a saved picture fetches it then.
     accountLinker->Init();

@@ -83,7 +83,11 @@ void UIPlayerPanel::SetRank(int32_t value) {
 
 void UIPlayerPanel::SetAvatar(SpritePtr picture) {
   avatar_ = std::move(picture);
-  if (Image* view = avatarView.get()) view->sprite = avatar_ ? avatar_ : defaultAvatar;
+  Image* view = avatarView.get();
+  if (!view) return;
+  view->sprite = avatar_ ? avatar_ : defaultAvatar;
+  // The default picture's silhouette is drawn over it: a real picture shows alone.
+  for (Transform* part : view->transform().children()) part->gameObject().SetActive(!avatar_);
 }
 
 void UIPlayerPanel::ShowProfileButton() {

@@ -99,6 +99,15 @@ TEST_F(PlayerPanel, TheAvatarFallsBackToTheDefaultAndTheProfileButtonGoesAlone) 
   EXPECT_FALSE(panel.show());
 }
 
+TEST_F(PlayerPanel, ALinkedPictureShowsWithoutTheDefaultSilhouetteOverIt) {
+  const auto& parts = panel.avatarView->transform().children();
+  ASSERT_FALSE(parts.empty());
+  panel.SetAvatar(theme.star);
+  for (Transform* part : parts) EXPECT_FALSE(part->gameObject().activeSelf()) << part->gameObject().name();
+  panel.SetAvatar(nullptr);
+  for (Transform* part : parts) EXPECT_TRUE(part->gameObject().activeSelf()) << part->gameObject().name();
+}
+
 TEST_F(PlayerPanel, TheRankBadgeTakesAStyleAndIgnoresOneOutsideTheList) {
   ASSERT_GE(panel.rankView.styles.size(), 2u);
   panel.rankView.SetStyle(1);

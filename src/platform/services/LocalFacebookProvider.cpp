@@ -11,7 +11,7 @@
 #include "platform/services/ServiceKeys.h"
 #include "platform/storage/DataFolder.h"
 #include "platform/storage/ImageCodec.h"
-#include "platform/storage/TextureScale.h"
+#include "platform/storage/TextureEdit.h"
 
 namespace dd {
 namespace {
