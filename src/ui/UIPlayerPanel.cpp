@@ -85,7 +85,10 @@ void UIPlayerPanel::SetAvatar(SpritePtr picture) {
   avatar_ = std::move(picture);
   Image* view = avatarView.get();
   if (!view) return;
+  // The default picture is tinted to the panel; a real one shows in its own colours.
+  if (!defaultTint_) defaultTint_ = view->color;
   view->sprite = avatar_ ? avatar_ : defaultAvatar;
+  view->color = avatar_ ? Color::white() : *defaultTint_;
   // The default picture's silhouette is drawn over it: a real picture shows alone.
   for (Transform* part : view->transform().children()) part->gameObject().SetActive(!avatar_);
 }

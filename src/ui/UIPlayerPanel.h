@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -93,6 +94,7 @@ class UIPlayerPanel : public Component {
   void Resize();
 
   SpritePtr avatar_;
+  std::optional<Color> defaultTint_;
 };
 
 }  // namespace dd

@@ -102,10 +102,13 @@ TEST_F(PlayerPanel, TheAvatarFallsBackToTheDefaultAndTheProfileButtonGoesAlone) 
 TEST_F(PlayerPanel, ALinkedPictureShowsWithoutTheDefaultSilhouetteOverIt) {
   const auto& parts = panel.avatarView->transform().children();
   ASSERT_FALSE(parts.empty());
+  Color tint = panel.avatarView->color;
   panel.SetAvatar(theme.star);
   for (Transform* part : parts) EXPECT_FALSE(part->gameObject().activeSelf()) << part->gameObject().name();
+  EXPECT_EQ(panel.avatarView->color, Color::white()) << "in its own colours";
   panel.SetAvatar(nullptr);
   for (Transform* part : parts) EXPECT_TRUE(part->gameObject().activeSelf()) << part->gameObject().name();
+  EXPECT_EQ(panel.avatarView->color, tint);
 }
 
 TEST_F(PlayerPanel, TheRankBadgeTakesAStyleAndIgnoresOneOutsideTheList) {
