@@ -107,10 +107,10 @@ void InstallSocialServices(Engine& engine, const CommandLine& options, const std
   ConsentGate::Install(engine, options.consent ? ConsentAnswerNamed(*options.consent) : std::nullopt);
   LocalFacebookProvider::Install(engine, {.dataDir = dataDir, .appId = keys.facebookAppId, .jsonLines = accountLines});
   LocalGoogleProvider::Install(engine, {.dataDir = dataDir, .jsonLines = accountLines});
-  LocalShareProvider::Install(
-      engine, {.clipboard = &clipboard,
-               .forced = options.share ? std::optional<bool>(*options.share == "shared") : std::nullopt,
-               .jsonLines = options.headless || options.share ? &std::cout : nullptr});
+  LocalShareProvider::Install(engine,
+                              {.clipboard = &clipboard,
+                               .forced = options.share ? std::optional<bool>(*options.share == "shared") : std::nullopt,
+                               .jsonLines = options.headless || options.share ? &std::cout : nullptr});
   // One game per data folder listens for the links other programs hand over.
   std::string error;
   std::string socketPath = LinkSocket::PathFor(dataDir, &error);

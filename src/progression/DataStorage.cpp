@@ -78,7 +78,9 @@ void DataStorage::DownloadSpite(const std::string& url, SpriteCallback callback)
 
 Routine DataStorage::DownloadTexture(std::string url, SpriteCallback callback) {
   AnswerOnce answer(std::move(callback));
-  auto fail = [&](const std::string& why) { engine().log().Warning("Download failed: " + url.substr(0, 256) + " (" + why + ")"); };
+  auto fail = [&](const std::string& why) {
+    engine().log().Warning("Download failed: " + url.substr(0, 256) + " (" + why + ")");
+  };
   std::vector<uint8_t> body;
   if (url.rfind("file://", 0) == 0) {
     std::string why;

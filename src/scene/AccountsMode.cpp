@@ -57,8 +57,7 @@ void AccountsMode::ShowState() {
   }
   int kind = linker->linkedKind();
   UIPlayerPanel* panel = hub_ ? hub_->playerPanel.get() : nullptr;
-  screen->ShowLogOut(kind, kind == AccountLinker::kFacebook ? "Facebook" : "Google",
-                     panel ? panel->avatar() : nullptr);
+  screen->ShowLogOut(kind, kind == AccountLinker::kFacebook ? "Facebook" : "Google", panel ? panel->avatar() : nullptr);
 }
 
 void AccountsMode::Show(std::function<void()> callback) {

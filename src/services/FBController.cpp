@@ -71,8 +71,7 @@ void FBController::GetProfilePictureUrl(int width, int height,
     callback(std::nullopt);
     return;
   }
-  std::string path =
-      "/me/picture?redirect=false&width=" + std::to_string(width) + "&height=" + std::to_string(height);
+  std::string path = "/me/picture?redirect=false&width=" + std::to_string(width) + "&height=" + std::to_string(height);
   fb->GraphGet(path, [callback](const FacebookService::GraphResult& r) {
     if (r.cancelled || !r.error.empty()) {
       callback(std::nullopt);

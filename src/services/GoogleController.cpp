@@ -28,7 +28,8 @@ void GoogleController::LogIn(std::function<void(bool)> callback) {
   task_.reset();
   stage_ = static_cast<int>(Stage::Processing);
   google->SetConfiguration({configuration_.webClientId, true, false});
-  task_ = google->SignIn([this](GoogleSignInService::Outcome outcome) { OnAuthenticationFinished(std::move(outcome)); });
+  task_ =
+      google->SignIn([this](GoogleSignInService::Outcome outcome) { OnAuthenticationFinished(std::move(outcome)); });
 }
 
 void GoogleController::OnAuthenticationFinished(GoogleSignInService::Outcome outcome) {

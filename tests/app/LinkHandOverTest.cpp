@@ -82,7 +82,6 @@ TEST_F(LinkHandOver, AStaleSocketIsRemovedAndTheNewProgramBecomesTheGame) {
 
 }  // namespace
 
-
 // The shared invitation carries the game's own link, which the game takes back.
 TEST(InvitationMessage, CarriesALinkTheGameAccepts) {
   dd::Log quiet([](dd::Log::Level, const std::string&) {});

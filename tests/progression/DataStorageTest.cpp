@@ -37,9 +37,9 @@ class DataStorageTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() { setenv("no_proxy", "127.0.0.1,localhost", 1); }
 
-  DataStorageTest() : engine_(Engine::Options{.seed = 1, .logSink = [this](Log::Level, const std::string& l) {
-                                                 lines_.push_back(l);
-                                               }}) {
+  DataStorageTest()
+      : engine_(
+            Engine::Options{.seed = 1, .logSink = [this](Log::Level, const std::string& l) { lines_.push_back(l); }}) {
     engine_.services().Own(std::make_unique<DataFolder>(dir_.Sub("data")));
     GameObject& go = engine_.CreateGameObject("GameResources");
     storage_ = &go.AddComponent<DataStorage>();
@@ -87,8 +87,8 @@ TEST_F(DataStorageTest, AvatarRoundTripsThroughAJpegFile) {
   EXPECT_NEAR(p.g, q.g, 12);
 
   // Saving again replaces the file.
-  ASSERT_TRUE(storage_->SaveSprite(DataStorage::kAvatar, DataStorage::WholeTexture(
-                                                             std::make_shared<Texture>(Gradient(8, 8)), {0, 0})));
+  ASSERT_TRUE(storage_->SaveSprite(DataStorage::kAvatar,
+                                   DataStorage::WholeTexture(std::make_shared<Texture>(Gradient(8, 8)), {0, 0})));
   EXPECT_EQ(storage_->LoadSprite(DataStorage::kAvatar)->width, 8);
 }
 
@@ -102,9 +102,8 @@ TEST_F(DataStorageTest, ABrokenAvatarFileReadsAsNone) {
 
 TEST_F(DataStorageTest, DownloadCallsBackOnceWithThePictureOrNone) {
   std::vector<uint8_t> png = ImageCodec::EncodePng(Gradient(16, 12));
-  test::TestHttpServer server({{"/pic.png", {200, AsString(png)}},
-                               {"/missing.png", {404, AsString(png)}},
-                               {"/text", {200, "hello"}}});
+  test::TestHttpServer server(
+      {{"/pic.png", {200, AsString(png)}}, {"/missing.png", {404, AsString(png)}}, {"/text", {200, "hello"}}});
   engine_.services().Own(std::make_unique<HttpClient>());
 
   struct Result {
@@ -141,7 +140,8 @@ TEST_F(DataStorageTest, DownloadsAreBoundedToTheAccountsFolderAndTheCaps) {
   std::string accounts = dir_.Sub("data") + "/accounts/facebook";
   fs::create_directories(accounts);
   auto write = [](const std::string& path, const std::vector<uint8_t>& bytes) {
-    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
   };
   write(accounts + "/pic.png", ImageCodec::EncodePng(Gradient(16, 12)));
   write(accounts + "/wide.png", ImageCodec::EncodePng(Gradient(DataStorage::kMaxDownloadSide + 1, 2)));
@@ -166,9 +166,10 @@ TEST_F(DataStorageTest, DownloadsAreBoundedToTheAccountsFolderAndTheCaps) {
   auto ok = fetch("file://" + accounts + "/pic.png");
   ASSERT_TRUE(ok.has_value());
   EXPECT_EQ(ok->width, 16);
-  for (const std::string& refused : std::vector<std::string>{"file://" + dir_.Sub("secret.png"), "file://" + accounts + "/../../../secret.png",
-        "file://" + accounts + "/link.png", "file://" + accounts + "/wide.png", "file://relative/pic.png",
-        "file://" + accounts + "/none.png", server.Url("/huge"), std::string("data:image/png;base64,AAAA")}) {
+  for (const std::string& refused : std::vector<std::string>{
+           "file://" + dir_.Sub("secret.png"), "file://" + accounts + "/../../../secret.png",
+           "file://" + accounts + "/link.png", "file://" + accounts + "/wide.png", "file://relative/pic.png",
+           "file://" + accounts + "/none.png", server.Url("/huge"), std::string("data:image/png;base64,AAAA")}) {
     lines_.clear();
     EXPECT_FALSE(fetch(refused).has_value()) << refused;
     EXPECT_FALSE(lines_.empty()) << "a refused download says why: " << refused;

@@ -67,6 +67,13 @@ struct Case {
 
 std::string CaseName(const ::testing::TestParamInfo<Case>& info) { return info.param.name; }
 
+// Every answer the question can get; nobody to ask fails, never hangs.
+const Case kCases[] = {{ConsentAnswer::Allow, true, "allow", "Allow"},
+                       {ConsentAnswer::Deny, false, "deny", "Deny"},
+                       {ConsentAnswer::Cancel, false, "cancel", "Cancel"},
+                       {ConsentAnswer::Fail, false, "fail", "Fail"},
+                       {std::nullopt, false, "fail", "NobodyToAsk"}};
+
 class FacebookOutcomes : public ::testing::TestWithParam<Case> {};
 
 TEST_P(FacebookOutcomes, TheCallerHearsWhatTheLibraryDidOnce) {
@@ -80,14 +87,7 @@ TEST_P(FacebookOutcomes, TheCallerHearsWhatTheLibraryDidOnce) {
       << game.lines.str();
 }
 
-INSTANTIATE_TEST_SUITE_P(Consent, FacebookOutcomes,
-                         ::testing::Values(Case{ConsentAnswer::Allow, true, "allow", "Allow"},
-                                           Case{ConsentAnswer::Deny, false, "deny", "Deny"},
-                                           Case{ConsentAnswer::Cancel, false, "cancel", "Cancel"},
-                                           Case{ConsentAnswer::Fail, false, "fail", "Fail"},
-                                           // Nobody to ask: the question fails, never hangs.
-                                           Case{std::nullopt, false, "fail", "NobodyToAsk"}),
-                         CaseName);
+INSTANTIATE_TEST_SUITE_P(Consent, FacebookOutcomes, ::testing::ValuesIn(kCases), CaseName);
 
 class GoogleOutcomes : public ::testing::TestWithParam<Case> {};
 
@@ -118,13 +118,7 @@ TEST_P(GoogleOutcomes, TheCompletionFromTheWorkerReachesTheCallerOnceOnTheMainLo
       << game.lines.str();
 }
 
-INSTANTIATE_TEST_SUITE_P(Consent, GoogleOutcomes,
-                         ::testing::Values(Case{ConsentAnswer::Allow, true, "allow", "Allow"},
-                                           Case{ConsentAnswer::Deny, false, "deny", "Deny"},
-                                           Case{ConsentAnswer::Cancel, false, "cancel", "Cancel"},
-                                           Case{ConsentAnswer::Fail, false, "fail", "Fail"},
-                                           Case{std::nullopt, false, "fail", "NobodyToAsk"}),
-                         CaseName);
+INSTANTIATE_TEST_SUITE_P(Consent, GoogleOutcomes, ::testing::ValuesIn(kCases), CaseName);
 
 TEST(FacebookAccount, UninitialisedOrUnconfiguredAnswersFalseAtOnce) {
   AccountsFixture placeholder(ConsentAnswer::Allow, "0000");
@@ -150,7 +144,7 @@ TEST(FacebookAccount, TheLogInHoldsAcrossRunsUntilLogOutRemovesTheSession) {
     FBController& fb = StartedFacebook(first);
     ASSERT_TRUE(FacebookLogIn(first, fb).value);
     SessionFile session(SessionFile::SecretsFolder(data), "facebook");
-    struct stat st{};
+    struct stat st {};
     ASSERT_EQ(::stat(session.path().c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0600u);
     ASSERT_EQ(::stat(SessionFile::SecretsFolder(data).c_str(), &st), 0);

@@ -96,7 +96,7 @@ TEST_F(DeepLinkManagerTest, InitIsTrueOnlyWhenTheLaunchLinkHandedARoomOn) {
   } cases[] = {
       {"", true, false, 0},
       {"discduel://join?eu=ROOM", true, true, 1},
-      {"discduel://join?eu=ROOM", false, false, 1},  // busy or no flow: not handed on
+      {"discduel://join?eu=ROOM", false, false, 1},   // busy or no flow: not handed on
       {"discduel://join?mars=ROOM", true, false, 1},  // refused, but a query: the hub says so
       {"discduel://join", true, false, 0},            // no query: ignored with a line
   };

@@ -27,7 +27,7 @@ constexpr char kAck[] = "ok\n";
 
 bool PrivateFolder(const std::string& folder, std::string* error) {
   ::mkdir(folder.c_str(), 0700);
-  struct stat st{};
+  struct stat st {};
   if (::lstat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != ::getuid() || (st.st_mode & 077)) {
     if (error) *error = folder + " is not a folder of this user's alone";
     return false;
@@ -87,8 +87,8 @@ struct LinkSocket::Peer {
 
 std::string LinkSocket::PathFor(const std::string& dataDir, std::string* error) {
   const char* runtime = std::getenv("XDG_RUNTIME_DIR");
-  std::string base = runtime && runtime[0] == '/' ? std::string(runtime) + "/discduel"
-                                                  : "/tmp/discduel-" + std::to_string(::getuid());
+  std::string base =
+      runtime && runtime[0] == '/' ? std::string(runtime) + "/discduel" : "/tmp/discduel-" + std::to_string(::getuid());
   if (!PrivateFolder(base, error)) return {};
   std::error_code ec;
   // One name for the folder however it is written: "data", "data/", "./data/.".

@@ -9,6 +9,7 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 
+#include "platform/math/JsonLine.h"
 #include "platform/storage/DataFolder.h"
 #include "platform/storage/ImageCodec.h"
 #include "platform/storage/JsonReader.h"
@@ -52,7 +53,8 @@ Texture DrawPicture(const std::string& service) {
 }  // namespace
 
 LocalAccount::LocalAccount(std::string accountsRoot, std::string service)
-    : folder_(fs::absolute(fs::path(accountsRoot) / service).lexically_normal().string()), service_(std::move(service)) {}
+    : folder_(fs::absolute(fs::path(accountsRoot) / service).lexically_normal().string()),
+      service_(std::move(service)) {}
 
 bool LocalAccount::Fail(std::string* error, const std::string& why) const {
   if (error) *error = "The local " + service_ + " account in " + folder_ + " is unusable: " + why;
@@ -80,8 +82,8 @@ std::optional<LocalAccount::Profile> LocalAccount::Load(std::string* error) cons
     return std::nullopt;
   }
   std::string problem;
-  nlohmann::json doc = JsonReader::Parse(std::string_view(reinterpret_cast<const char*>(bytes->data()), bytes->size()),
-                                         &problem);
+  nlohmann::json doc =
+      JsonReader::Parse(std::string_view(reinterpret_cast<const char*>(bytes->data()), bytes->size()), &problem);
   if (doc.is_discarded() || !doc.is_object()) {
     Fail(error, std::string(kAccountFile) + " is not a JSON object" + (problem.empty() ? "" : " (" + problem + ")"));
     return std::nullopt;
@@ -104,6 +106,16 @@ std::optional<LocalAccount::Profile> LocalAccount::Load(std::string* error) cons
     return std::nullopt;
   }
   return Profile{name->get<std::string>(), path};
+}
+
+std::optional<LocalAccount::Profile> LocalAccount::Open(std::string* error) {
+  if (!EnsureExists(error)) return std::nullopt;
+  return Load(error);
+}
+
+void LocalAccount::Report(std::ostream* out, int64_t frame, const char* action, const std::string& outcome) const {
+  if (!out) return;
+  JsonLine("account", frame).Text("service", service_).Text("action", action).Text("outcome", outcome).WriteTo(*out);
 }
 
 }  // namespace dd

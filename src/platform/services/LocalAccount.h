@@ -1,4 +1,6 @@
 #pragma once
+#include <cstdint>
+#include <iosfwd>
 #include <optional>
 #include <string>
 
@@ -28,6 +30,11 @@ class LocalAccount {
   bool EnsureExists(std::string* error);
   // The account as stored, or none with the reason in words.
   std::optional<Profile> Load(std::string* error) const;
+  // EnsureExists, then Load: what a sign-in reads.
+  std::optional<Profile> Open(std::string* error);
+  // One "account" JSON line for what a provider did with this account; nothing when
+  // `out` is none. Never carries a session or a token.
+  void Report(std::ostream* out, int64_t frame, const char* action, const std::string& outcome) const;
 
  private:
   bool Fail(std::string* error, const std::string& why) const;

@@ -6,7 +6,6 @@
 #include <ostream>
 
 #include "platform/engine/Engine.h"
-#include "platform/math/JsonLine.h"
 #include "platform/services/ConsentGate.h"
 #include "platform/services/ServiceKeys.h"
 #include "platform/storage/DataFolder.h"
@@ -94,8 +93,8 @@ void LocalFacebookProvider::LogInWithReadPermissions(const std::vector<std::stri
     result.error = "the library is not initialised";
     return answer(result, "fail");
   }
-  std::optional<LocalAccount::Profile> profile;
-  if (!account_.EnsureExists(&problem) || !(profile = account_.Load(&problem))) {
+  std::optional<LocalAccount::Profile> profile = account_.Open(&problem);
+  if (!profile) {
     engine_.log().Error(problem);
     result.error = problem;
     return answer(result, "fail");
@@ -165,19 +164,17 @@ FacebookService::GraphResult LocalFacebookProvider::PictureAnswer(const std::str
   if (!folder.Write(id, ImageCodec::EncodeJpeg(ScaleTexture(*picture, *width, *height))))
     return GraphError("the scaled picture cannot be written");
   GraphResult r;
-  r.text = nlohmann::json{{"data", {{"url", "file://" + folder.FilePath(id)}, {"width", *width}, {"height", *height},
-                                    {"is_silhouette", false}}}}
+  r.text = nlohmann::json{{"data",
+                           {{"url", "file://" + folder.FilePath(id)},
+                            {"width", *width},
+                            {"height", *height},
+                            {"is_silhouette", false}}}}
                .dump();
   return r;
 }
 
 void LocalFacebookProvider::Line(const char* action, const std::string& outcome) const {
-  if (!options_.jsonLines) return;
-  JsonLine("account", engine_.time().frameCount)
-      .Text("service", kService)
-      .Text("action", action)
-      .Text("outcome", outcome)
-      .WriteTo(*options_.jsonLines);
+  account_.Report(options_.jsonLines, engine_.time().frameCount, action, outcome);
 }
 
 void LocalFacebookProvider::BeginFrame() {

@@ -1,14 +1,11 @@
 #include "platform/services/LocalGoogleProvider.h"
 
-#include <sys/random.h>
-
 #include <condition_variable>
 #include <mutex>
 #include <optional>
 #include <thread>
 
 #include "platform/engine/Engine.h"
-#include "platform/math/JsonLine.h"
 #include "platform/services/ConsentGate.h"
 #include "platform/services/ServiceKeys.h"
 
@@ -68,15 +65,6 @@ GoogleSignInService::Outcome Faulted(int code, std::string message) {
   return o;
 }
 
-std::string OpaqueToken() {
-  unsigned char bytes[24] = {};
-  if (getrandom(bytes, sizeof bytes, 0) != static_cast<ssize_t>(sizeof bytes)) return {};
-  static constexpr char kHex[] = "0123456789abcdef";
-  std::string token;
-  for (unsigned char b : bytes) token += {kHex[b >> 4], kHex[b & 15]};
-  return token;
-}
-
 }  // namespace
 
 LocalGoogleProvider& LocalGoogleProvider::Install(Engine& engine, Options options) {
@@ -101,8 +89,8 @@ std::unique_ptr<GoogleSignInService::Task> LocalGoogleProvider::SignIn(std::func
     return task;
   }
   std::string problem;
-  std::optional<LocalAccount::Profile> profile;
-  if (!account_.EnsureExists(&problem) || !(profile = account_.Load(&problem))) {
+  std::optional<LocalAccount::Profile> profile = account_.Open(&problem);
+  if (!profile) {
     Line("login", "fail");
     Post(*mailbox, Faulted(kInternalError, problem));
     return task;
@@ -121,7 +109,8 @@ std::unique_ptr<GoogleSignInService::Task> LocalGoogleProvider::SignIn(std::func
           break;
         }
         outcome.status = Status::Success;
-        outcome.user = {profile->displayName, "file://" + profile->picturePath, OpaqueToken()};
+        outcome.user = {profile->displayName, "file://" + profile->picturePath,
+                        SessionFile::RandomHex(24).value_or("")};
         break;
       case ConsentAnswer::Deny:
         outcome = Faulted(kAccessDenied, "the person refused the permission");
@@ -145,12 +134,7 @@ void LocalGoogleProvider::SignOut() {
 }
 
 void LocalGoogleProvider::Line(const char* action, const char* outcome) const {
-  if (!options_.jsonLines) return;
-  JsonLine("account", engine_.time().frameCount)
-      .Text("service", kService)
-      .Text("action", action)
-      .Text("outcome", outcome)
-      .WriteTo(*options_.jsonLines);
+  account_.Report(options_.jsonLines, engine_.time().frameCount, action, outcome);
 }
 
 }  // namespace dd

@@ -74,8 +74,10 @@ void ServiceKeys::MergeText(const std::string& text, const std::string& origin, 
     std::vector<std::string> regions;
     bool ok = it->is_array() && it->size() <= 64;
     for (const auto& r : ok ? *it : nlohmann::json::array()) {
-      if (!r.is_string() || r.get<std::string>().empty() || r.get<std::string>().size() > 32) ok = false;
-      else regions.push_back(r.get<std::string>());
+      if (!r.is_string() || r.get<std::string>().empty() || r.get<std::string>().size() > 32)
+        ok = false;
+      else
+        regions.push_back(r.get<std::string>());
     }
     if (ok)
       linkRegions = std::move(regions);

@@ -15,35 +15,32 @@ namespace {
 
 constexpr std::size_t kIdBytes = 32;
 
-bool RandomHex(std::string& out) {
-  unsigned char bytes[kIdBytes];
-  std::size_t done = 0;
-  while (done < sizeof bytes) {
-    ssize_t n = getrandom(bytes + done, sizeof bytes - done, 0);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return false;
-    }
-    done += static_cast<std::size_t>(n);
-  }
-  static constexpr char kHex[] = "0123456789abcdef";
-  out.clear();
-  for (unsigned char b : bytes) {
-    out.push_back(kHex[b >> 4]);
-    out.push_back(kHex[b & 15]);
-  }
-  return true;
-}
-
 bool PrivateFolder(const std::string& folder) {
   std::error_code ec;
   std::filesystem::create_directories(folder, ec);
-  struct stat st{};
+  struct stat st {};
   if (::lstat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != ::getuid()) return false;
   return (st.st_mode & 077) == 0 || ::chmod(folder.c_str(), 0700) == 0;
 }
 
 }  // namespace
+
+std::optional<std::string> SessionFile::RandomHex(std::size_t bytes) {
+  std::string raw(bytes, '\0');
+  std::size_t done = 0;
+  while (done < bytes) {
+    ssize_t n = getrandom(raw.data() + done, bytes - done, 0);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return std::nullopt;
+    }
+    done += static_cast<std::size_t>(n);
+  }
+  static constexpr char kHex[] = "0123456789abcdef";
+  std::string hex;
+  for (unsigned char b : raw) hex += {kHex[b >> 4], kHex[b & 15]};
+  return hex;
+}
 
 SessionFile::SessionFile(std::string secretsFolder, std::string service)
     : folder_(std::move(secretsFolder)), path_(folder_ + "/" + service + ".session") {}
@@ -54,9 +51,9 @@ bool SessionFile::Create(std::string* error) {
     return false;
   };
   if (!PrivateFolder(folder_)) return fail("the folder is not the user's own");
-  std::string id;
-  if (!RandomHex(id)) return fail("no random source");
-  id.push_back('\n');
+  std::optional<std::string> random = RandomHex(kIdBytes);
+  if (!random) return fail("no random source");
+  std::string id = *random + "\n";
   std::string temp = path_ + ".tmp";
   int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0600);
   if (fd < 0) return fail(std::strerror(errno));
@@ -73,7 +70,7 @@ bool SessionFile::Create(std::string* error) {
 bool SessionFile::Valid() const {
   int fd = ::open(path_.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
   if (fd < 0) return false;
-  struct stat st{};
+  struct stat st {};
   char text[kIdBytes * 2 + 2] = {};
   bool owned = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == ::getuid() && (st.st_mode & 077) == 0;
   ssize_t n = owned ? ::read(fd, text, sizeof text) : -1;

@@ -1,4 +1,6 @@
 #pragma once
+#include <cstddef>
+#include <optional>
 #include <string>
 
 namespace dd {
@@ -9,6 +11,8 @@ namespace dd {
 class SessionFile {
  public:
   static std::string SecretsFolder(const std::string& dataDir) { return dataDir + "/secrets"; }
+  // `bytes` from the system's secure random source as hex; none when it fails.
+  static std::optional<std::string> RandomHex(std::size_t bytes);
 
   SessionFile(std::string secretsFolder, std::string service);
 

@@ -69,10 +69,13 @@ std::string UrlHandlerInstaller::Install(const std::string& executable, std::str
       "Type=Application\n"
       "Name=Disc Duel\n"
       "Comment=Opens invitations to a Disc Duel match\n"
-      "Exec=" + Quoted(program) + " --link %u\n"
+      "Exec=" +
+      Quoted(program) +
+      " --link %u\n"
       "Terminal=false\n"
       "NoDisplay=true\n"
-      "MimeType=" + std::string(kScheme) + ";\n";
+      "MimeType=" +
+      std::string(kScheme) + ";\n";
   if (!WriteText(applications, kEntryName, entry)) {
     if (error) *error = "cannot write " + applications + "/" + kEntryName;
     return {};

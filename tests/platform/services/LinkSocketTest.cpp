@@ -45,7 +45,7 @@ class LinkSocketTest : public ::testing::Test {
 };
 
 TEST_F(LinkSocketTest, TheSocketLivesInAPrivateFolderOnePerDataFolder) {
-  struct stat st{};
+  struct stat st {};
   ASSERT_EQ(::stat((runtime.path() + "/discduel").c_str(), &st), 0);
   EXPECT_EQ(st.st_mode & 0777, 0700u);
   EXPECT_EQ(LinkSocket::PathFor(runtime.Sub("data") + "/.", &error), path) << "the same folder, however written";

@@ -54,8 +54,7 @@ TEST_F(ShareTest, CopyIsSharedOnlyWhenTheClipboardTookTheText) {
   LocalShareProvider& p = Provider();
   EXPECT_EQ(Offer(p, [&] { p.PressCopy(); }), (std::vector<bool>{true}));
   EXPECT_EQ(clipboard.held, "discduel://join?eu=R1");
-  EXPECT_EQ(presenter.calls,
-            (std::vector<std::string>{"present Match: discduel://join?eu=R1", "dismiss", "banner"}));
+  EXPECT_EQ(presenter.calls, (std::vector<std::string>{"present Match: discduel://join?eu=R1", "dismiss", "banner"}));
   clipboard.takes = false;
   presenter.calls.clear();
   EXPECT_EQ(Offer(p, [&] { p.PressCopy(); }), (std::vector<bool>{false}));
@@ -64,10 +63,11 @@ TEST_F(ShareTest, CopyIsSharedOnlyWhenTheClipboardTookTheText) {
 
 TEST_F(ShareTest, CancelOrNoPresenterIsNotSharedAndEachOfferAnswersOnce) {
   LocalShareProvider& p = Provider();
-  EXPECT_EQ(Offer(p, [&] {
-              p.PressCancel();
-              p.PressCopy();  // a late second press finds nothing open
-            }),
+  EXPECT_EQ(Offer(p,
+                  [&] {
+                    p.PressCancel();
+                    p.PressCopy();  // a late second press finds nothing open
+                  }),
             (std::vector<bool>{false}));
   EXPECT_TRUE(clipboard.held.empty());
   // An offer open when its overlay goes away ends as not shared.
