@@ -78,16 +78,11 @@ std::optional<std::string> CommandLine::Parse(int argc, const char* const* argv,
       out.demoTable = true;
     } else if (a == "--play") {
       auto v = value();
-      if (v && *v == "bot")
-        out.play = PlayMode::Bot;
-      else if (v && *v == "bot-vs-bot")
-        out.play = PlayMode::BotVsBot;
-      else if (v && *v == "fake")
-        out.play = PlayMode::Fake;
-      else if (v && *v == "online")
-        out.play = PlayMode::Online;
-      else
-        return "--play needs bot, bot-vs-bot, fake or online";
+      if (v && *v == "bot") out.play = PlayMode::Bot;
+      else if (v && *v == "bot-vs-bot") out.play = PlayMode::BotVsBot;
+      else if (v && *v == "fake") out.play = PlayMode::Fake;
+      else if (v && *v == "online") out.play = PlayMode::Online;
+      else return "--play needs bot, bot-vs-bot, fake or online";
     } else if (a == "--host") {
       out.host = true;
     } else if (a == "--join") {
@@ -109,7 +104,10 @@ std::optional<std::string> CommandLine::Parse(int argc, const char* const* argv,
       int least = a == "--layout" || a == "--level" ? 0 : 1;
       if (!v || !ParseNumber(*v, n) || n < least)
         return a + " needs a whole number of " + std::to_string(least) + " or more";
-      (a == "--layout" ? out.layout : a == "--rounds" ? out.rounds : a == "--level" ? out.level : out.checkers) = n;
+      (a == "--layout"   ? out.layout
+       : a == "--rounds" ? out.rounds
+       : a == "--level"  ? out.level
+                         : out.checkers) = n;
     } else if (a == "--server") {
       auto v = value();
       if (!v || !ValidServerAddress(*v)) return "--server needs HOST:PORT";
@@ -198,8 +196,7 @@ std::optional<std::string> CommandLine::Parse(int argc, const char* const* argv,
   }
   if ((out.host || out.join) && out.play != PlayMode::Online) return "--host and --join belong to --play online";
   if (out.level && !out.host) return "--level belongs to --play online --host";
-  if (!out.uiSteps.empty() &&
-      (out.command != Command::Play || out.play == PlayMode::BotVsBot || out.play == PlayMode::Online))
+  if (!out.uiSteps.empty() && (out.command != Command::Play || out.play == PlayMode::BotVsBot || out.play == PlayMode::Online))
     return "--ui drives the game itself (not --play bot-vs-bot or a command)";
   bool matchOptions = out.rounds || out.checkers;
   if (matchOptions && out.play == PlayMode::Menus) return "--rounds and --checkers belong to --play";

@@ -13,42 +13,32 @@ namespace dd {
 
 // Everything the one program `discduel` accepts, parsed in one place.
 struct CommandLine {
-  enum class Command {
-    Play,
-    DataExport,
-    DataImport,
-    Help,
-    Version,
-    DemoShot,
-    FindOpponent,
-    Gallery,
-    InstallUrlHandler
-  };
+  enum class Command { Play, DataExport, DataImport, Help, Version, DemoShot, FindOpponent, Gallery, InstallUrlHandler };
   // What `--play` asks for instead of the menus.
   enum class PlayMode { Menus, Bot, BotVsBot, Fake, Online };
 
   Command command = Command::Play;
   bool headless = false;
-  std::optional<int64_t> frames;  // run N frames, then quit through the normal path
+  std::optional<int64_t> frames;     // run N frames, then quit through the normal path
   std::optional<std::string> dataDir;
   std::optional<uint64_t> seed;
   std::optional<std::string> screenshot;  // PNG of the last frame, windowed runs only
   std::optional<WindowSize> window;       // --window WxH: exactly this, not remembered
-  std::string file;                       // data export target ("" = stdout) / import source
+  std::string file;                  // data export target ("" = stdout) / import source
   PlayMode play = PlayMode::Menus;
-  std::optional<int> layout;          // --layout N: the table layout (match type)
-  std::optional<int> rounds;          // --rounds R: round wins that take the match
-  std::optional<int> checkers;        // --checkers K: checkers per side
-  bool maxSpeed = false;              // --speed max: fixed simulated frames, no wall clock
-  bool naiveOpponent = false;         // --opponent naive: side 1 of bot-vs-bot plays naively
-  bool demoTable = false;             // lay out both sides' checkers on the idle table
+  std::optional<int> layout;         // --layout N: the table layout (match type)
+  std::optional<int> rounds;         // --rounds R: round wins that take the match
+  std::optional<int> checkers;       // --checkers K: checkers per side
+  bool maxSpeed = false;             // --speed max: fixed simulated frames, no wall clock
+  bool naiveOpponent = false;        // --opponent naive: side 1 of bot-vs-bot plays naively
+  bool demoTable = false;            // lay out both sides' checkers on the idle table
   std::optional<std::string> server;  // --server HOST:PORT: the room service to use
-  bool migrate = false;               // data import: accept another data version
-  std::vector<UiStep> uiSteps;        // --ui SCRIPT: the game driven by its buttons
-  std::optional<IsoInstant> clock;    // --clock ISO-8601: where the game's clock starts
-  bool host = false;                  // --play online --host: open a private room
-  std::optional<std::string> join;    // --play online --join TEXT: the invitation to a room
-  std::optional<int> level;           // --level N: the online level the host plays
+  bool migrate = false;              // data import: accept another data version
+  std::vector<UiStep> uiSteps;       // --ui SCRIPT: the game driven by its buttons
+  std::optional<IsoInstant> clock;   // --clock ISO-8601: where the game's clock starts
+  bool host = false;                 // --play online --host: open a private room
+  std::optional<std::string> join;   // --play online --join TEXT: the invitation to a room
+  std::optional<int> level;          // --level N: the online level the host plays
   // --ads finish|skip|fail|never-ready: every advertisement answers so, with no person
   std::optional<std::string> ads;
   // --link URL: the link the game is opened with; handed to the game already running on
