@@ -37,9 +37,9 @@ class DataStorageTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() { setenv("no_proxy", "127.0.0.1,localhost", 1); }
 
-  DataStorageTest()
-      : engine_(
-            Engine::Options{.seed = 1, .logSink = [this](Log::Level, const std::string& l) { lines_.push_back(l); }}) {
+  DataStorageTest() : engine_(Engine::Options{.seed = 1, .logSink = [this](Log::Level, const std::string& l) {
+                                                 lines_.push_back(l);
+                                               }}) {
     engine_.services().Own(std::make_unique<DataFolder>(dir_.Sub("data")));
     GameObject& go = engine_.CreateGameObject("GameResources");
     storage_ = &go.AddComponent<DataStorage>();
@@ -87,8 +87,8 @@ TEST_F(DataStorageTest, AvatarRoundTripsThroughAJpegFile) {
   EXPECT_NEAR(p.g, q.g, 12);
 
   // Saving again replaces the file.
-  ASSERT_TRUE(storage_->SaveSprite(DataStorage::kAvatar,
-                                   DataStorage::WholeTexture(std::make_shared<Texture>(Gradient(8, 8)), {0, 0})));
+  ASSERT_TRUE(storage_->SaveSprite(DataStorage::kAvatar, DataStorage::WholeTexture(
+                                                             std::make_shared<Texture>(Gradient(8, 8)), {0, 0})));
   EXPECT_EQ(storage_->LoadSprite(DataStorage::kAvatar)->width, 8);
 }
 
@@ -102,8 +102,9 @@ TEST_F(DataStorageTest, ABrokenAvatarFileReadsAsNone) {
 
 TEST_F(DataStorageTest, DownloadCallsBackOnceWithThePictureOrNone) {
   std::vector<uint8_t> png = ImageCodec::EncodePng(Gradient(16, 12));
-  test::TestHttpServer server(
-      {{"/pic.png", {200, AsString(png)}}, {"/missing.png", {404, AsString(png)}}, {"/text", {200, "hello"}}});
+  test::TestHttpServer server({{"/pic.png", {200, AsString(png)}},
+                               {"/missing.png", {404, AsString(png)}},
+                               {"/text", {200, "hello"}}});
   engine_.services().Own(std::make_unique<HttpClient>());
 
   struct Result {
