@@ -30,6 +30,8 @@ std::string CommandLine::Usage() {
          "                 [--opponent bot|naive]]\n"
          "       discduel [--headless] --play fake [--layout N] [--checkers K] [--seed N]\n"
          "       discduel --headless --play online --host [--level N] | --join TEXT [--server HOST:PORT]\n"
+         "                [--record-turns DIR]\n"
+         "       discduel [--headless] --replay FILE\n"
          "       discduel --headless --demo-shot [--layout N] [--seed N]\n"
          "       discduel --headless --find-opponent [--server HOST:PORT]\n"
          "       discduel --gallery DIR\n"
@@ -89,6 +91,10 @@ std::optional<std::string> CommandLine::Parse(int argc, const char* const* argv,
       auto v = value();
       if (!v || v->empty()) return "--join needs the invitation text";
       out.join = *v;
+    } else if (a == "--record-turns" || a == "--replay") {
+      auto v = value();
+      if (!v || v->empty()) return a + (a == "--replay" ? " needs a kept turn's file" : " needs a folder");
+      (a == "--replay" ? out.replay : out.recordTurns) = *v;
     } else if (a == "--speed") {
       auto v = value();
       if (!v || *v != "max") return "--speed takes max";
@@ -179,9 +185,10 @@ std::optional<std::string> CommandLine::Parse(int argc, const char* const* argv,
   if (out.screenshot && !out.frames) return "--screenshot needs --frames N (the last frame is saved)";
   if (out.window && (out.headless || out.command != Command::Play))
     return "--window belongs to the game's window (not with --headless or a command)";
-  if ((out.link || out.consent || out.share) &&
-      (out.command != Command::Play || out.play == PlayMode::BotVsBot || out.play == PlayMode::Online))
-    return "--link, --consent and --share belong to the game itself (not --play bot-vs-bot, online or a command)";
+  if ((out.link || out.consent || out.share) && (out.command != Command::Play || out.play == PlayMode::BotVsBot ||
+                                                 out.play == PlayMode::Online || out.replay))
+    return "--link, --consent and --share belong to the game itself (not --play bot-vs-bot, online, --replay or a "
+           "command)";
   if (out.command == Command::DemoShot && !out.headless) return "--demo-shot runs with --headless";
   if (out.command == Command::FindOpponent && !out.headless) return "--find-opponent runs with --headless";
   if (out.play == PlayMode::BotVsBot && !out.headless) return "--play bot-vs-bot runs with --headless";
@@ -195,6 +202,9 @@ std::optional<std::string> CommandLine::Parse(int argc, const char* const* argv,
       return "--play online takes its layout and checkers from the level (--level N)";
   }
   if ((out.host || out.join) && out.play != PlayMode::Online) return "--host and --join belong to --play online";
+  if (out.recordTurns && out.play != PlayMode::Online) return "--record-turns belongs to --play online";
+  if (out.replay && (out.play != PlayMode::Menus || out.command != Command::Play || !out.uiSteps.empty()))
+    return "--replay plays a kept turn by itself (not with --play, --ui or a command)";
   if (out.level && !out.host) return "--level belongs to --play online --host";
   if (!out.uiSteps.empty() && (out.command != Command::Play || out.play == PlayMode::BotVsBot || out.play == PlayMode::Online))
     return "--ui drives the game itself (not --play bot-vs-bot or a command)";

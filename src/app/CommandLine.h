@@ -39,6 +39,8 @@ struct CommandLine {
   bool host = false;                 // --play online --host: open a private room
   std::optional<std::string> join;   // --play online --join TEXT: the invitation to a room
   std::optional<int> level;          // --level N: the online level the host plays
+  std::optional<std::string> recordTurns;  // --record-turns DIR: each replayed turn kept as a file
+  std::optional<std::string> replay;       // --replay FILE: a kept turn played back
   // --ads finish|skip|fail|never-ready: every advertisement answers so, with no person
   std::optional<std::string> ads;
   // --link URL: the link the game is opened with; handed to the game already running on

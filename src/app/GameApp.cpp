@@ -9,6 +9,7 @@
 #include "app/UiScriptRunner.h"
 #include "app/WindowSize.h"
 #include "audio_text/SoundSetup.h"
+#include "online/OnlineLevelDesign.h"
 #include "platform/audio/AudioDevice.h"
 #include "platform/canvas/CanvasSystem.h"
 #include "platform/canvas/GlCanvasBackend.h"
@@ -161,6 +162,7 @@ int RunGame(const CommandLine& options) {
   std::vector<std::string> designProblems = CustomGameDesign::Check(settings, assets + "/settings.json");
   CustomGameDesign customGame = CustomGameDesign::ParseFile(assets + "/customgame.json", log, &designProblems);
   AddChallengeProblems(settings, assets, log, designProblems);
+  for (std::string& p : OnlineLevelDesign::CheckAssets(settings, assets)) designProblems.push_back(std::move(p));
   if (!designProblems.empty()) {
     for (const std::string& problem : designProblems) log.Error(problem);
     return 2;

@@ -1,7 +1,11 @@
 #include "app/OnlineMatchCommand.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
 #include <iostream>
 #include <memory>
 #include <sstream>
@@ -15,7 +19,10 @@
 #include "online/DataSynchronizer.h"
 #include "online/MultiMatchController.h"
 #include "online/NetworkingController.h"
+#include "online/OnlineLevelDesign.h"
 #include "online/RoomServiceSetup.h"
+#include "online/TurnBasedMatchController.h"
+#include "online/TurnPlayer.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/ShutdownSignal.h"
@@ -46,22 +53,40 @@ class Lines {
   const Engine& engine_;
 };
 
-// Every piece's rest pose in integer thousandths and its in-play flag, folded into one
-// number (FNV-1a): equal on both devices when their tables agree.
-uint64_t PoseHash(const MultiMatchController& driver) {
-  Fnv1a64 hash;
-  auto mix = [&hash](int64_t v) { hash.Add(v); };
-  const auto& records = driver.restRecords();
-  for (size_t i = 0; i < records.size(); ++i) {
-    const RigidbodyData& r = records[i];
-    for (int layer = 0; layer < 7; ++layer) mix(std::lround(r.GetParam(layer) * 1000.0f));
-    bool inPlay = false;
-    for (int side = 0; side < Match::sides; ++side)
-      for (const auto& c : driver.GetCheckers(side))
-        inPlay |= c.get() && driver.table().IndexOf(*c) == static_cast<int>(i);
-    mix(inPlay ? 1 : 0);
+// A level in the settings' dynamic levels (mines, moving elements) is streamed; every
+// other level replays recorded turns.
+bool IsStreamedLevel(const GameSettings& settings, int32_t level) {
+  const auto& dynamic = settings.multiplayer.dynamicLevels;
+  return std::find(dynamic.begin(), dynamic.end(), level) != dynamic.end();
+}
+
+// A level whose layout one driver cannot carry stops the command before any match.
+bool LevelsPlayable(const GameSettings& settings, const Log& log) {
+  const std::vector<std::string> problems = OnlineLevelDesign::CheckAssets(settings, AssetsPath());
+  for (const std::string& p : problems) log.Error(p);
+  return problems.empty();
+}
+
+bool MakeFolder(const std::string& dir, const Log& log) {
+  std::error_code error;
+  std::filesystem::create_directories(dir, error);
+  if (!error && std::filesystem::is_directory(dir, error)) return true;
+  log.Error("--record-turns " + dir + ": not a folder this game can write to");
+  return false;
+}
+
+OnlineRoundDriver& CreateDriver(Engine& engine, bool streamed) {
+  GameObject& go = engine.CreateGameObject(streamed ? "MultiMatchController" : "TurnBasedMatchController");
+  OnlineRoundDriver* driver = nullptr;
+  if (streamed) {
+    driver = &go.AddComponent<MultiMatchController>();
+  } else {
+    auto& replayed = go.AddComponent<TurnBasedMatchController>();
+    replayed.turnPlayer = &go.AddComponent<TurnPlayer>();
+    driver = &replayed;
   }
-  return hash.value();
+  driver->timer = &go.AddComponent<Timer>();
+  return *driver;
 }
 
 struct Session : MatchObserver {
@@ -74,9 +99,10 @@ struct Session : MatchObserver {
   bool announcedStart = false;
   NetworkingController* net = nullptr;
   Playground* table = nullptr;
-  MultiMatchController* driver = nullptr;
+  OnlineRoundDriver* driver = nullptr;
   std::vector<std::shared_ptr<Player>> sides;
   int turn = 0;
+  std::string keepTurnsIn;  // --record-turns: the folder, or empty
   bool failed = false;
   bool ended = false;
   bool completed = false;
@@ -84,8 +110,10 @@ struct Session : MatchObserver {
 
   void Start(int32_t level) {
     local = net->isMasterClient() ? 0 : 1;
-    lines.Write("match_ready",
-                ",\"level\":" + std::to_string(level) + ",\"driver\":\"stream\",\"side\":" + std::to_string(local));
+    const bool streamed = IsStreamedLevel(assets.settings, level);
+    driver = &CreateDriver(engine, streamed);
+    lines.Write("match_ready", ",\"level\":" + std::to_string(level) + ",\"driver\":\"" +
+                                   (streamed ? "stream" : "replay") + "\",\"side\":" + std::to_string(local));
     sides = {std::make_shared<Player>(0, 0), std::make_shared<Player>(1, 1)};
     auto& bot = engine.CreateGameObject("Bot").AddComponent<BotController>();
     assets.bot.Apply(bot);
@@ -112,9 +140,39 @@ struct Session : MatchObserver {
       std::ostringstream fields;
       fields << ",\"turn\":" << turn++ << ",\"decision\":" << JsonLine::Quoted(MultiMatchCommandGate::Name(code))
              << ",\"value\":" << value << ",\"checkers\":[" << driver->GetCheckers(0).size() << ","
-             << driver->GetCheckers(1).size() << "],\"hash\":\"" << std::hex << PoseHash(*driver) << "\"";
+             << driver->GetCheckers(1).size() << "],\"hash\":\"" << std::hex << driver->TableHash() << "\"";
       lines.Write("turn_end", fields.str());
     });
+    if (auto* replayed = dynamic_cast<TurnBasedMatchController*>(driver)) {
+      ListenReplays(*replayed);
+      if (!keepTurnsIn.empty()) KeepTurns(*replayed);
+    }
+  }
+
+  // Each turn's recording, with its level and start, as a file of its own named by the
+  // turn it ends: the one `--replay` plays back to the same turn_end hash.
+  void KeepTurns(TurnBasedMatchController& replayed) {
+    replayed.onTurnRecorded.Subscribe([this](const TurnRecord& record) {
+      std::string error;
+      const auto bytes = record.Serialize(&error);
+      char name[32];
+      std::snprintf(name, sizeof name, "turn-%03d.ddturn", turn);
+      const std::string path = keepTurnsIn + "/" + name;
+      std::ofstream out(path, std::ios::binary | std::ios::trunc);
+      if (bytes) out.write(reinterpret_cast<const char*>(bytes->data()), static_cast<std::streamsize>(bytes->size()));
+      if (!bytes || !out) {
+        engine.log().Error(path + ": the turn could not be kept" + (error.empty() ? "" : ": " + error));
+        return;
+      }
+      lines.Write("turn_kept", ",\"turn\":" + std::to_string(turn) + ",\"file\":" + JsonLine::Quoted(path));
+    });
+  }
+
+  void ListenReplays(TurnBasedMatchController& replayed) {
+    replayed.onReplayStart.Subscribe(
+        [this](int actor) { lines.Write("replay_start", ",\"piece\":" + std::to_string(actor)); });
+    replayed.onReplayEnd.Subscribe(
+        [this](int actor) { lines.Write("replay_end", ",\"piece\":" + std::to_string(actor)); });
   }
 
   // What the driver tells its mode.
@@ -141,11 +199,12 @@ struct Session : MatchObserver {
     const int winner = match.round() ? match.round()->winner() : -1;
     completed = state == MatchController::State::Completed;
     // What this device sent, for the figures of a match.
-    const MultiMatchController::Traffic& t = driver->traffic();
+    const OnlineRoundDriver::Traffic& t = driver->traffic();
     std::ostringstream sent;
     sent << ",\"sent\":{\"commands\":" << t.commands << ",\"records\":" << t.records
          << ",\"recordBytes\":" << t.recordBytes << ",\"streamUpdates\":" << t.streamUpdates
-         << ",\"streamBytes\":" << t.streamBytes << "}";
+         << ",\"streamBytes\":" << t.streamBytes << ",\"recordings\":" << t.recordings
+         << ",\"recordingBytes\":" << t.recordingBytes << "}";
     lines.Write("match_end", std::string(",\"state\":") + (completed ? "\"completed\"" : "\"aborted\"") +
                                  ",\"winner\":" + std::to_string(winner) + sent.str());
     ended = true;
@@ -171,6 +230,9 @@ int RunOnlineMatchCommand(const CommandLine& options) {
   physics.contactDistance = 0.02f;
   PhysicsWorld::Install(engine, physics);
   Session session(engine, BotMatchHarness::LoadAssets(AssetsPath(), engine.log()));
+  if (!LevelsPlayable(session.assets.settings, engine.log())) return 2;
+  if (options.recordTurns && !MakeFolder(*options.recordTurns, engine.log())) return 2;
+  session.keepTurnsIn = options.recordTurns.value_or("");
   const int32_t level = options.level.value_or(session.assets.settings.multiplayer.dynamicLevels.empty()
                                                    ? 0
                                                    : session.assets.settings.multiplayer.dynamicLevels.front());
@@ -180,9 +242,6 @@ int RunOnlineMatchCommand(const CommandLine& options) {
   net.version = MatchVersion(AssetsPath(), SceneConfig::LoadShipped(engine.log()).version);
   net.synchronizer = kSynchronizer;
   session.net = &net;
-  GameObject& driverObject = engine.CreateGameObject("MultiMatchController");
-  session.driver = &driverObject.AddComponent<MultiMatchController>();
-  session.driver->timer = &driverObject.AddComponent<Timer>();
   engine.Frame(kFrame);  // the controller registers the stream object's template
 
   auto ready = [&session](int32_t matchLevel) { session.Start(matchLevel); };
@@ -208,7 +267,7 @@ int RunOnlineMatchCommand(const CommandLine& options) {
     engine.Frame(kFrame);
     const double now = engine.time().unscaledTime;
     if (session.ended && now - session.endedAt >= kLingerSeconds) break;
-    if (!session.driver->match() && now >= kSearchSeconds) {
+    if ((!session.driver || !session.driver->match()) && now >= kSearchSeconds) {
       engine.log().Error("online: no opponent within " + std::to_string(static_cast<int>(kSearchSeconds)) + " s");
       session.failed = true;
     }

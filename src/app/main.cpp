@@ -8,6 +8,7 @@
 #include "app/GameApp.h"
 #include "app/LinkCommands.h"
 #include "app/OnlineMatchCommand.h"
+#include "app/ReplayCommand.h"
 #include "platform/engine/Log.h"
 #include "platform/storage/DataFolder.h"
 #include "scene/Gallery.h"
@@ -48,6 +49,7 @@ int main(int argc, char** argv) {
     case dd::CommandLine::Command::Play:
       break;
   }
+  if (options.replay && options.headless) return dd::RunReplayCommand(options);
   if (options.link)
     if (auto handed = dd::HandLinkToRunningGame(dataDir, *options.link, log)) return *handed;
   if (options.play == dd::CommandLine::PlayMode::BotVsBot) return dd::RunBotVsBotCommand(options);

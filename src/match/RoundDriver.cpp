@@ -189,6 +189,11 @@ void RoundDriver::SampleRest(float dt) {
     LogLine("the shot was still moving after " + std::to_string(rest_.elapsed()) + " s; every piece is put to rest",
             false);
     table_.RestAll();
+  } else {
+    // Below the rest speed is at rest: the pieces in play sleep now rather than after
+    // the physics' own wait, so the seconds of thinking and delay between turns step
+    // a world with nothing awake in it. A piece that left keeps its fall.
+    table_.RestInPlay();
   }
   OnRested();
 }

@@ -94,6 +94,12 @@ void RoundTable::RestAll() {
       if (Checker* c = ref.get()) c->Sleep();
 }
 
+void RoundTable::RestInPlay() {
+  for (const Checkers& list : checkers_)
+    for (const Ref<Checker>& ref : list)
+      if (Checker* c = ref.get(); c && c->inGame()) c->Sleep();
+}
+
 void RoundTable::RefreshElements(float dt) {
   for (MovingElement& e : movingElements_)
     if (e.owner) e.element->Refresh(dt);

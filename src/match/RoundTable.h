@@ -73,6 +73,8 @@ class RoundTable {
   bool AnyMoving(Counting counting) const;
   // Every listed checker at rest at once (a capped shot).
   void RestAll();
+  // The checkers in play at rest at once; one that left keeps falling to the floor.
+  void RestInPlay();
   // Advances the self-moving elements by the frame time.
   void RefreshElements(float dt);
   // Releases every checker laid out and returns it to the pool.

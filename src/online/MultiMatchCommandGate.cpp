@@ -1,5 +1,7 @@
 #include "online/MultiMatchCommandGate.h"
 
+#include "online/TurnPlayer.h"
+
 namespace dd {
 namespace {
 
@@ -111,6 +113,20 @@ MultiMatchCommandGate::Verdict MultiMatchCommandGate::Data(const Situation& s, i
   if (!decoded) return Drop("the record does not decode: " + error);
   if (decoded->index >= s.pieceCount) return Drop("piece " + std::to_string(decoded->index));
   if (record) *record = *decoded;
+  return Take();
+}
+
+MultiMatchCommandGate::Verdict MultiMatchCommandGate::Recording(const Situation& s, int32_t metadata,
+                                                                std::span<const uint8_t> bytes, uint32_t sender) {
+  if (s.finished) return Drop("the match is over");
+  if (Verdict v = FromShootingPeer(s, sender); !v) return v;
+  if (s.hitTaken) return Drop("a second recording in one turn");
+  if (metadata < 0 || metadata >= s.pieceCount) return Drop("struck piece " + std::to_string(metadata));
+  if (s.checkersPerSide <= 0 || metadata / s.checkersPerSide != s.shooter)
+    return Drop("struck piece " + std::to_string(metadata) + " is not the shooter's");
+  std::string error;
+  if (!TurnPlayer::Decode(bytes, static_cast<size_t>(s.pieceCount), &error))
+    return Drop("the recording does not decode: " + error);
   return Take();
 }
 

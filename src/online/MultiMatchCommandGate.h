@@ -58,6 +58,12 @@ class MultiMatchCommandGate {
   static Verdict Data(const Situation& s, int32_t metadata, std::span<const uint8_t> bytes, uint32_t sender,
                       RigidbodyData* record = nullptr);
 
+  // A turn's recording (the turn replay's one data message): from the shooter of this
+  // turn, once, before its decision; the struck piece (`metadata`) one of the
+  // shooter's; the bytes a whole recording of the round's pieces. `hitTaken` is the
+  // turn's recording already taken.
+  static Verdict Recording(const Situation& s, int32_t metadata, std::span<const uint8_t> bytes, uint32_t sender);
+
   // The actor that plays `side`: the master plays 0.
   static bool PlaysSide(const Situation& s, uint32_t actor, int side);
   // EXPLODED's value split: the mine (unsigned, above the mask) and the mask.

@@ -2,10 +2,12 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 
 #include "match/Timer.h"
 #include "online/MultiplayerDiceController.h"
 #include "online/NetworkingController.h"
+#include "online/PoseHash.h"
 #include "platform/engine/Engine.h"
 #include "platform/physics/Rigidbody.h"
 #include "table/BoosterController.h"
@@ -16,9 +18,6 @@
 
 namespace dd {
 namespace {
-
-// A shot still moving after this long is stopped where it is: the follower waits on it.
-constexpr float kOnlineShotCap = 20.0f;
 
 // The record's values as they arrive on the other device: the wire form's thousandths.
 // Decoded from the very bytes that travel: rounding a decoded value again may give
@@ -39,72 +38,21 @@ void PlaceAt(Checker& checker, const RigidbodyData& record) {
 
 }  // namespace
 
-MultiMatchController::MultiMatchController()
-    : RoundDriver("MultiMatchController", Choices{.pauses = false, .roundsToWin = 1}) {
-  shotCap = kOnlineShotCap;
-  RegisterMethod("OnStartDelay", [this] { OnStartDelay(); });
-  RegisterMethod("OnWatchdog", [this] { OnWatchdog(); });
-  RegisterMethod("AbortMatch", [this] { AbortMatch(); });
-}
-
-MultiMatchController::~MultiMatchController() { StopListening(); }
+MultiMatchController::MultiMatchController() : OnlineRoundDriver("MultiMatchController") {}
 
 void MultiMatchController::Awake() {
   // The stream logs through the engine, which a component has only once it is added.
   if (!stream_) stream_ = std::make_unique<SyncStream>(engine().log());
 }
 
-void MultiMatchController::Log(const std::string& line) const {
-  engine().log().Warning("MultiMatchController: " + line);
-}
-
 void MultiMatchController::Init(const Config& config, Ref<Playground> table, Ref<NetworkingController> networking,
                                 Players sides, Callback callback, MatchObserver* observer) {
   Awake();
-  StopListening();
   ClearRound();
-  BeginMatch(config, table, std::move(callback), std::move(sides), observer, false);
-  networking_ = networking;
-  started_ = false;
-  isViewOwner_ = false;
   decisionTaken_ = hitTaken_ = streamClosed_ = false;
-  traffic_ = {};
-  NetworkingController* n = networking_.get();
-  if (!n || !n->client().InRoom() || !n->client().Room()) return Refuse("no room to play in");
-  if (!(config.timeLimit > 0.0f))
-    return Refuse("an online time limit of " + std::to_string(config.timeLimit) + " s never runs out");
-  if (!AcceptMatch()) return;
-  // The side is fixed now, from the room as it stands: a master handed on later (the
-  // other player leaving) must not turn this device into the other side.
-  masterActor_ = n->client().Room()->master;
-  id_ = n->isMasterClient() ? 0 : 1;
-  Listen();
-  if (id_ == 0) n->InitSynchronizer();
+  if (!PrepareOnline(config, table, networking, std::move(sides), std::move(callback), observer)) return;
+  if (id_ == 0) networking->InitSynchronizer();
   if (DataSynchronizer* s = DataSynchronizer::Find(engine())) SetSynchronizer(*s);
-  Invoke("OnStartDelay", std::max(0.0f, config.startDelay));
-}
-
-void MultiMatchController::Listen() {
-  NetworkingController* n = networking_.get();
-  if (!n || listening_) return;
-  listening_ = true;
-  commandToken_ = n->onCommandReceived.Subscribe(
-      [this](int32_t code, int32_t value, uint32_t sender) { OnCommandReceived(code, value, sender); });
-  dataToken_ = n->onDataReceived.Subscribe([this](int32_t metadata, const std::vector<uint8_t>& bytes,
-                                                  uint32_t sender) { OnDataReceived(metadata, bytes, sender); });
-  leftToken_ = n->onPlayerLeft.Subscribe([this] { OnOpponentLeft(); });
-  disconnectToken_ = n->onDisconnected.Subscribe([this] { OnDisconnected(); });
-}
-
-void MultiMatchController::StopListening() {
-  if (!listening_) return;
-  listening_ = false;
-  if (NetworkingController* n = networking_.get()) {
-    n->onCommandReceived.Unsubscribe(commandToken_);
-    n->onDataReceived.Unsubscribe(dataToken_);
-    n->onPlayerLeft.Unsubscribe(leftToken_);
-    n->onDisconnected.Unsubscribe(disconnectToken_);
-  }
 }
 
 void MultiMatchController::SetSynchronizer(DataSynchronizer& synchronizer) {
@@ -133,30 +81,6 @@ void MultiMatchController::SetSynchronizer(DataSynchronizer& synchronizer) {
         if (!Gate::PlaysSide(d->Situation(), sender, d->match()->round()->player)) return;
         d->stream_->OnSynchronizerReading(r);
       });
-}
-
-void MultiMatchController::OnStartDelay() {
-  if (finished() || started_) return;
-  if (id_ != 0) {
-    if (MultiplayerDiceController* dice = diceController.get()) dice->Emulate();
-    ArmWatchdog();  // the master's die and START_MATCH must come
-    return;
-  }
-  Ref<MultiMatchController> self(this);
-  const int serial = matchSerial();
-  auto send = [self, serial](int value) {
-    MultiMatchController* d = self.get();
-    if (!d || d->matchSerial() != serial || d->finished() || d->started_) return;
-    d->Send(START_MATCH, std::clamp(value, 0, 1), true);
-  };
-  if (MultiplayerDiceController* dice = diceController.get()) return dice->Init(send);
-  send(engine().random().Range(0, Match::sides));
-}
-
-void MultiMatchController::StartMatch(int firstPlayer) {
-  started_ = true;
-  SetMenuShown(true);
-  StartRound(firstPlayer);
 }
 
 // ---------------------------------------------------------------- rounds and turns
@@ -210,18 +134,6 @@ void MultiMatchController::SetMinesArmed(bool armed) {
     if (Mine* m = link.mine.get()) m->SetDeactivated(!armed);
 }
 
-void MultiMatchController::ArmWatchdog() {
-  const float wait = config().timeLimit + shotCap + turnDelay + watchdogGrace;
-  CancelInvoke("OnWatchdog");
-  Invoke("OnWatchdog", wait);
-}
-
-void MultiMatchController::OnWatchdog() {
-  if (finished() || isViewOwner_) return;
-  Log("no word from the opponent in time; the match ends as if it left");
-  OnOpponentLeft();
-}
-
 void MultiMatchController::OnShot(int side, int checkerId, Vector3 shot) {
   if (side != id_ || !isViewOwner_) return;
   Checker* struck = Strike(side, checkerId, shot);
@@ -247,18 +159,6 @@ void MultiMatchController::OnTurnTimedOut() {
   if (BoosterController* b = boosterController.get()) b->CloseTurn();
   SendRestRecords();
   Send(NEXT_TURN, Match::Opponent(side), true);
-}
-
-void MultiMatchController::SendDecision(const TurnJudge::Outcome& outcome) {
-  using Kind = TurnJudge::Outcome::Kind;
-  switch (outcome.kind) {
-    case Kind::NextTurn:
-      return Send(NEXT_TURN, outcome.side, true);
-    case Kind::Won:
-      return Send(FINISH, outcome.side, true);
-    case Kind::Draw:
-      return Send(NEXT_ROUND, Match::Opponent(match()->round()->start), true);
-  }
 }
 
 void MultiMatchController::SendRestRecords() {
@@ -301,14 +201,7 @@ void MultiMatchController::SendRecord(int index, bool inPlay) {
   restRecords_[static_cast<size_t>(index)] = sent;
   ++traffic_.records;
   traffic_.recordBytes += bytes.size();
-  if (NetworkingController* n = networking_.get()) n->SendDataToOthers(SYNC_CHECKER, bytes);
-}
-
-void MultiMatchController::Send(int32_t code, int32_t value, bool toAll) {
-  NetworkingController* n = networking_.get();
-  if (!n) return;
-  ++traffic_.commands;
-  toAll ? n->SendToAll(code, value) : n->SendToOthers(code, value);
+  if (NetworkingController* n = networking()) n->SendDataToOthers(SYNC_CHECKER, bytes);
 }
 
 void MultiMatchController::OnCheckerLeft(Checker& checker, bool thisRound) {
@@ -338,17 +231,11 @@ void MultiMatchController::OnMineExploded(Mine& mine, const std::vector<Checker*
 // ---------------------------------------------------------------- what arrives
 
 MultiMatchCommandGate::Situation MultiMatchController::Situation() const {
-  Gate::Situation s;
-  if (const NetworkingController* n = networking_.get()) s.localActor = n->client().LocalActor();
-  s.masterActor = masterActor_;
-  s.localSide = id_;
-  s.started = started_;
-  s.finished = finished();
+  Gate::Situation s = BaseSituation();
   s.roundLaidOut = stream_ && stream_->laidOut() && !roundCompleted();
   s.shooter = s.roundLaidOut && match() && match()->round() ? match()->round()->player : -1;
   s.decisionTaken = decisionTaken_;
   s.hitTaken = hitTaken_;
-  s.checkersPerSide = config().checkers;
   s.pieceCount = stream_ ? static_cast<int>(stream_->elements.size()) : 0;
   s.mineCount = static_cast<int>(mines_.size());
   s.minesExploded = minesExploded_;
@@ -357,15 +244,9 @@ MultiMatchCommandGate::Situation MultiMatchController::Situation() const {
 
 void MultiMatchController::OnCommandReceived(int32_t code, int32_t value, uint32_t sender) {
   if (code == BOOSTER) return;  // the booster controller's own
-  const Gate::Verdict verdict = Gate::Command(Situation(), code, value, sender);
-  if (!verdict) {
-    Log("dropped " + Gate::Name(code) + " " + std::to_string(value) + " from actor " + std::to_string(sender) + ": " +
-        verdict.why);
-    return;
-  }
+  if (!Admit(Gate::Command(Situation(), code, value, sender), code, value, sender)) return;
   switch (code) {
     case START_MATCH:
-      CancelInvoke("OnWatchdog");
       return StartMatch(value);
     case HIT:
       return ApplyHit(value);
@@ -462,49 +343,9 @@ void MultiMatchController::HoldRestPoses() {
 
 // ---------------------------------------------------------------- leaving
 
-void MultiMatchController::OnOpponentLeft() { EndAbandoned(id_, "the opponent left"); }
-
-void MultiMatchController::OnDisconnected() { EndAbandoned(Match::Opponent(id_), "the connection dropped"); }
-
-void MultiMatchController::EndAbandoned(int winner, const char* why) {
-  if (finished() || matchFinished()) return;
-  Log(std::string(why) + "; the match ends");
-  for (const auto& p : players())
-    if (p) p->MatchAborted();
-  if (Match* m = match()) {
-    m->FinishRound(winner);
-    MatchAbort(*m);
-  }
-  Release();
-  Invoke("AbortMatch", roundDelay);
-}
-
-void MultiMatchController::AbortMatch() {
-  if (!matchFinished()) FinishMatch(State::Aborted);
-}
-
-void MultiMatchController::OnQuit() {
-  if (Match* m = match()) m->FinishRound(Match::Opponent(id_));
-  Release();
-  RoundDriver::OnQuit();
-}
-
-void MultiMatchController::OnMatchDecided() {
-  RoundDriver::OnMatchDecided();
-  Release();  // the result stands; the room is left, the report follows after the delay
-}
-
-void MultiMatchController::Release() {
-  const bool wasListening = listening_;
-  RoundDriver::Release();
-  CancelInvoke("OnWatchdog");
-  CancelInvoke("OnStartDelay");
-  StopListening();
-  isViewOwner_ = false;
+void MultiMatchController::OnReleased() {
   SetMinesArmed(false);
   if (BoosterController* b = boosterController.get()) b->Release();
-  if (wasListening)
-    if (NetworkingController* n = networking_.get()) n->Quit();
 }
 
 void MultiMatchController::FinishMatch(State state) {
@@ -523,6 +364,23 @@ void MultiMatchController::ClearRound() {
   announcedOut_.clear();
   restRecords_.clear();
   if (stream_) stream_->Clear();
+}
+
+uint64_t MultiMatchController::TableHash() const {
+  // The rest records are the poses both devices placed their pieces at.
+  std::vector<TurnPlayer::Pose> poses;
+  std::vector<bool> inPlay(restRecords_.size(), false);
+  for (const RigidbodyData& r : restRecords_) {
+    TurnPlayer::Pose pose{};
+    for (size_t layer = 0; layer < pose.size(); ++layer)
+      pose[layer] = std::lround(r.GetParam(static_cast<int>(layer)) * 1000.0f);
+    poses.push_back(pose);
+  }
+  for (int side = 0; side < Match::sides; ++side)
+    for (const auto& c : GetCheckers(side))
+      if (const int i = c.get() ? table().IndexOf(*c) : -1; i >= 0 && static_cast<size_t>(i) < inPlay.size())
+        inPlay[static_cast<size_t>(i)] = true;
+  return PoseHash(poses, inPlay);
 }
 
 void MultiMatchController::Update() {

@@ -139,6 +139,11 @@ void TurnPlayer::Init(std::vector<Checker*> checkers) {
   cursors_.assign(actors_.size(), 0);
 }
 
+void TurnPlayer::Init(std::vector<Checker*> checkers, const std::vector<Pose>& references) {
+  Init(std::move(checkers));
+  for (size_t i = 0; i < actors_.size() && i < references.size(); ++i) actors_[i].reference = references[i];
+}
+
 bool TurnPlayer::Record(int32_t index) {
   if (state_ == State::Playing || !queue_.empty()) {
     engine().log().Warning("TurnPlayer: no recording while the other side's shot is still being replayed");
@@ -201,14 +206,14 @@ std::optional<std::vector<std::vector<TurnPlayer::KeyFrame>>> TurnPlayer::Decode
   return frames;
 }
 
-bool TurnPlayer::Play(std::span<const uint8_t> bytes, Callback onEnd) {
+bool TurnPlayer::Play(std::span<const uint8_t> bytes, Callback onEnd, Callback onBegin) {
   std::string error;
   auto frames = Decode(bytes, &error);
   if (!frames) {
     engine().log().Warning("TurnPlayer: refused a recording of " + std::to_string(bytes.size()) + " bytes: " + error);
     return false;
   }
-  Entry entry{std::move(*frames), std::move(onEnd), {}};
+  Entry entry{std::move(*frames), std::move(onEnd), std::move(onBegin), {}};
   if (state_ == State::Playing || !queue_.empty())
     queue_.push_back(std::move(entry));
   else
@@ -219,7 +224,7 @@ bool TurnPlayer::Play(std::span<const uint8_t> bytes, Callback onEnd) {
 void TurnPlayer::AfterReplays(Callback action) {
   if (!action) return;
   if (state_ == State::Playing || !queue_.empty())
-    queue_.push_back(Entry{{}, {}, std::move(action)});
+    queue_.push_back(Entry{{}, {}, {}, std::move(action)});
   else
     action();
 }
@@ -236,6 +241,7 @@ void TurnPlayer::Begin(Entry entry) {
   state_ = State::Playing;
   time_ = 0;
   SetImpactHandlers(true);
+  if (entry.onBegin) entry.onBegin();
 }
 
 void TurnPlayer::Update() {

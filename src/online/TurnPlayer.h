@@ -80,6 +80,9 @@ class TurnPlayer : public Component {
 
   // The pieces of the round, in the same order on both devices; actor i is piece i.
   void Init(std::vector<Checker*> checkers);
+  // The same with the references given (a kept turn's start): a piece placed at a
+  // reference may read back a thousandth apart in its rotation, so they are not re-read.
+  void Init(std::vector<Checker*> checkers, const std::vector<Pose>& references);
   // Starts recording the shot of `actorIndex`. Refused (false) while a replay runs or
   // waits: this device must not shoot before it has seen the other's shot.
   bool Record(int32_t actorIndex);
@@ -102,8 +105,9 @@ class TurnPlayer : public Component {
                                                                   std::string* error = nullptr);
   // Replays a recording once it has been checked; false, with a log line and nothing
   // changed, when it is refused. While a replay runs or waits the recording waits
-  // behind it, in arrival order; `onEnd` runs when its own replay has ended.
-  bool Play(std::span<const uint8_t> bytes, Callback onEnd = {});
+  // behind it, in arrival order; `onBegin` runs when its own replay begins (the
+  // references are then the shot's start) and `onEnd` when it has ended.
+  bool Play(std::span<const uint8_t> bytes, Callback onEnd = {}, Callback onBegin = {});
   // Runs `action` once every recording queued before it has been replayed; at once
   // when nothing plays or waits. For commands that must wait for the replay.
   void AfterReplays(Callback action);
@@ -127,6 +131,7 @@ class TurnPlayer : public Component {
   struct Entry {
     std::vector<std::vector<KeyFrame>> frames;  // by actor
     Callback onEnd;
+    Callback onBegin;
     Callback action;  // set for a held command instead of a recording
   };
 

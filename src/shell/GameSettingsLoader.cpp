@@ -1,5 +1,7 @@
 #include "shell/GameSettingsLoader.h"
 
+#include "progression/TournamentBracket.h"
+
 #include <cfloat>
 #include <cmath>
 #include <fstream>
@@ -323,7 +325,36 @@ void Section(const Reader& r, const json& root, const char* key, Record& out, Re
 }
 
 // Values of the right shape that the game code cannot use as they stand.
-void Check(const Reader& r, GameSettings& settings) {
+
+// A value the game's rules cannot run with: reported, and the game refuses to start.
+void DesignProblem(const Reader& r, GameSettings& settings, const std::string& field, const std::string& problem) {
+  r.Report(field, problem);
+  settings.designProblems.push_back(r.file() + ": " + field + ": " + problem);
+}
+
+// The rank maths divide by the steps of the table and read its last entry as the
+// top: it needs maxValue entries, strictly rising, with the top at or above the last.
+void CheckRanking(const Reader& r, GameSettings& settings) {
+  const auto& ranking = settings.multiplayer.ranking;
+  const std::string field = "multiplayer.ranking.table";
+  if (ranking.table.size() != static_cast<size_t>(std::max(ranking.maxValue, 0))) {
+    DesignProblem(r, settings, field,
+                  "has " + std::to_string(ranking.table.size()) + " entries, not maxValue " +
+                      std::to_string(ranking.maxValue));
+    return;
+  }
+  for (size_t i = 1; i < ranking.table.size(); ++i) {
+    if (ranking.table[i] <= ranking.table[i - 1]) {
+      DesignProblem(r, settings, Index(field, i), "does not rise above the entry before it");
+      return;
+    }
+  }
+  if (!ranking.table.empty() && ranking.maxExperience < ranking.table.back()) {
+    DesignProblem(r, settings, "multiplayer.ranking.maxExperience", "is below the table's last entry");
+  }
+}
+
+void Check(const Reader& r, const json& root, GameSettings& settings) {
   auto& list = settings.challenges.list;
   for (size_t i = 0; i < list.size(); ++i) {
     if (list[i].id != static_cast<int32_t>(i)) {
@@ -341,16 +372,15 @@ void Check(const Reader& r, GameSettings& settings) {
       break;
     }
   }
+  // A file without a section (a test's or a tool's partial settings) has nothing
+  // of it to check; the game's own file has every section.
   const int32_t participants = settings.tournament.participants;
-  if (participants < 1 || (participants & (participants - 1)) != 0) {
-    r.Report("tournament.participants",
-             "is " + std::to_string(participants) + ", not a power of two; the bracket cannot halve to one winner");
+  if (Find(root, "tournament") && !TournamentBracket::ValidParticipants(participants)) {
+    DesignProblem(r, settings, "tournament.participants",
+                  "is " + std::to_string(participants) +
+                      ", not a power of two of at least 2; the bracket cannot halve to one winner");
   }
-  const auto& ranking = settings.multiplayer.ranking;
-  if (ranking.table.size() != static_cast<size_t>(std::max(ranking.maxValue, 0))) {
-    r.Report("multiplayer.ranking.table", "has " + std::to_string(ranking.table.size()) + " entries, not maxValue " +
-                                              std::to_string(ranking.maxValue));
-  }
+  if (Find(root, "multiplayer")) CheckRanking(r, settings);
 }
 
 }  // namespace
@@ -374,7 +404,7 @@ GameSettings GameSettingsLoader::Parse(const std::string& jsonText, const std::s
   Section(r, root, "customGame", settings.customGame, ReadCustomGame);
   Section(r, root, "startValues", settings.startValues, ReadStartValues);
   Section(r, root, "dailyRewards", settings.dailyRewards, ReadDailyRewards);
-  Check(r, settings);
+  Check(r, root, settings);
   return settings;
 }
 

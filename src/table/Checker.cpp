@@ -24,9 +24,7 @@ namespace {
 bool IsFinite(Vector3 v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
 
 // Checkers and obstacles sound alike; the table surface has its own sound.
-bool HitsObstacle(const GameObject& other) {
-  return other.CompareTag(Checker::TAG) || other.CompareTag("Obstacle");
-}
+bool HitsObstacle(const GameObject& other) { return other.CompareTag(Checker::TAG) || other.CompareTag("Obstacle"); }
 
 }  // namespace
 
@@ -50,7 +48,8 @@ void Checker::View::Init(int type, int skin) {
     normal_ = chosen.normal;
     selected_ = chosen.selected;
     if (MeshRenderer* m = meshFilter.get())
-      if (type >= 0 && type < static_cast<int>(chosen.meshes.size())) m->SetMesh(chosen.meshes[static_cast<size_t>(type)]);
+      if (type >= 0 && type < static_cast<int>(chosen.meshes.size()))
+        m->SetMesh(chosen.meshes[static_cast<size_t>(type)]);
   }
   SetSelected(false);
 }
@@ -86,6 +85,8 @@ void Checker::Init(int newId, int newType, int skin, Playground& table, RemovalC
   view.Init(newType, skin);
   disable = true;
   inGame_ = true;
+  settled_ = false;
+  if (MeshRenderer* r = view.renderer.get()) r->SetEnabled(true);
   if (Rigidbody* b = body.get()) {
     b->SetKinematic(false);
     b->SetDetectCollisions(true);  // a copy pooled mid-flight comes back solid
@@ -131,8 +132,8 @@ void Checker::Fill(RigidbodyData& data) const {
 void Checker::Sync(RigidbodyData& data, const RigidbodyData& lastData) {
   Rigidbody* b = body.get();
   if (!b) return;
-  const bool sameHeading = data.velocity != Vector3::zero() &&
-                           data.velocity.normalized() == lastData.velocity.normalized();
+  const bool sameHeading =
+      data.velocity != Vector3::zero() && data.velocity.normalized() == lastData.velocity.normalized();
   if (sameHeading && Vector3::Distance(lastData.position, data.position) <
                          Vector3::Distance(lastData.position, rootTransform().position())) {
     Fill(data);
@@ -242,9 +243,27 @@ void Checker::LateUpdate() {
   if (pos.y != p->height) rootTransform().SetPosition({pos.x, p->height, pos.z});
 }
 
+void Checker::Settle() {
+  settled_ = true;
+  if (Rigidbody* b = body.get()) {
+    b->SetVelocity(Vector3::zero());
+    b->SetAngularVelocity(Vector3::zero());
+    b->SetKinematic(true);
+    b->SetDetectCollisions(false);
+  }
+  if (MeshRenderer* r = view.renderer.get()) r->SetEnabled(false);
+}
+
 void Checker::OnCollisionEnter(const Collision& collision) {
   if (!collision.gameObject) return;
   const GameObject& other = *collision.gameObject;
+  // A disc out of play that lands on the floor is done for the round. Left to
+  // itself it would tumble there for seconds, keep the shot from coming to rest and
+  // lie in view below the table until the round ends.
+  if (!inGame_ && !settled_ && other.CompareTag(FLOOR)) {
+    Settle();
+    return;
+  }
   const bool obstacle = HitsObstacle(other);
   const bool table = !obstacle && other.CompareTag(TABLE);
   if (isMoving()) {

@@ -35,12 +35,14 @@ class Checker : public InteractiveElement {
  public:
   static constexpr const char* TAG = "Checker";
   static constexpr const char* TABLE = "Table";
+  // The tag of the ground below the table, where a fallen checker ends its fall.
+  static constexpr const char* FLOOR = "Floor";
 
   enum class Impact { Obstacle = 0, Table = 1 };
 
   struct CollisionEffect {
     std::shared_ptr<SoundEffect> soundEffect;  // shared by every copy of a template
-    AnimationCurve velocityToVolume;            // speed → volume (0..1)
+    AnimationCurve velocityToVolume;           // speed → volume (0..1)
     // Plays at velocityToVolume(velocity); silent without a sound effect.
     void Play(Random& random, float velocity) const;
   };
@@ -123,6 +125,8 @@ class Checker : public InteractiveElement {
   Vector3 center() const;
   Vector3 extents() const { return bounds.extents; }
   bool isMoving() const;
+  // Fell off the table and reached the floor: still, out of sight, out of the world.
+  bool settled() const { return settled_; }
   bool syncable() const;
   Playground* playground() const { return playground_.get(); }
 
@@ -142,6 +146,7 @@ class Checker : public InteractiveElement {
   void OnCollisionStay(const Collision& collision) override;
 
  private:
+  void Settle();
   Transform& rootTransform() const;
   // Out of play by the table's edge: constraints lifted, trail off, reported once.
   void Leave();
@@ -151,6 +156,7 @@ class Checker : public InteractiveElement {
   RemovalCallback callback_;
   Ref<Playground> playground_;
   bool inGame_ = false;
+  bool settled_ = false;
   int type_ = 0;
 };
 

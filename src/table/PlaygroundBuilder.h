@@ -1,4 +1,5 @@
 #pragma once
+#include "table/Checker.h"
 #include "table/PlaygroundDesign.h"
 #include "table/PlaygroundElementFactory.h"
 
@@ -20,7 +21,8 @@ class PlaygroundBuilder {
   static Playground& Build(Engine& engine, const PlaygroundDesign& design, const Options& options);
   static Playground& Build(Engine& engine, const PlaygroundDesign& design) { return Build(engine, design, Options{}); }
 
-  static constexpr const char* FLOOR_TAG = "Floor";
+  // The ground below the table: the tag a fallen checker ends its fall on.
+  static constexpr const char* FLOOR_TAG = Checker::FLOOR;
   // The cloth's layer: the touch router casts screen rays against it alone.
   static constexpr int TABLE_LAYER = 8;
 };

@@ -104,6 +104,20 @@ class UiScript : public ::testing::Test {
     }
     return code;
   }
+  // The game runs on a fresh copy of the shipped assets at `assets`, with `from`
+  // replaced by `to` in `file`.
+  void UseAssetsWith(const fs::path& assets, const std::string& file, const std::string& from, const std::string& to) {
+    fs::remove_all(assets);
+    fs::copy(DD_SOURCE_DIR "/assets", assets, fs::copy_options::recursive);
+    std::ifstream in(assets / file);
+    std::string text((std::istreambuf_iterator<char>(in)), {});
+    in.close();
+    size_t at = text.find(from);
+    ASSERT_NE(at, std::string::npos) << from;
+    text.replace(at, from.size(), to);
+    std::ofstream(assets / file, std::ios::trunc) << text;
+    setenv("DISCDUEL_ASSETS", assets.c_str(), 1);
+  }
   // The texts of the last screen line of that screen; none when it never showed.
   std::vector<std::string> Last(const std::string& screen) const {
     for (auto it = screens.rbegin(); it != screens.rend(); ++it)
@@ -459,20 +473,21 @@ TEST_F(UiScript, DesignerFilesThatBreakTheCustomGamesRulesStopTheGameNamingFileA
   const fs::path assets = dir.string() + "-assets";
   for (const Case& c : cases) {
     SCOPED_TRACE(c.said);
-    fs::remove_all(assets);
-    fs::copy(DD_SOURCE_DIR "/assets", assets, fs::copy_options::recursive);
-    std::ifstream in(assets / c.file);
-    std::string text((std::istreambuf_iterator<char>(in)), {});
-    in.close();
-    size_t at = text.find(c.from);
-    ASSERT_NE(at, std::string::npos);
-    text.replace(at, c.from.size(), c.to);
-    std::ofstream(assets / c.file, std::ios::trunc) << text;
-    setenv("DISCDUEL_ASSETS", assets.c_str(), 1);
+    UseAssetsWith(assets, c.file, c.from, c.to);
     EXPECT_EQ(Play("press Custom Game"), 2);
     EXPECT_NE(log.find(c.said), std::string::npos) << log;
     EXPECT_TRUE(screens.empty()) << "the game came up";
   }
+  fs::remove_all(assets);
+}
+
+TEST_F(UiScript, AMineLayoutThatWouldBeReplayedStopsTheGameNamingItsFiles) {
+  const fs::path assets = dir.string() + "-assets";
+  UseAssetsWith(assets, "settings.json", "\"dynamicLevels\": [ 4, 6, 7, 8 ]", "\"dynamicLevels\": [ 6, 7, 8 ]");
+  EXPECT_EQ(Play("wait 1"), 2);
+  EXPECT_NE(log.find("layouts.json: layouts[4] (Minefield): has mines, so "), std::string::npos) << log;
+  EXPECT_NE(log.find("settings.json: multiplayer.dynamicLevels must list level 4"), std::string::npos) << log;
+  EXPECT_TRUE(screens.empty()) << "the game came up";
   fs::remove_all(assets);
 }
 

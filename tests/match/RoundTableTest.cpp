@@ -176,5 +176,18 @@ TEST_F(RoundTableTest, TheRestTestCountsFallenCheckersOnlyWhenAsked) {
   EXPECT_FALSE(pieces.AnyMoving(RoundTable::Counting::Listed));
 }
 
+TEST_F(RoundTableTest, RestingThePiecesInPlayLetsAFallenOneFallOn) {
+  ASSERT_EQ(LayOut(0, 2), "");
+  Checker& fallen = *pieces.Find(1, 1);
+  Off(fallen);
+  fallen.body->SetVelocity({0.0f, -3.0f, 0.0f});
+  Checker& sliding = *pieces.Find(0, 0);
+  sliding.body->SetVelocity({0.0005f, 0.0f, 0.0f});  // below the rest speed, still awake
+  pieces.RestInPlay();
+  EXPECT_TRUE(sliding.body->IsSleeping());
+  EXPECT_EQ(sliding.body->velocity(), Vector3::zero());
+  EXPECT_TRUE(fallen.isMoving()) << "a disc that left must not hang in the air";
+}
+
 }  // namespace
 }  // namespace dd

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "online/TurnPlayer.h"
+
 namespace dd {
 namespace {
 
@@ -150,6 +152,56 @@ TEST(MultiMatchCommandGateTest, ASyncRecordIsDecodedStrictlyAndOnlyFromTheShooti
     } else {
       EXPECT_FALSE(v.why.empty()) << c.name;
     }
+  }
+}
+
+// The turn replay's recording: checked whole, before any of it is replayed.
+TEST(MultiMatchCommandGateTest, ARecordingIsTakenWholeOnceATurnFromTheShootingPeerForItsOwnPiece) {
+  using K = TurnPlayer::KeyFrame;
+  std::vector<uint8_t> good;
+  K::Create(0, 0, {5, 0, 0, 0, 0, 0, 0}).Pack(good);
+  K::Create(4, 1, {0, 0, -7, 0, 0, 0, 0}).Pack(good);
+  K::Create(0, 3, {5, 0, 0, 0, 0, 0, 0}).Pack(good);
+  const std::vector<uint8_t> cut(good.begin(), good.end() - 1);
+  std::vector<uint8_t> pastTable, backwards, negative;
+  K::Create(6, 0, {1, 0, 0, 0, 0, 0, 0}).Pack(pastTable);
+  K::Create(1, 4, {1, 0, 0, 0, 0, 0, 0}).Pack(backwards);
+  K::Create(1, 2, {1, 0, 0, 0, 0, 0, 0}).Pack(backwards);
+  K::Create(1, -3, {1, 0, 0, 0, 0, 0, 0}).Pack(negative);
+
+  struct Case {
+    std::string name;
+    std::function<void(Gate::Situation&)> change;
+    int32_t struck;
+    std::vector<uint8_t> bytes;
+    uint32_t sender;
+    bool accepted;
+    std::string why;  // a part of the refusal
+  };
+  const auto none = [](Gate::Situation&) {};
+  const std::vector<Case> cases = {
+      {"a whole recording", none, 2, good, kMaster, true, ""},
+      {"nothing moved", none, 0, {}, kMaster, true, ""},
+      {"cut inside a key frame", none, 2, cut, kMaster, false, "inside its values"},
+      {"an actor past the pieces", none, 2, pastTable, kMaster, false, "actor 6 of 6"},
+      {"times going back", none, 2, backwards, kMaster, false, "is not after"},
+      {"a negative time", none, 2, negative, kMaster, false, "negative time"},
+      {"struck piece of the follower", none, 3, good, kMaster, false, "not the shooter's"},
+      {"struck piece past the table", none, 6, good, kMaster, false, "struck piece 6"},
+      {"struck piece below zero", none, -1, good, kMaster, false, "struck piece -1"},
+      {"a second recording", [](Gate::Situation& s) { s.hitTaken = true; }, 2, good, kMaster, false, "second"},
+      {"after the decision", [](Gate::Situation& s) { s.decisionTaken = true; }, 2, good, kMaster, false, "decided"},
+      {"from the follower", [](Gate::Situation& s) { s.shooter = 1; }, 5, good, kMaster, false, "not the shooter"},
+      {"from this device itself", [](Gate::Situation& s) { s.shooter = 1; }, 5, good, kGuest, false, "this device"},
+      {"before the start", [](Gate::Situation& s) { s.started = false; }, 2, good, kMaster, false, "before"},
+      {"once finished", [](Gate::Situation& s) { s.finished = true; }, 2, good, kMaster, false, "over"},
+  };
+  for (const Case& c : cases) {
+    Gate::Situation s = GuestDuringMastersTurn();
+    c.change(s);
+    const Gate::Verdict v = Gate::Recording(s, c.struck, c.bytes, c.sender);
+    EXPECT_EQ(v.accepted, c.accepted) << c.name << ": " << v.why;
+    if (!c.accepted) EXPECT_NE(v.why.find(c.why), std::string::npos) << c.name << ": " << v.why;
   }
 }
 

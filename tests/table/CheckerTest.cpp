@@ -8,6 +8,7 @@
 #include "audio_text/SoundEffect.h"
 #include "platform/audio/AudioClip.h"
 #include "platform/audio/SilentAudioDevice.h"
+#include "platform/render/MeshRenderer.h"
 #include "table/ExplosionAnimation.h"
 #include "table/RigidbodyData.h"
 
@@ -31,6 +32,31 @@ TEST(CheckerTest, LeavesAtEachSideOfTheBoundsOnce) {
     EXPECT_EQ(f.removals, 1);
     EXPECT_LT(c.position().y, 0.0f) << "a disc past the edge falls off the table";
   }
+}
+
+TEST(CheckerTest, AFallenDiscSettlesOnTheFloorOutOfSightAndComesBackWhole) {
+  TableFixture f;
+  Checker& c = f.Place({0.0f, 0.5f, 0.0f});
+  ASSERT_TRUE(c.Hit(Vector3::right() * kFullPower * 1.5f));
+  f.Run(1.0f);
+  ASSERT_FALSE(c.inGame());
+  f.Run(4.0f);
+  ASSERT_TRUE(c.settled()) << "the disc fell to y " << c.position().y;
+  const Vector3 landed = c.position();
+  EXPECT_FALSE(c.isMoving());
+  EXPECT_TRUE(c.body->isKinematic());
+  EXPECT_FALSE(c.view.renderer->enabled());
+  // Another disc falling onto it passes through to the floor instead of piling up.
+  Checker& second = f.Place({0.0f, 0.5f, 0.0f}, 0, 1);
+  ASSERT_TRUE(second.Hit(Vector3::right() * kFullPower * 1.5f));
+  f.Run(5.0f);
+  EXPECT_TRUE(second.settled());
+  EXPECT_EQ(c.position(), landed);
+  // The pooled copy is laid out again: simulated, drawn, in play.
+  c.Init(0, 0, 0, *f.table);
+  EXPECT_FALSE(c.settled());
+  EXPECT_FALSE(c.body->isKinematic());
+  EXPECT_TRUE(c.view.renderer->enabled());
 }
 
 TEST(CheckerTest, StillOutsideIsKeptUntilMovedAndReplayPlacementRemoves) {
@@ -206,7 +232,8 @@ TEST(CheckerTest, SlowCheckerIsSilentButStillReportsAndMovingOnePlays) {
   f.Run(1.0f);
   EXPECT_GE(sound->audioSourceIndex(), 1) << "the moving striker sounds its impact";
   bool targetReported = false;
-  for (auto& [side, impact] : reports) targetReported = targetReported || (side == 1 && impact == Checker::Impact::Obstacle);
+  for (auto& [side, impact] : reports)
+    targetReported = targetReported || (side == 1 && impact == Checker::Impact::Obstacle);
   EXPECT_TRUE(targetReported);
 }
 
