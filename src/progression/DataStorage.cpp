@@ -103,14 +103,14 @@ Routine DataStorage::DownloadTexture(std::string url, SpriteCallback callback) {
     // limit. The wait is a named local: GCC 12 destroys a temporary std::function
     // inside a co_await expression twice.
     const Time& time = engine().time();
-    double deadline = time.unscaledTime + kDownloadTimeoutSeconds;
+    double deadline = time.unscaledTime + downloadTimeoutSeconds;
     WaitUntil finished{[http, response, &time, deadline] {
       if (!*response) http->Poll();
       return response->has_value() || time.unscaledTime > deadline;
     }};
     co_await finished;
     if (!*response) {
-      fail("no answer in " + std::to_string(static_cast<int>(kDownloadTimeoutSeconds)) + " s");
+      fail("no answer in " + std::to_string(downloadTimeoutSeconds) + " s");
       co_return;
     }
     if (!(*response)->ok) {

@@ -24,6 +24,8 @@ class DataStorage : public Component {
   static constexpr std::size_t kMaxDownloadBytes = 5u << 20;
   static constexpr int kMaxDownloadSide = 2048;
   static constexpr double kDownloadTimeoutSeconds = 15.0;
+  // Real seconds a download may take before it counts as failed.
+  double downloadTimeoutSeconds = kDownloadTimeoutSeconds;
   // The one folder a file:// address may point into: the local accounts' pictures.
   static constexpr const char* kAccountsFolder = "accounts";
 
@@ -56,7 +58,7 @@ class DataStorage : public Component {
   // folder) and decode the body; the callback gets the whole picture with its pivot at
   // the lower-left corner, or none after a network error, an HTTP error status, another
   // kind of address, a body over kMaxDownloadBytes, a picture over kMaxDownloadSide, no
-  // answer within kDownloadTimeoutSeconds of real time, or a body that is not a picture.
+  // answer within downloadTimeoutSeconds of real time (a paused game too), or a body that is not a picture.
   // It is called exactly once, also when the routine is dropped early because its
   // object went away.
   Routine DownloadTexture(std::string url, SpriteCallback callback);

@@ -177,6 +177,25 @@ TEST_F(DataStorageTest, DownloadsAreBoundedToTheAccountsFolderAndTheCaps) {
   }
 }
 
+TEST_F(DataStorageTest, ADownloadThatNeverAnswersGivesUpOnRealTimeEvenWhenPaused) {
+  test::TestHttpServer server({{"/slow", {200, "x", 3000}}});
+  engine_.services().Own(std::make_unique<HttpClient>());
+  storage_->downloadTimeoutSeconds = 0.2;
+  engine_.SetTimeScale(0.0f);
+  int calls = 0;
+  bool gotPicture = true;
+  storage_->DownloadSpite(server.Url("/slow"), [&](std::optional<DataStorage::Sprite> s) {
+    ++calls;
+    gotPicture = s.has_value();
+  });
+  // Frames of 0.1 s each: the answer would take 3 s, the limit is passed after 0.2.
+  for (int i = 0; i < 5; ++i) engine_.Frame(0.1f);
+  EXPECT_EQ(calls, 1);
+  EXPECT_FALSE(gotPicture);
+  for (int i = 0; i < 3; ++i) engine_.Frame(0.1f);
+  EXPECT_EQ(calls, 1);
+}
+
 TEST_F(DataStorageTest, DownloadAbandonedWithItsObjectStillAnswersOnce) {
   test::TestHttpServer server({{"/slow", {200, "x", 3000}}});
   engine_.services().Own(std::make_unique<HttpClient>());
