@@ -20,13 +20,17 @@ namespace dd::test {
 // own process id when the test ends.
 class GameProcess {
  public:
-  explicit GameProcess(std::vector<std::string> args) {
+  // With `withStderr`, the program's stderr (its log) comes through the same pipe.
+  explicit GameProcess(std::vector<std::string> args, bool withStderr = false) {
     int out[2];
     EXPECT_EQ(::pipe(out), 0);
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, out[1], 1);
-    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    if (withStderr)
+      posix_spawn_file_actions_adddup2(&actions, out[1], 2);
+    else
+      posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
     posix_spawn_file_actions_addclose(&actions, out[0]);
     args.insert(args.begin(), DD_DISCDUEL_BINARY);
     std::vector<char*> argv;

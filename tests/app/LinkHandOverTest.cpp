@@ -82,6 +82,27 @@ TEST_F(LinkHandOver, AStaleSocketIsRemovedAndTheNewProgramBecomesTheGame) {
 
 }  // namespace
 
+// Refused links from the launch line name their reason on stderr; only the one with a
+// query tells the player the room is gone, and the game goes on at its main menu.
+TEST_F(LinkHandOver, ABadLaunchLinkIsRefusedWithItsReasonOnStderr) {
+  struct Case {
+    std::string link, reason;
+    bool dialog;
+  } cases[] = {
+      {"eu=ROOM42", "not a discduel://join?REGION=ROOM link", false},
+      {"discduel://join?a=b=c", "the query is not REGION=ROOM", true},
+      {"discduel://join?eu=" + std::string(10 * 1024, 'A'), "longer than 256 bytes", true},
+      {"discduel://join?mars=ROOM42", "unknown region", true},
+  };
+  for (const Case& c : cases) {
+    Game game({"--headless", "--frames", "30", "--data-dir", data(), "--link", c.link}, true);
+    EXPECT_TRUE(game.WaitForLine({"Link refused (" + c.reason})) << c.reason;
+    EXPECT_TRUE(game.WaitForLine({c.dialog ? "\"screen\":\"MessageDialog\"" : "\"screen\":\"MainMenuScreen\""}))
+        << c.reason;
+    EXPECT_EQ(game.Wait(), 0);
+  }
+}
+
 // The shared invitation carries the game's own link, which the game takes back.
 TEST(InvitationMessage, CarriesALinkTheGameAccepts) {
   dd::Log quiet([](dd::Log::Level, const std::string&) {});

@@ -147,10 +147,14 @@ LinkSocket::HandOver LinkSocket::Send(const std::string& path, const std::string
     if (error) *error = "Links: the running game did not take the link: " + why;
     return HandOver::Failed;
   };
-  if (link.size() > kMaxLinkBytes || link.find('\n') != std::string::npos)
-    return failed("the link is too long or holds a line break");
+  // Nobody listening is told first: then this program becomes the game and judges the
+  // link itself, however long it is.
   int fd = Connect(path);
   if (fd < 0) return errno == ENOENT || errno == ECONNREFUSED ? HandOver::NoGame : failed(std::strerror(errno));
+  if (link.size() > kMaxLinkBytes || link.find('\n') != std::string::npos) {
+    ::close(fd);
+    return failed("the link is too long or holds a line break");
+  }
   if (!SameUser(fd)) {
     ::close(fd);
     return failed("the socket belongs to another user");
