@@ -1,5 +1,7 @@
 #include "services/GoogleController.h"
 
+#include <utility>
+
 #include "platform/engine/Engine.h"
 
 namespace dd {
@@ -17,15 +19,16 @@ void GoogleController::Init() {
 }
 
 void GoogleController::LogIn(std::function<void(bool)> callback) {
-  callback_ = std::move(callback);
+  // A caller still waiting is answered before the next one takes its place: every
+  // caller hears exactly once.
+  task_.reset();
+  if (auto waiting = std::exchange(callback_, std::move(callback))) waiting(false);
   GoogleSignInService* google = service();
   if (!google) {
     DebugLog("Got Unexpected Exception?!? no sign-in service on this build");
     stage_ = kFailed;
     return;
   }
-  // A sign-in still open is dropped (its worker joined) before the next one starts.
-  task_.reset();
   stage_ = static_cast<int>(Stage::Processing);
   google->SetConfiguration({configuration_.webClientId, true, false});
   task_ =

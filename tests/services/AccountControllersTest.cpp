@@ -251,6 +251,30 @@ TEST(GoogleAccount, AControllerDestroyedMidSignInJoinsItsWorker) {
   presenterless.SetPresenter(nullptr);
 }
 
+TEST(GoogleAccount, ASecondLogInAnswersTheFirstCallerFalseOnce) {
+  AccountsFixture game(std::nullopt);
+  struct Held : ConsentPresenter {
+    void PresentConsent(const std::string&, const std::string&) override {}
+    void DismissConsent() override {}
+  } held;
+  ConsentGate& gate = ConsentGate::Install(game.engine);
+  gate.SetPresenter(&held);
+  GoogleController& google = StartedGoogle(game);
+  std::vector<std::string> heard;
+  google.LogIn([&](bool ok) { heard.push_back(ok ? "first yes" : "first no"); });
+  game.Frames(2);
+  google.LogIn([&](bool ok) { heard.push_back(ok ? "second yes" : "second no"); });
+  EXPECT_EQ(heard, (std::vector<std::string>{"first no"}));
+  // The first question is still on screen, so the second cannot be asked and fails; the
+  // late answer to the first reaches nobody.
+  game.Frames(2);
+  gate.Answer(ConsentAnswer::Allow);
+  game.FrameUntil([&] { return heard.size() == 2; });
+  game.Frames(3);
+  EXPECT_EQ(heard, (std::vector<std::string>{"first no", "second no"}));
+  gate.SetPresenter(nullptr);
+}
+
 TEST(LocalAccounts, ACorruptAccountsFolderFailsTheLogInWithAClearMessage) {
   for (const char* content : {"{ not json", R"({"displayName":""})", R"({"displayName":"Ann","picture":"../x"})",
                               R"({"displayName":"Ann","picture":"missing.png"})"}) {
