@@ -30,8 +30,10 @@ std::vector<UIAccountSample> UIAccountSamples() {
       {"consent-long-name", ask("Google", "Maximiliane Konstantinopolskaya-Wolkenstein of the Northern Shore")},
       {"share-invitation",
        [](UIAccountScreens& s) {
-         s.share->Share("Disc Duel", "Join me for a match of Disc Duel! Open this link to play: "
-                                     "discduel://join?eu=Xy7Qp2Lm9Rt4Vb8Nc3Ws", [](bool) {});
+         s.share->Share("Disc Duel",
+                        "Join me for a match of Disc Duel! Open this link to play: "
+                        "discduel://join?eu=Xy7Qp2Lm9Rt4Vb8Nc3Ws",
+                        [](bool) {});
        }},
       {"account-unlinked",
        [](UIAccountScreens& s) {
