@@ -27,7 +27,7 @@ constexpr Vector2 kLeft{0.0f, 0.5f};
 // title pill, a wrapped body and two buttons (go on left, back out right).
 template <class Overlay>
 Overlay& BuildQuestionOverlay(Engine& engine, Transform& uiRoot, const UiTheme& theme, const char* name,
-                              const char* confirmName, Ref<UITextButton> Overlay::*confirm) {
+                              const char* confirmName) {
   UIBuilder ui(engine, theme);
   GameObject& canvas = ui.Canvas(uiRoot, name, Overlay::kSortingOrder);
   auto& overlay = canvas.AddComponent<Overlay>();
@@ -35,10 +35,9 @@ Overlay& BuildQuestionOverlay(Engine& engine, Transform& uiRoot, const UiTheme& 
   RectTransform& panel = ui.Panel(canvas.transform(), "Panel", kCenter, {0, 0}, {600, 520});
   Transform& p = panel.transform();
   overlay.header = ui.Pill(p, "Header", kTop, {0, 0}, 88, theme.titleSize - 8, theme.gold, theme.goldText, 80);
-  Text& content = ui.Label(p, "Content", kCenter, {0, 40}, {520, 240}, theme.bodySize, theme.text);
-  content.horizontalOverflow = Text::HorizontalWrap::Wrap;
-  overlay.content = &content;
-  overlay.*confirm = &ui.TextButton(p, confirmName, kBottom, {-124, 92}, {220, 92}, theme.primary, theme.primaryText);
+  overlay.content = &ui.Label(p, "Content", kCenter, {0, 40}, {520, 240}, theme.bodySize, theme.text);
+  overlay.confirmButton =
+      &ui.TextButton(p, confirmName, kBottom, {-124, 92}, {220, 92}, theme.primary, theme.primaryText);
   overlay.cancelButton = &ui.TextButton(p, "Cancel", kBottom, {124, 92}, {220, 92}, theme.danger, theme.dangerText);
   return overlay;
 }
@@ -46,13 +45,11 @@ Overlay& BuildQuestionOverlay(Engine& engine, Transform& uiRoot, const UiTheme& 
 }  // namespace
 
 UIConsentOverlay& BuildConsentOverlay(Engine& engine, Transform& uiRoot, const UiTheme& theme) {
-  return BuildQuestionOverlay<UIConsentOverlay>(engine, uiRoot, theme, "ConsentOverlay", "Allow",
-                                                &UIConsentOverlay::allowButton);
+  return BuildQuestionOverlay<UIConsentOverlay>(engine, uiRoot, theme, "ConsentOverlay", "Allow");
 }
 
 UIShareOverlay& BuildShareOverlay(Engine& engine, Transform& uiRoot, const UiTheme& theme) {
-  return BuildQuestionOverlay<UIShareOverlay>(engine, uiRoot, theme, "ShareOverlay", "Copy",
-                                              &UIShareOverlay::copyButton);
+  return BuildQuestionOverlay<UIShareOverlay>(engine, uiRoot, theme, "ShareOverlay", "Copy");
 }
 
 LinkingViews BuildLinkingViews(Engine& engine, Transform& slot, const UiTheme& theme) {

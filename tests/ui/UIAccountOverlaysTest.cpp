@@ -42,7 +42,7 @@ TEST_F(AccountOverlays, TheQuestionNamesTheAccountAndItsPressesAnswerOnce) {
     std::function<void()> press;
     ConsentAnswer expected;
   } cases[] = {
-      {[&] { Tap(*overlay.allowButton); }, ConsentAnswer::Allow},
+      {[&] { Tap(*overlay.confirmButton); }, ConsentAnswer::Allow},
       {[&] { Tap(*overlay.cancelButton); }, ConsentAnswer::Cancel},
       {[&] { BackKey(); }, ConsentAnswer::Cancel},
   };
@@ -54,7 +54,7 @@ TEST_F(AccountOverlays, TheQuestionNamesTheAccountAndItsPressesAnswerOnce) {
     EXPECT_EQ(overlay.content->text(), "Link Ann?");
     c.press();
     Frame();
-    Tap(*overlay.allowButton);  // a second press after the answer changes nothing
+    Tap(*overlay.confirmButton);  // a second press after the answer changes nothing
     Frame();
     EXPECT_EQ(heard, (std::vector<ConsentAnswer>{c.expected}));
     EXPECT_FALSE(overlay.show());
@@ -75,7 +75,7 @@ TEST_F(AccountOverlays, CopyPutsTheTextOnTheClipboardAndShowsTheBanner) {
   Frame();
   ASSERT_TRUE(overlay.show());
   EXPECT_EQ(overlay.content->text(), "discduel://join?eu=R1");
-  Tap(*overlay.copyButton);
+  Tap(*overlay.confirmButton);
   Frame();
   EXPECT_EQ(heard, (std::vector<bool>{true}));
   EXPECT_EQ(clipboard.held, "discduel://join?eu=R1");
