@@ -70,9 +70,16 @@ bool IsJpeg(const std::string& path) {
 TEST(AccountLinker, ALinkedAccountsPictureIsSavedAsJpegAndShown) {
   for (int kind : {AccountLinker::kFacebook, AccountLinker::kGoogle}) {
     Linking l(ConsentAnswer::Allow);
+    std::vector<std::string> events;
+    l.fb->onAppEvent.Subscribe([&](const FBController::AppEvent& e) {
+      for (const auto& [key, value] : e.parameters) events.push_back(e.name + " " + key + "=" + value);
+    });
     l.Start();
     EXPECT_TRUE(l.LogIn(kind));
     EXPECT_EQ(l.shown, (std::vector<std::string>{"processing", "linked " + std::to_string(kind)}));
+    // The registration event names the method, for Google log-ins too.
+    EXPECT_EQ(events, (std::vector<std::string>{"fb_mobile_complete_registration fb_registration_method=" +
+                                                std::string(kind == 0 ? "facebook" : "google")}));
     EXPECT_EQ(l.linkedWith, kind == 0 ? "facebook" : "google");
     ASSERT_EQ(l.avatars.size(), 1u);
     ASSERT_TRUE(l.avatars[0].has_value());
