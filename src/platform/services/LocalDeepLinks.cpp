@@ -19,8 +19,13 @@ LocalDeepLinks::LocalDeepLinks(std::string launchUrl, std::unique_ptr<LinkSocket
 LocalDeepLinks::~LocalDeepLinks() = default;
 
 void LocalDeepLinks::BeginFrame() {
-  if (!socket_) return;
-  for (const std::string& link : socket_->Poll()) onDeepLinkActivated.Invoke(link);
+  if (socket_)
+    for (std::string& link : socket_->Poll()) waiting_.push_back(std::move(link));
+  // A link that arrives while the game is still starting waits for its listener.
+  if (onDeepLinkActivated.empty()) return;
+  auto due = std::move(waiting_);
+  waiting_.clear();
+  for (const std::string& link : due) onDeepLinkActivated.Invoke(link);
 }
 
 }  // namespace dd

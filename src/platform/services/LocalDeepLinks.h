@@ -1,6 +1,7 @@
 #pragma once
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/engine/EngineSystem.h"
 #include "platform/services/DeepLinkService.h"
@@ -12,7 +13,8 @@ class LinkSocket;
 
 // Links on this machine: the launch link from the command line, and the links other
 // programs hand over through the data folder's link socket, polled at the start of
-// every frame without blocking.
+// every frame without blocking. Links that arrive before anyone listens are kept for the
+// first listener.
 class LocalDeepLinks : public DeepLinkService, public EngineSystem {
  public:
   static LocalDeepLinks& Install(Engine& engine, std::string launchUrl, std::unique_ptr<LinkSocket> socket);
@@ -25,6 +27,7 @@ class LocalDeepLinks : public DeepLinkService, public EngineSystem {
  private:
   std::string launchUrl_;
   std::unique_ptr<LinkSocket> socket_;
+  std::vector<std::string> waiting_;
 };
 
 }  // namespace dd

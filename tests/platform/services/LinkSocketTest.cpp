@@ -11,7 +11,9 @@
 #include <future>
 #include <thread>
 
+#include "platform/engine/Engine.h"
 #include "platform/services/LinkSocket.h"
+#include "platform/services/LocalDeepLinks.h"
 #include "platform/storage/TempDir.h"
 
 namespace dd {
@@ -121,6 +123,22 @@ TEST_F(LinkSocketTest, SilentOrOversizedPeersAreDroppedWithoutALink) {
   EXPECT_EQ(sent.get(), LinkSocket::HandOver::Delivered);
   ::close(flood);
   ::close(quiet);
+}
+
+TEST_F(LinkSocketTest, ALinkThatArrivesBeforeTheGameListensWaitsForIt) {
+  Engine engine(Engine::Options{.seed = 1, .logSink = [](Log::Level, const std::string&) {}});
+  auto& links = LocalDeepLinks::Install(engine, "", LinkSocket::Listen(path, &error));
+  auto sent = std::async(std::launch::async, [&] {
+    std::string why;
+    return LinkSocket::Send(path, "discduel://join?eu=Early", 2s, &why);
+  });
+  // Frames while the game is still starting: nobody listens yet.
+  for (int i = 0; i < 200 && sent.wait_for(1ms) != std::future_status::ready; ++i) engine.Frame(1.0f / 60);
+  EXPECT_EQ(sent.get(), LinkSocket::HandOver::Delivered);
+  std::vector<std::string> heard;
+  links.onDeepLinkActivated.Subscribe([&](const std::string& url) { heard.push_back(url); });
+  engine.Frame(1.0f / 60);
+  EXPECT_EQ(heard, (std::vector<std::string>{"discduel://join?eu=Early"}));
 }
 
 }  // namespace
