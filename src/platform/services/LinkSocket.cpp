@@ -111,7 +111,8 @@ std::unique_ptr<LinkSocket> LinkSocket::Listen(const std::string& path, std::str
   if (!Address(path, addr)) return fail("the path is too long");
   int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
   if (fd < 0) return fail(std::strerror(errno));
-  if (::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 && errno == EADDRINUSE) {
+  bool bound = ::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0;
+  if (!bound && errno == EADDRINUSE) {
     int other = Connect(path);
     if (other >= 0) {
       ::close(other);
@@ -120,10 +121,13 @@ std::unique_ptr<LinkSocket> LinkSocket::Listen(const std::string& path, std::str
     }
     // Nobody answers: the socket of a game that ended without cleaning up.
     ::unlink(path.c_str());
-    if (::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0) {
-      ::close(fd);
-      return fail(std::strerror(errno));
-    }
+    bound = ::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0;
+  }
+  // Never listen unbound: the system would give the socket a name nobody knows.
+  if (!bound) {
+    std::string why = std::strerror(errno);
+    ::close(fd);
+    return fail(why);
   }
   ::chmod(path.c_str(), 0600);
   if (::listen(fd, 8) != 0) {

@@ -72,6 +72,7 @@ TEST_F(LinkSocketTest, ALinkIsHandedOverAndAcknowledgedWithoutBlockingThePoll) {
 
 TEST_F(LinkSocketTest, NoGameAStaleSocketAndASecondListener) {
   EXPECT_EQ(LinkSocket::Send(path, "x", 100ms, &error), LinkSocket::HandOver::NoGame);
+  EXPECT_FALSE(LinkSocket::Listen(runtime.Sub("missing/folder/link.sock"), &error)) << "a place it cannot bind";
   {
     auto first = LinkSocket::Listen(path, &error);
     ASSERT_TRUE(first);
