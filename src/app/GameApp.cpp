@@ -6,6 +6,7 @@
 #include "app/FrameLoop.h"
 #include "app/ScreenReporter.h"
 #include "app/SimulatedClock.h"
+#include "app/TutorialReporter.h"
 #include "app/UiScriptRunner.h"
 #include "app/WindowSize.h"
 #include "audio_text/SoundSetup.h"
@@ -36,6 +37,7 @@
 #include "scene/ChallengesController.h"
 #include "scene/ChallengesDesign.h"
 #include "scene/GameScene.h"
+#include "scene/TutorialDesign.h"
 #include "shell/AssetPaths.h"
 #include "shell/GameSettings.h"
 
@@ -162,6 +164,7 @@ int RunGame(const CommandLine& options) {
   std::vector<std::string> designProblems = CustomGameDesign::Check(settings, assets + "/settings.json");
   CustomGameDesign customGame = CustomGameDesign::ParseFile(assets + "/customgame.json", log, &designProblems);
   AddChallengeProblems(settings, assets, log, designProblems);
+  TutorialDesign::ParseFile(assets + "/tutorial.json", log, &designProblems);
   for (std::string& p : OnlineLevelDesign::CheckAssets(settings, assets)) designProblems.push_back(std::move(p));
   if (!designProblems.empty()) {
     for (const std::string& problem : designProblems) log.Error(problem);
@@ -222,9 +225,11 @@ int RunGame(const CommandLine& options) {
   // Machine mode: what is shown is told on stdout.
   std::unique_ptr<ScreenReporter> screens;
   std::unique_ptr<ChallengeResultReporter> results;
+  std::unique_ptr<TutorialReporter> tutorial;
   if (options.headless) {
     screens = std::make_unique<ScreenReporter>(engine, std::cout);
     results = std::make_unique<ChallengeResultReporter>(engine, std::cout);
+    tutorial = std::make_unique<TutorialReporter>(engine, std::cout);
   }
   if (script) loopOptions.beforeFrame = [&] { script->BeforeFrame(); };
   if (script || screens || results || clock)
@@ -232,6 +237,7 @@ int RunGame(const CommandLine& options) {
       if (clock) clock->Advance(dt);
       if (screens) screens->AfterFrame();
       if (results) results->AfterFrame();
+      if (tutorial) tutorial->AfterFrame();
       // Whoever reads the lines through a pipe hears each frame's at its end.
       if (screens) std::cout.flush();
       if (!script) return true;

@@ -165,39 +165,32 @@ void ManualController::Listen() {
     return;
   }
   Ref<ManualController> self(this);
-  router_ = router;
-  touchToken_ = router->onElementTouch.Subscribe([self](InteractiveElement& e) {
+  TouchSubscription::Handlers on;
+  on.touch = [self](InteractiveElement& e) {
     if (auto* m = self.get()) m->OnElementTouch(e);
-  });
-  tapToken_ = router->onElementTap.Subscribe([self](InteractiveElement& e) {
+  };
+  on.tap = [self](InteractiveElement& e) {
     if (auto* m = self.get()) m->OnElementTap(e);
-  });
-  dragToken_ = router->onElementDrag.Subscribe([self](InteractiveElement& e, Vector3 p) {
+  };
+  on.drag = [self](InteractiveElement& e, Vector3 p) {
     if (auto* m = self.get()) m->OnElementDrag(e, p);
-  });
-  dropToken_ = router->onElementDrop.Subscribe([self](InteractiveElement& e, Vector3 p) {
+  };
+  on.drop = [self](InteractiveElement& e, Vector3 p) {
     if (auto* m = self.get()) m->OnElementDrop(e, p);
-  });
-  rotateToken_ = router->onRotate.Subscribe([self](float amount) {
+  };
+  on.rotate = [self](float amount) {
     if (auto* m = self.get()) m->OnRotate(amount);
-  });
-  cancelToken_ = router->onElementCancel.Subscribe([self](InteractiveElement& e) {
+  };
+  on.cancel = [self](InteractiveElement& e) {
     if (auto* m = self.get()) m->OnElementCancel(e);
-  });
+  };
+  touches_.Subscribe(*router, std::move(on));
   listening_ = true;
 }
 
 void ManualController::ReleaseUI() {
   if (listening_) {
-    if (ElementsController* router = router_.get()) {
-      router->onElementTouch.Unsubscribe(touchToken_);
-      router->onElementTap.Unsubscribe(tapToken_);
-      router->onElementDrag.Unsubscribe(dragToken_);
-      router->onElementDrop.Unsubscribe(dropToken_);
-      router->onRotate.Unsubscribe(rotateToken_);
-      router->onElementCancel.Unsubscribe(cancelToken_);
-    }
-    router_.Reset();
+    touches_.Unsubscribe();
     listening_ = false;
   }
   CancelInvoke("ShowTimer");

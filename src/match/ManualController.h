@@ -13,6 +13,7 @@
 #include "platform/math/Quaternion.h"
 #include "platform/math/Vector3.h"
 #include "shell/Range.h"
+#include "table/TouchSubscription.h"
 
 namespace dd {
 
@@ -117,7 +118,6 @@ class ManualController : public PlayerController {
   Ref<DynamicCamera> dynamicCamera_;
   Ref<Selection> selection_;
   Ref<SoundManager> soundManager_;
-  Ref<ElementsController> router_;     // the router subscribed to, while listening
   std::vector<Ref<Checker>> enabled_;  // the checkers this turn let be picked
   Player::ShotCallback callback_;
   Quaternion rotation_ = Quaternion::identity();
@@ -125,9 +125,7 @@ class ManualController : public PlayerController {
   bool turnInProcess_ = false;
   bool listening_ = false;
 
-  Event<InteractiveElement&>::Token touchToken_ = 0, tapToken_ = 0, cancelToken_ = 0;
-  Event<InteractiveElement&, Vector3>::Token dragToken_ = 0, dropToken_ = 0;
-  Event<float>::Token rotateToken_ = 0;
+  TouchSubscription touches_;  // the router listened to, while listening
 };
 
 }  // namespace dd

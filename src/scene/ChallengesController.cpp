@@ -18,6 +18,8 @@
 #include "table/DynamicCamera.h"
 #include "table/MenuAnimation.h"
 #include "table/Playground.h"
+#include "tutorial/TutorialController.h"
+#include "ui/UIConfirmDialog.h"
 #include "ui/UIGameScreen.h"
 #include "ui/UIPlayerPanel.h"
 #include "ui/UIResultScreen.h"
@@ -37,6 +39,7 @@ void ChallengesController::Init(GameController& hub) {
     if (!c) return;
     if (UIChallengesScreen* list = c->challengesScreen.get()) list->UpdateLocalization();
   });
+  if (tutorialController) tutorialController->Init(hub);
   inGame_ = false;
 }
 
@@ -52,11 +55,62 @@ void ChallengesController::Start() {
     });
 }
 
-// The tutorial is not offered from here: the game has no tutorial yet.
 void ChallengesController::Show(std::function<void()> callback) {
   callback_ = std::move(callback);
   if (!hub_) return;
   ShowList(FindNextChallenge(hub_->data().challenges.GetLastChallengeId()));
+  if (hub_->data().tutorial.state == GameData::Tutorial::State::Nope) OfferTutorial();
+}
+
+void ChallengesController::OfferTutorial() {
+  UIConfirmDialog* dialog = tutorialDialog.get();
+  if (!dialog || !tutorialController) return;
+  Ref<ChallengesController> self(this);
+  Engine& e = engine();
+  dialog->Show(challengesScreen.get(), Localizator::GetTextByTag(e, "Tutorial"),
+               Localizator::GetTextByTag(e, "TutorialDialog"), [self](bool yes) {
+                 if (ChallengesController* c = self.get()) c->OnTutorialAnswer(yes);
+               });
+}
+
+void ChallengesController::OnTutorialAnswer(bool accepted) {
+  if (UIConfirmDialog* dialog = tutorialDialog.get(); dialog && dialog->show()) dialog->Close();
+  if (!hub_ || !tutorialController) return;
+  if (!accepted) {
+    // Declined once is declined for good: the list never asks again.
+    hub_->data().tutorial.state = GameData::Tutorial::State::Skipped;
+    return;
+  }
+  // A late answer while another flow runs must not start a second one over it.
+  if (hub_->AnyModeInGame()) return;
+  if (UIChallengesScreen* list = challengesScreen.get(); list && list->show()) list->Close();
+  if (UIPlayerPanel* panel = hub_->playerPanel.get()) panel->Show(true, false, true, false);
+  if (menuAnimation) menuAnimation->Stop();
+  Ref<ChallengesController> self(this);
+  tutorialController->StartTutorial([self](bool) {
+    if (ChallengesController* c = self.get()) c->OnTutorialEnd();
+  });
+}
+
+void ChallengesController::OnTutorialEnd() {
+  if (!hub_) return;
+  if (UIPlayerPanel* panel = hub_->playerPanel.get()) panel->Show(true, true, true, true);
+  if (SoundManager* sound = SoundManager::Find(engine())) sound->PlaySound(SoundManager::Sound::Victory);
+  Ref<ChallengesController> self(this);
+  auto done = [self] {
+    ChallengesController* c = self.get();
+    if (!c || !c->hub_) return;
+    if (c->resultScreen && c->resultScreen->show()) c->resultScreen->Close();
+    // Stored only here: a tutorial left before its end is offered again.
+    c->hub_->data().tutorial.state = GameData::Tutorial::State::Completed;
+    c->hub_->ShowDefaultPlayground();
+    c->ShowList(c->FindNextChallenge(c->hub_->data().challenges.GetLastChallengeId()));
+  };
+  if (!resultScreen) {
+    done();
+    return;
+  }
+  resultScreen->Show(Localizator::GetTextByTag(engine(), "Complete"), done);
 }
 
 const ChallengeConfig* ChallengesController::Config(int index) const {
@@ -107,8 +161,8 @@ void ChallengesController::ShowList(int focus) {
 
 void ChallengesController::OnChallengeClicked(int index) {
   const ChallengeConfig* c = Config(index);
-  // A press that lands while a match runs or past the list changes nothing.
-  if (!c || inGame_ || !hub_) return;
+  // A press that lands while a match or another flow runs, or past the list, changes nothing.
+  if (!c || inGame_ || !hub_ || hub_->AnyModeInGame()) return;
   selected_ = index;
   if (hub_->GetPoints() >= c->points) {
     InitMatch();

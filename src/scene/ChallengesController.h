@@ -24,6 +24,8 @@ class MatchScoreboard;
 class MenuAnimation;
 class Player;
 class SingleMatchController;
+class TutorialController;
+class UIConfirmDialog;
 class UIGameScreen;
 class UIResultScreen;
 class UIUnlockDialog;
@@ -60,6 +62,8 @@ class ChallengesController : public Component,
   BoosterController* boosterController = nullptr;
   Ref<UIChallengesScreen> challengesScreen;
   Ref<UIUnlockDialog> unlockDialog;
+  Ref<UIConfirmDialog> tutorialDialog;  // asks whether to play the tutorial
+  TutorialController* tutorialController = nullptr;
   std::vector<Color> skinColors;  // the checkers' colours by skin, for the score's discs
 
   void Init(GameController& hub) override;
@@ -73,6 +77,8 @@ class ChallengesController : public Component,
   // The list's entry `index` was pressed: plays it when open, explains otherwise.
   void OnChallengeClicked(int index);
   void InitMatch();
+  // The question over the list while the stored tutorial state is Nope.
+  void OfferTutorial();
   const ChallengeConfig* selectedChallenge() const { return selected_ < 0 ? nullptr : Config(selected_); }
 
   void InitElement(int index, UIChallengesScreen::ChallangeView& view) override;
@@ -96,6 +102,8 @@ class ChallengesController : public Component,
   void OnBoosterUsed(int kind);
   void ClearSides();
   void BackToList(int focus);
+  void OnTutorialAnswer(bool accepted);
+  void OnTutorialEnd();
 
   GameController* hub_ = nullptr;
   std::function<void()> callback_;

@@ -4,13 +4,18 @@
 #include "scene/BoosterScreenLink.h"
 #include "scene/ChallengesController.h"
 #include "scene/LocalMatchParts.h"
+#include "scene/TutorialDesign.h"
+#include "scene/TutorialScene.h"
 #include "shell/AssetPaths.h"
 #include "shell/GameController.h"
 #include "table/Booster.h"
 #include "table/BoosterController.h"
+#include "tutorial/TutorialController.h"
 #include "ui/UIChallengeBuilders.h"
 #include "ui/UIChallengesScreen.h"
+#include "ui/UIConfirmDialog.h"
 #include "ui/UIGameScreen.h"
+#include "ui/UIScreenBuilders.h"
 #include "ui/UIUnlockDialog.h"
 #include "ui/UiTheme.h"
 
@@ -44,6 +49,13 @@ void ChallengesScene::Awake() {
   UiTheme theme = UiTheme::Default();
   c.challengesScreen = &BuildChallengesScreen(e, *uiRoot, theme, c.design.buttonsPerPage);
   c.unlockDialog = &BuildUnlockDialog(e, *uiRoot, theme);
+  c.tutorialDialog = &BuildConfirmDialog(e, *uiRoot, theme);
+  // The tutorial plays on the same game screen and table as the challenges' matches.
+  TutorialController& tutorial =
+      TutorialScene::Build(e, TutorialDesign::ParseFile(AssetPath("tutorial.json"), e.log()), parts->gameScreen,
+                           hub ? hub->playground : nullptr, hub ? hub->dynamicCamera : nullptr, *uiRoot);
+  c.tutorialController = &tutorial;
+  if (hub) hub->tutorialController = &tutorial;
   if (parts->gameScreen) {
     auto& boosters = e.CreateGameObject("ChallengeBoosters").AddComponent<BoosterController>();
     boosters.gameScreen = BoosterScreenLink::From(*parts->gameScreen);

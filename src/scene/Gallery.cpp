@@ -40,6 +40,8 @@
 #include "ui/UIPlayerPanel.h"
 #include "ui/UIResultScreen.h"
 #include "ui/UIScreenSamples.h"
+#include "ui/UITutorialBuilder.h"
+#include "ui/UITutorialSamples.h"
 #include "ui/UiTheme.h"
 
 namespace dd {
@@ -179,6 +181,12 @@ std::vector<Picture> Pictures() {
                           UIAccountScreens screens =
                               UIAccountScreens::Build(scene.engine(), scene.uiRoot(), UiTheme::Default());
                           show(screens);
+                        }});
+  for (UITutorialScreenSample& sample : UITutorialScreenSamples())
+    pictures.push_back({"tutorial", sample.state, sample.settleSeconds, [show = sample.show](Gallery::Scene& scene) {
+                          if (!scene.screens().game) return;
+                          show(*scene.screens().game,
+                               BuildTutorialScreen(scene.engine(), scene.uiRoot(), UiTheme::Default()));
                         }});
   for (UIAdSample& sample : UIAdSamples())
     pictures.push_back({"ads", sample.state, sample.settleSeconds,

@@ -179,8 +179,8 @@ void GameController::ShowMainMenu() {
 }
 
 bool GameController::AnyModeInGame() const {
-  for (const MenuMode* mode :
-       {customGameController, challengesController, dailyRewardController, multiplayerController, profileController})
+  for (const MenuMode* mode : {customGameController, challengesController, dailyRewardController, multiplayerController,
+                               profileController, tutorialController})
     if (mode && mode->inGame()) return true;
   return false;
 }

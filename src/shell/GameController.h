@@ -51,6 +51,8 @@ class GameController : public Component {
   MenuMode* dailyRewardController = nullptr;
   MenuMode* multiplayerController = nullptr;
   MenuMode* profileController = nullptr;
+  // Started by the challenges, which also initialise it; held here for the busy test.
+  MenuMode* tutorialController = nullptr;
   AdsController* adsController = nullptr;
   // The accounts, started after the advertising; the linker brings the saved avatar
   // back onto the player panel first.

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <array>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -262,13 +263,16 @@ TEST_F(UiScript, TheCustomGamePlaysAndItsQuitInTheFirstRoundComesBackToTheMenu) 
 }
 
 TEST_F(UiScript, ALockedChallengeIsExplainedAndAnAbortedOneLeadsBackToTheList) {
-  ASSERT_EQ(Play("press Challenges; press ChallengeButton1; press OK; press ChallengeButton0; wait 1; back; wait 1; "
-                 "press Quit; wait 1; press BackButton; wait 0.5"),
-            0)
+  ASSERT_EQ(
+      Play(
+          "press Challenges; press No; press ChallengeButton1; press OK; press ChallengeButton0; wait 1; back; wait 1; "
+          "press Quit; wait 1; press BackButton; wait 0.5"),
+      0)
       << errors;
   std::vector<std::string> order = Order();
-  const std::vector<std::string> expected{"MainMenuScreen", "ChallengesScreen", "UnlockDialog",  "GameScreen",
-                                          "PauseScreen",    "ChallengesScreen", "MainMenuScreen"};
+  // The tutorial's question first, declined: the list comes back without it.
+  const std::vector<std::string> expected{"MainMenuScreen", "ChallengesScreen", "ConfirmDialog",    "UnlockDialog",
+                                          "GameScreen",     "PauseScreen",      "ChallengesScreen", "MainMenuScreen"};
   std::vector<std::string> seen;
   for (const std::string& name : order)
     if (seen.empty() || seen.back() != name) seen.push_back(name);
@@ -279,7 +283,9 @@ TEST_F(UiScript, ALockedChallengeIsExplainedAndAnAbortedOneLeadsBackToTheList) {
 }
 
 TEST_F(UiScript, TheChallengeListAndItsDialogSpeakTheChosenLanguage) {
-  ASSERT_EQ(Play("press Settings; press 日本語; press OK; press チャレンジ; press ChallengeButton3; wait 0.5"), 0)
+  ASSERT_EQ(
+      Play("press Settings; press 日本語; press OK; press チャレンジ; press いいえ; press ChallengeButton3; wait 0.5"),
+      0)
       << errors;
   std::vector<std::string> list = Last("ChallengesScreen");
   ASSERT_FALSE(list.empty());
@@ -302,7 +308,9 @@ TEST_F(UiScript, StoredChallengeResultsOpenTheListAndALostMatchKeepsThem) {
   ASSERT_EQ(ImportGameData(dir.string(), file.string(), false, "1", quiet), 0);
 
   // The person never shoots: the bot clears the table, the challenge is lost.
-  ASSERT_EQ(Play("press Challenges; press ChallengeButton0; wait 135; press Next; wait 0.5", {"--frames", "9000"}), 0)
+  ASSERT_EQ(
+      Play("press Challenges; press No; press ChallengeButton0; wait 135; press Next; wait 0.5", {"--frames", "9000"}),
+      0)
       << errors;
   const std::vector<std::string> open{"Challenges", "1", "2", "3", "4", "7", "5", "10"};
   const std::vector<std::string> list = Last("ChallengesScreen");
@@ -618,4 +626,83 @@ TEST(UiScriptRunnerTest, APressOnACoveredButtonIsRefusedAndOneInTheOpenClicks) {
   std::ostringstream open;
   EXPECT_FALSE(run(open)) << open.str();
   EXPECT_EQ(clicks, 1);
+}
+
+TEST_F(UiScript, TheTutorialDeclinedIsStoredAndNeverOfferedAgain) {
+  // The question's No and the back key both decline.
+  for (const char* answer : {"press No", "back"}) {
+    SCOPED_TRACE(answer);
+    fs::remove_all(dir);
+    ASSERT_EQ(Play(std::string("press Challenges; ") + answer + "; wait 0.5; press BackButton"), 0) << errors;
+    EXPECT_TRUE(Has(Last("ConfirmDialog"), "New here? Play a quick tutorial to learn how to flick your discs."));
+    EXPECT_EQ(StoredData()["tutorial"]["state"], int(GameData::Tutorial::State::Skipped));
+    // The next opening of the list asks nothing: its entries take the press at once.
+    ASSERT_EQ(Play("press Challenges; wait 0.5; press ChallengeButton0; wait 1"), 0) << errors;
+    EXPECT_TRUE(Last("ConfirmDialog").empty());
+    EXPECT_TRUE(Has(Order(), "GameScreen"));
+    EXPECT_EQ(StoredData()["tutorial"]["state"], int(GameData::Tutorial::State::Skipped));
+  }
+}
+
+TEST_F(UiScript, ATutorialLeftBeforeItsEndIsOfferedAgain) {
+  ASSERT_EQ(Play("press Challenges; press Yes; wait 2"), 0) << errors;
+  int started = 0, finished = 0;
+  for (const auto& e : events) {
+    started += e.value("event", "") == "stage_started";
+    finished += e.value("event", "") == "tutorial_finished";
+  }
+  EXPECT_EQ(started, 1) << "the game quit in the first stage";
+  EXPECT_EQ(finished, 0);
+  EXPECT_EQ(StoredData()["tutorial"]["state"], int(GameData::Tutorial::State::Nope));
+  ASSERT_EQ(Play("press Challenges; wait 0.5"), 0) << errors;
+  EXPECT_FALSE(Last("ConfirmDialog").empty());
+}
+
+TEST_F(UiScript, TheTutorialPlayedThroughIsStoredCompletedAndNeverOfferedAgain) {
+  const std::string opening = "press Challenges; press Yes; wait 2.5; press DoneButton; wait 2.5";
+  ASSERT_EQ(Play(opening), 0) << errors;
+  // The aiming stage names where its checkers stand: a full pull away from the target.
+  nlohmann::json aim;
+  for (const auto& e : events)
+    if (e.value("event", "") == "stage_started" && e.value("kind", "") == "aim") aim = e;
+  ASSERT_TRUE(aim.contains("marker") && aim.contains("target")) << aim.dump();
+  const float mx = aim["marker"][0], my = aim["marker"][1], tx = aim["target"][0], ty = aim["target"][1];
+  const float length = std::hypot(mx - tx, my - ty);
+  ASSERT_GT(length, 0.0f);
+  auto at = [](float x, float y) { return std::to_string(int(x)) + "," + std::to_string(int(y)); };
+  const std::string drag =
+      "drag " + at(mx, my) + " " + at(mx + (mx - tx) / length * 160, my + (my - ty) / length * 160);
+
+  fs::remove_all(dir);
+  ASSERT_EQ(Play(opening + "; " + drag +
+                 "; wait 7; press DoneButton; wait 3.5; press BoosterButton; wait 6; press Next; wait 0.5"),
+            0)
+      << errors;
+  std::vector<std::string> done;
+  bool finished = false;
+  for (const auto& e : events) {
+    if (e.value("event", "") == "stage_completed") done.push_back(e["kind"]);
+    if (e.value("event", "") == "tutorial_finished") finished = e["success"] == true;
+  }
+  EXPECT_EQ(done, (std::vector<std::string>{"info", "aim", "info", "booster"}));
+  EXPECT_TRUE(finished);
+  EXPECT_EQ(Last("ResultScreen"), (std::vector<std::string>{"Complete!", "Next"}));
+  EXPECT_EQ(Order().back(), "ChallengesScreen");
+  EXPECT_EQ(StoredData()["tutorial"]["state"], int(GameData::Tutorial::State::Completed));
+
+  ASSERT_EQ(Play("press Challenges; wait 0.5"), 0) << errors;
+  EXPECT_TRUE(Last("ConfirmDialog").empty()) << "asked again after the tutorial was played";
+}
+
+TEST_F(UiScript, ABrokenTutorialFileRefusesToStartNamingFileAndField) {
+  const fs::path assets = dir / "assets";
+  fs::create_directories(dir);
+  fs::copy(DD_SOURCE_DIR "/assets", assets, fs::copy_options::recursive);
+  std::ofstream(assets / "tutorial.json", std::ios::trunc)
+      << R"({"stages": [{"kind": "aim", "scheme": {"player": [3], "opponent": []}}, {"kind": "quiz"}]})";
+  setenv("DISCDUEL_ASSETS", assets.c_str(), 1);
+  EXPECT_EQ(Play("wait 1"), 2);
+  EXPECT_NE(log.find("tutorial.json: stages[0].scheme: leaves a side empty"), std::string::npos) << log;
+  EXPECT_NE(log.find("tutorial.json: stages[1].kind: is \"quiz\""), std::string::npos) << log;
+  EXPECT_TRUE(screens.empty()) << "the game started over a broken file";
 }

@@ -59,6 +59,9 @@ class ChallengesScene : public ::testing::Test {
     hub = engine.FindObjectOfType<GameController>();
     ASSERT_NE(controller, nullptr);
     ASSERT_NE(hub, nullptr);
+    // A player past the tutorial's offer, which its own tests follow: the list opens
+    // without the question over it.
+    hub->data().tutorial.state = GameData::Tutorial::State::Skipped;
     controller->onChallengeResult.Subscribe([this](const ChallengesController::Result& r) { results.push_back(r); });
   }
 

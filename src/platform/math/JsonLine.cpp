@@ -14,11 +14,6 @@ JsonLine& JsonLine::Int(const char* key, int64_t v) {
   return *this;
 }
 
-JsonLine& JsonLine::Bool(const char* key, bool v) {
-  text_ << ",\"" << key << "\":" << (v ? "true" : "false");
-  return *this;
-}
-
 JsonLine& JsonLine::Text(const char* key, const std::string& v) {
   text_ << ",\"" << key << "\":" << Quoted(v);
   return *this;
@@ -26,6 +21,11 @@ JsonLine& JsonLine::Text(const char* key, const std::string& v) {
 
 JsonLine& JsonLine::Vec(const char* key, Vector3 v) {
   text_ << ",\"" << key << "\":[" << Number(v.x) << "," << Number(v.y) << "," << Number(v.z) << "]";
+  return *this;
+}
+
+JsonLine& JsonLine::Bool(const char* key, bool v) {
+  text_ << ",\"" << key << "\":" << (v ? "true" : "false");
   return *this;
 }
 

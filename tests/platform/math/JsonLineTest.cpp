@@ -26,6 +26,12 @@ TEST(JsonLine, FieldsFollowInOrderAndTextsStayValidJson) {
             "\"at\":[1.5,null,-0.125],\"checkers\":[7,8],\"hash\":\"0000000000000abc\"}\n");
 }
 
+TEST(JsonLine, TruthsAreJsonBooleans) {
+  JsonLine line("tutorial_finished", 7);
+  line.Bool("success", true).Bool("skipped", false);
+  EXPECT_EQ(Written(line), "{\"event\":\"tutorial_finished\",\"frame\":7,\"success\":true,\"skipped\":false}\n");
+}
+
 TEST(Fnv1a64, KnownValuesAndOrderMatter) {
   Fnv1a64 empty;
   EXPECT_EQ(empty.value(), 0xcbf29ce484222325ull);
