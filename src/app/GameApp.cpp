@@ -40,6 +40,7 @@
 #include "scene/TutorialDesign.h"
 #include "shell/AssetPaths.h"
 #include "shell/GameSettings.h"
+#include "table/SkinManager.h"
 
 namespace dd {
 namespace {
@@ -66,14 +67,25 @@ Window::Options OpeningSize(const CommandLine& options, PreferencesStore& prefs)
   return open;
 }
 
-// What the challenges rely on: challenge ids as positions, opponents within the list,
-// four thresholds, pages of at least one entry.
-void AddChallengeProblems(const GameSettings& settings, const std::string& assets, const Log& log,
-                          std::vector<std::string>& problems) {
-  for (const std::string& p : settings.designProblems) problems.push_back(p);
-  for (std::string& p : ChallengesDesign::ParseFile(assets + "/challenges.json", log)
-                            .Check(settings, "settings.json", "challenges.json"))
-    problems.push_back(std::move(p));
+// Everything the modes rely on of the designer's files, in one list: ids that are
+// positions (challenges, videos, skins), opponents within their list, four thresholds,
+// pages of at least one entry, side lists not empty, round counts of at least one, the
+// online levels and the tutorial.
+std::vector<std::string> DesignProblems(const GameSettings& settings, const std::string& assets, const Log& log,
+                                        CustomGameDesign& customGame) {
+  std::vector<std::string> problems = settings.designProblems;
+  auto add = [&problems](std::vector<std::string> more) {
+    for (std::string& p : more) problems.push_back(std::move(p));
+  };
+  add(CustomGameDesign::Check(settings, assets + "/settings.json"));
+  customGame = CustomGameDesign::ParseFile(assets + "/customgame.json", log, &problems);
+  add(ChallengesDesign::ParseFile(assets + "/challenges.json", log)
+          .Check(settings, "settings.json", "challenges.json"));
+  // Broken skin fields are the table's warnings; an id off its position stops the game.
+  add(SkinManager::Load(assets + "/skins.json", nullptr).CheckIdsArePositions("skins.json"));
+  add(OnlineLevelDesign::CheckAssets(settings, assets));
+  TutorialDesign::ParseFile(assets + "/tutorial.json", log, &problems);
+  return problems;
 }
 
 // Machine mode: every graded challenge as one line.
@@ -161,11 +173,8 @@ int RunGame(const CommandLine& options) {
   GameSettings settings = GameSettings::LoadFile(assets + "/settings.json", log);
   // What the modes rely on of the designer's files is checked once, here: a broken rule
   // stops the game with the file and the field named, rather than a mode failing later.
-  std::vector<std::string> designProblems = CustomGameDesign::Check(settings, assets + "/settings.json");
-  CustomGameDesign customGame = CustomGameDesign::ParseFile(assets + "/customgame.json", log, &designProblems);
-  AddChallengeProblems(settings, assets, log, designProblems);
-  TutorialDesign::ParseFile(assets + "/tutorial.json", log, &designProblems);
-  for (std::string& p : OnlineLevelDesign::CheckAssets(settings, assets)) designProblems.push_back(std::move(p));
+  CustomGameDesign customGame;
+  std::vector<std::string> designProblems = DesignProblems(settings, assets, log, customGame);
   if (!designProblems.empty()) {
     for (const std::string& problem : designProblems) log.Error(problem);
     return 2;

@@ -23,6 +23,7 @@
 #include "platform/services/HouseAdsProvider.h"
 #include "scene/AdsScene.h"
 #include "scene/DemoTable.h"
+#include "scene/ProfileSamples.h"
 #include "scene/TableRig.h"
 #include "shell/AssetPaths.h"
 #include "shell/GameSettings.h"
@@ -181,6 +182,12 @@ std::vector<Picture> Pictures() {
                           UIAccountScreens screens =
                               UIAccountScreens::Build(scene.engine(), scene.uiRoot(), UiTheme::Default());
                           show(screens);
+                        }});
+  for (ProfileSample& sample : ProfileSamples())
+    pictures.push_back({"profile", sample.state, sample.settleSeconds, [show = sample.show](Gallery::Scene& scene) {
+                          ProfileSampleSet set =
+                              ProfileSampleSet::Build(scene.engine(), scene.uiRoot(), scene.menus().playerPanel);
+                          show(set);
                         }});
   for (UITutorialScreenSample& sample : UITutorialScreenSamples())
     pictures.push_back({"tutorial", sample.state, sample.settleSeconds, [show = sample.show](Gallery::Scene& scene) {

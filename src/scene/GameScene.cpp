@@ -13,12 +13,14 @@
 #include "scene/DemoTable.h"
 #include "scene/FakeMatchMode.h"
 #include "scene/MenuScreens.h"
+#include "scene/ProfileController.h"
 #include "scene/TableRig.h"
 #include "shell/AssetPaths.h"
 #include "shell/Boot.h"
 #include "shell/GameController.h"
 #include "shell/GameResources.h"
 #include "shell/QualityConfigure.h"
+#include "table/SkinManager.h"
 
 namespace dd {
 namespace {
@@ -47,6 +49,8 @@ void BuildGameScene(Engine& engine, const SceneConfig& config, const GameSetting
 
   GameObject& uiRoot = engine.CreateGameObject("UI");
   uiRoot.AddComponent<MenuScreens>().hub = &hub;
+  hub.profileController = &ProfileController::Build(hub, uiRoot.transform(), table.camera,
+                                                    SkinManager::Load(AssetPath("skins.json"), nullptr));
   AccountsScene::Build(engine, hub, uiRoot, launch.jsonLines);
 
   if (launch.demoTable) engine.CreateGameObject("DemoTable").AddComponent<DemoTable>().playground = table.playground;

@@ -8,7 +8,6 @@
 #include "audio_text/SoundManager.h"
 #include "platform/canvas/Sprite.h"
 #include "platform/engine/Engine.h"
-#include "platform/storage/TextureEdit.h"
 #include "progression/Reward.h"
 #include "services/AccountLinker.h"
 #include "services/AdsController.h"
@@ -76,10 +75,7 @@ void GameController::InitAccounts() {
     accountLinker->fbController = fbController;
     accountLinker->googleController = googleController;
     accountLinker->onAvatarUpdated = [this](std::optional<DataStorage::Sprite> picture) {
-      if (UIPlayerPanel* panel = playerPanel.get())
-        panel->SetAvatar(picture && picture->texture
-                             ? Sprite::Create(std::make_shared<Texture>(CircleCut(*picture->texture)))
-                             : nullptr);
+      OnAvatarUpdated(picture && picture->texture ? Sprite::Create(picture->texture) : nullptr);
     };
     // Before the library starts: a Facebook link without a saved picture fetches it then.
     accountLinker->Init();
@@ -176,6 +172,10 @@ int GameController::BoosterCount() const {
 void GameController::ShowMainMenu() {
   if (UIPlayerPanel* panel = playerPanel.get()) panel->ShowProfileButton();
   if (UIMainMenuScreen* menu = mainMenuScreen.get()) menu->Show();
+}
+
+void GameController::OnAvatarUpdated(std::shared_ptr<const Sprite> picture) {
+  if (UIPlayerPanel* panel = playerPanel.get()) panel->SetAvatar(std::move(picture));
 }
 
 bool GameController::AnyModeInGame() const {

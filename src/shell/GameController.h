@@ -1,4 +1,5 @@
 #pragma once
+#include <memory>
 #include <string>
 
 #include "platform/engine/Component.h"
@@ -25,6 +26,7 @@ class GameSettings;
 class Localizator;
 class Reward;
 class SoundManager;
+class Sprite;
 class UIConfirmScreen;
 class UIMainMenuScreen;
 class UIMessageDialog;
@@ -93,6 +95,8 @@ class GameController : public Component {
   // A link's invitation: shown as unavailable when refused, as "finish first" while a
   // flow is busy, else handed to the invitation target. True when it was handed on.
   bool OnInvitationLink(const JoinLink& link);
+  // The profile's picture for the player panel; none: the default picture.
+  void OnAvatarUpdated(std::shared_ptr<const Sprite> picture);
   // The rank the player panel shows; 0 until online play keeps one.
   int GetRank() const { return 0; }
 

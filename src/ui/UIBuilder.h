@@ -49,6 +49,9 @@ class UIBuilder {
   template <class T>
   T& RoundButton(Transform& parent, const std::string& name, Vector2 anchor, Vector2 position, float diameter,
                  Color fill);
+  // A round button with an icon in its middle, turned by `degrees` (an arrow's way).
+  UICustomButton& IconButton(Transform& parent, const std::string& name, Vector2 anchor, Vector2 position,
+                             float diameter, Color fill, const SpritePtr& icon, Color iconColor, float degrees = 0);
   // A self-sizing pill behind a text (the background grows with the text's width).
   UIDynamicLabel Pill(Transform& parent, const std::string& name, Vector2 anchor, Vector2 position, float height,
                       int fontSize, Color fill, Color textColor, float padding = 56);

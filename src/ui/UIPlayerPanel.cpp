@@ -5,6 +5,7 @@
 #include "platform/canvas/Canvas.h"
 #include "platform/canvas/Image.h"
 #include "platform/canvas/RectTransform.h"
+#include "platform/canvas/RoundMask.h"
 #include "platform/canvas/Text.h"
 #include "platform/engine/GameObject.h"
 #include "progression/DataFormat.h"
@@ -83,14 +84,11 @@ void UIPlayerPanel::SetRank(int32_t value) {
 
 void UIPlayerPanel::SetAvatar(SpritePtr picture) {
   avatar_ = std::move(picture);
-  Image* view = avatarView.get();
-  if (!view) return;
-  // The default picture is tinted to the panel; a real one shows in its own colours.
-  if (!defaultTint_) defaultTint_ = view->color;
-  view->sprite = avatar_ ? avatar_ : defaultAvatar;
-  view->color = avatar_ ? Color::white() : *defaultTint_;
-  // The default picture's silhouette is drawn over it: a real picture shows alone.
-  for (Transform* part : view->transform().children()) part->gameObject().SetActive(!avatar_);
+  if (Image* view = avatarView.get()) {
+    view->sprite = avatar_ ? RoundMask::Cut(avatar_) : defaultAvatar;
+    view->color = avatar_ ? Color::white() : defaultColor;
+  }
+  if (GameObject* figure = defaultFigure.get()) figure->SetActive(!avatar_);
 }
 
 void UIPlayerPanel::ShowProfileButton() {

@@ -489,6 +489,120 @@ TEST_F(UiScript, DesignerFilesThatBreakTheCustomGamesRulesStopTheGameNamingFileA
   fs::remove_all(assets);
 }
 
+// Stores `data` as the saved game of the next run.
+void StoreData(const fs::path& dir, const GameData& data) {
+  auto prefs = SqlitePreferences::Open(dir.string());
+  ASSERT_TRUE(prefs);
+  prefs->SetString(GameResources::DATA_KEY, data.Save());
+  prefs->Flush();
+}
+
+TEST_F(UiScript, ASkinIsBoughtWithExactlyItsPriceOnceForADoubleTapAndWornWhenChosen) {
+  GameData data;
+  data.version = "1";
+  data.player.money = 150;  // the second skin's price
+  StoreData(dir, data);
+  // Two taps within one frame: the first buys, the second finds no unlock button.
+  ASSERT_EQ(Play("press ProfileButton; press RightButton; press Unlock x2; wait 0.5; press Back"), 0) << errors;
+  nlohmann::json player = StoredData()["player"];
+  EXPECT_EQ(player["money"], 0);
+  EXPECT_EQ(player["unlockedSkins"], nlohmann::json::array({1}));
+  EXPECT_EQ(player["skin"], 0) << "bought, not worn";
+  EXPECT_EQ(Last("PlayerPanel")[1], "0");
+  std::vector<std::string> order = Order();
+  ASSERT_GE(order.size(), 3u);
+  EXPECT_EQ(order[1], "ProfileScreen");
+  EXPECT_EQ(order.back(), "MainMenuScreen");
+
+  // The next run: the bought skin is open (no price) and chosen, then shown as worn.
+  ASSERT_EQ(Play("press ProfileButton; press RightButton; press Select; wait 0.3"), 0) << errors;
+  EXPECT_EQ(Last("ProfileScreen"), (std::vector<std::string>{"Customization", "Selected", "Back"}));
+  EXPECT_EQ(StoredData()["player"]["skin"], 1);
+  EXPECT_EQ(StoredData()["player"]["money"], 0);
+}
+
+TEST_F(UiScript, ASkinThatCostsMoreThanTheCoinsIsExplainedAndNothingIsSpent) {
+  GameData data;
+  data.version = "1";
+  data.player.money = 149;
+  StoreData(dir, data);
+  ASSERT_EQ(Play("press ProfileButton; press RightButton; press Unlock; press OK; press Back"), 0) << errors;
+  EXPECT_TRUE(Has(Last("UnlockDialog"), "You need 150 coins to unlock this skin."));
+  EXPECT_EQ(StoredData()["player"]["money"], 149);
+  EXPECT_TRUE(StoredData()["player"]["unlockedSkins"].empty());
+}
+
+TEST_F(UiScript, AStoredSkinOutsideTheListIsRepairedWithOneLineAndTheRestKept) {
+  for (int bad : {12, -3}) {
+    SCOPED_TRACE(bad);
+    fs::remove_all(dir);
+    GameData data;
+    data.version = "1";
+    data.player.skin = bad;
+    data.player.money = 321;
+    data.player.unlockedSkins = {4};
+    StoreData(dir, data);
+    ASSERT_EQ(Play("press ProfileButton; wait 0.3; press Back"), 0) << errors;
+    size_t lines = 0;
+    for (size_t at = log.find("Stored skin"); at != std::string::npos; at = log.find("Stored skin", at + 1)) ++lines;
+    EXPECT_EQ(lines, 1u) << log;
+    // The first skin is worn, as the profile shows it.
+    EXPECT_EQ(Last("ProfileScreen"), (std::vector<std::string>{"Customization", "Selected", "Back"}));
+    nlohmann::json player = StoredData()["player"];
+    EXPECT_EQ(player["skin"], 0);
+    EXPECT_EQ(player["money"], 321);
+    EXPECT_EQ(player["unlockedSkins"], nlohmann::json::array({4}));
+  }
+}
+
+TEST_F(UiScript, ALanguageChangeRetitlesTheProfileAndThePanelKeepsItsValues) {
+  ASSERT_EQ(Play("press Settings; press Русский; press ОК; press ProfileButton; press RightButton"), 0) << errors;
+  EXPECT_EQ(Last("ProfileScreen"), (std::vector<std::string>{"Внешний вид", "150", "Открыть", "Назад"}));
+  EXPECT_EQ(Last("PlayerPanel"), (std::vector<std::string>{"0", "500", "3", "0"}));
+}
+
+TEST_F(UiScript, DesignerSkinAndVideoIdsOffTheirPositionsStopTheGameNamingFileAndField) {
+  struct Case {
+    const char* file;
+    std::string from, to;
+    const char* said;
+  };
+  const Case cases[] = {
+      {"skins.json", "{\"id\": 3,", "{\"id\": 30,", "skins.json: skins[3].id: is 30, not its position 3"},
+      {"settings.json", "\"id\": 1,\n        \"reward\": { \"type\": \"Booster\"",
+       "\"id\": 5,\n        \"reward\": { \"type\": \"Booster\"", "settings.json: dailyRewards.videos[1].id: is 5"},
+  };
+  const fs::path assets = dir.string() + "-assets";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.said);
+    UseAssetsWith(assets, c.file, c.from, c.to);
+    EXPECT_EQ(Play("wait 0.1"), 2);
+    EXPECT_NE(log.find(c.said), std::string::npos) << log;
+    EXPECT_TRUE(screens.empty()) << "the game came up";
+  }
+  fs::remove_all(assets);
+}
+
+TEST(UiScriptLine, APressRepeatedWithinOneFrameIsWrittenWithATrailingCount) {
+  struct Case {
+    const char* script;
+    const char* name;
+    int presses;
+  };
+  const Case cases[] = {
+      {"press Unlock x2", "Unlock", 2}, {"press Custom Game x9", "Custom Game", 9},
+      {"press Box x1", "Box x1", 1},    {"press x2", "x2", 1},
+      {"press Go x10", "Go x10", 1},
+  };
+  for (const Case& c : cases) {
+    std::vector<UiStep> steps;
+    ASSERT_FALSE(UiStep::Parse(c.script, steps).has_value()) << c.script;
+    ASSERT_EQ(steps.size(), 1u);
+    EXPECT_EQ(steps[0].name, c.name) << c.script;
+    EXPECT_EQ(steps[0].presses, c.presses) << c.script;
+  }
+}
+
 TEST_F(UiScript, AMineLayoutThatWouldBeReplayedStopsTheGameNamingItsFiles) {
   const fs::path assets = dir.string() + "-assets";
   UseAssetsWith(assets, "settings.json", "\"dynamicLevels\": [ 4, 6, 7, 8 ]", "\"dynamicLevels\": [ 6, 7, 8 ]");

@@ -6,6 +6,7 @@
 
 #include <cstdlib>
 
+#include "SceneSteps.h"
 #include "audio_text/SoundSetup.h"
 #include "match/SingleMatchController.h"
 #include "platform/audio/AudioDevice.h"
@@ -45,16 +46,7 @@ class ChallengesScene : public ::testing::Test {
   void SetUp() override {
     setenv("DISCDUEL_ASSETS", DD_SOURCE_DIR "/assets", 1);
     settings = GameSettings::LoadFile(DD_SOURCE_DIR "/assets/settings.json", quiet);
-    engine.services().Provide<PreferencesStore>(&prefs);
-    input = &InputSystem::Install(engine, {.useSdl = false}).input();
-    input->SetScreenSize(720, 1280);
-    PhysicsWorld::Install(engine);
-    renderer = Renderer::Install(engine, nullptr);
-    CanvasSystem::Install(engine, canvas);
-    InstallSound(engine, *audio);
-    RegisterGameScenes(engine, SceneConfig{}, settings, LaunchOptions{});
-    engine.scenes().LoadSceneAsync(0);
-    ASSERT_TRUE(StepUntil([&] { return Menu() && Menu()->show(); }, 5));
+    ASSERT_TRUE(test::StartHeadlessGame(engine, prefs, canvas, *audio, settings, renderer, input));
     controller = engine.FindObjectOfType<ChallengesController>();
     hub = engine.FindObjectOfType<GameController>();
     ASSERT_NE(controller, nullptr);
@@ -69,21 +61,8 @@ class ChallengesScene : public ::testing::Test {
   UIChallengesScreen* List() { return controller->challengesScreen.get(); }
   SingleMatchController* Driver() { return controller->driver; }
 
-  bool StepUntil(const std::function<bool()>& done, float seconds) {
-    for (int i = 0; i < static_cast<int>(seconds / kFrame); ++i) {
-      if (done()) return true;
-      engine.Frame(kFrame);
-    }
-    return done();
-  }
-  void Tap(const Component& c) {
-    auto corners = RectTransform::Ensure(c.gameObject()).GetWorldCorners();
-    Vector2 p{(corners[0].x + corners[2].x) / 2, (corners[0].y + corners[2].y) / 2};
-    input->Push(InputEvent::Down(0, p));
-    input->Push(InputEvent::Up(0, p));
-    engine.Frame(kFrame);
-    engine.Frame(kFrame);
-  }
+  bool StepUntil(const std::function<bool()>& done, float seconds) { return test::StepUntil(engine, done, seconds); }
+  void Tap(const Component& c) { test::Tap(engine, *input, c); }
   void OpenList() {
     Tap(*Menu()->challengesButton);
     ASSERT_TRUE(StepUntil([&] { return List()->show() && !List()->animating(); }, 3));

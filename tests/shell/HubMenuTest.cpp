@@ -92,8 +92,9 @@ class HubMenu : public ::testing::Test {
     Localizator::RegisterTemplate(engine, LocalizationTable::LoadFile(DD_SOURCE_DIR "/assets/localization.json"));
   }
 
-  void Start(bool withModes = true) {
-    engine.scenes().AddScene("Game", [this, withModes](Engine& e) {
+  // `everyMode`: the modes still to come in the game as well.
+  void Start(bool withModes = true, bool everyMode = false) {
+    engine.scenes().AddScene("Game", [this, withModes, everyMode](Engine& e) {
       hub = &e.CreateGameObject("GameController").AddComponent<GameController>();
       hub->gameSettings = &settings;
       hub->version = "1";
@@ -101,6 +102,11 @@ class HubMenu : public ::testing::Test {
         hub->customGameController = &custom;
         hub->challengesController = &challenges;
         hub->profileController = &profile;
+      }
+      if (everyMode) {
+        hub->dailyRewardController = &daily;
+        hub->multiplayerController = &multiplayer;
+        hub->tutorialController = &tutorial;
       }
       e.CreateGameObject("UI").AddComponent<MenuUi>().hub = hub;
       if (alsoBuild) alsoBuild(e, *hub);
@@ -141,6 +147,7 @@ class HubMenu : public ::testing::Test {
   GameController* hub = nullptr;
   std::vector<std::string> inits;
   FakeMode custom{"custom", inits}, challenges{"challenges", inits}, profile{"profile", inits};
+  FakeMode daily{"daily", inits}, multiplayer{"multiplayer", inits}, tutorial{"tutorial", inits};
 };
 
 }  // namespace
@@ -211,6 +218,34 @@ TEST_F(HubMenu, NothingOpensWhileAModesMatchRuns) {
   custom.playing = false;
   hub->mainMenuScreen->challengesButton->button->onClick.Invoke();
   EXPECT_EQ(challenges.shown, 1);
+}
+
+TEST_F(HubMenu, WhicheverModeIsBusyEveryOtherEntryIsRefused) {
+  Start(true, true);
+  // The tutorial has no entry of its own (the challenges offer it), but keeps the others out.
+  FakeMode* modes[] = {&custom, &challenges, &daily, &multiplayer, &profile, &tutorial};
+  UIMainMenuScreen& menu = *hub->mainMenuScreen;
+  const std::function<void()> presses[] = {
+      [&] { menu.customGameButton->button->onClick.Invoke(); },
+      [&] { menu.challengesButton->button->onClick.Invoke(); },
+      [&] { menu.dailyRewardButton->button->onClick.Invoke(); },
+      [&] { menu.multiplayerButton->button->onClick.Invoke(); },
+      [&] { hub->playerPanel->onProfileClicked.Invoke(); },
+  };
+  for (FakeMode* busy : modes) {
+    SCOPED_TRACE(busy->name);
+    busy->playing = true;
+    EXPECT_TRUE(hub->AnyModeInGame());
+    for (const auto& press : presses) press();
+    for (FakeMode* m : modes) EXPECT_EQ(m->shown, 0) << m->name;
+    busy->playing = false;
+  }
+  EXPECT_FALSE(hub->AnyModeInGame());
+  // Idle again: each entry opens its own mode.
+  for (size_t i = 0; i < std::size(presses); ++i) {
+    presses[i]();
+    EXPECT_EQ(modes[i]->shown, 1) << modes[i]->name;
+  }
 }
 
 TEST_F(HubMenu, TheBackKeyAsksToQuitOnlyOnceTheMenuHasAppeared) {

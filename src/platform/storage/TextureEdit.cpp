@@ -1,7 +1,6 @@
 #include "platform/storage/TextureEdit.h"
 
 #include <algorithm>
-#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -32,25 +31,6 @@ Texture ScaleTexture(const Texture& texture, int width, int height) {
   result.pivot = texture.pivot;
   result.filterMode = texture.filterMode;
   return result;
-}
-
-Texture CircleCut(const Texture& texture) {
-  const int side = std::min(texture.width(), texture.height());
-  if (side <= 0) return Texture();
-  const int x0 = (texture.width() - side) / 2, y0 = (texture.height() - side) / 2;
-  Texture out(side, side);
-  const float r = side / 2.0f;
-  for (int y = 0; y < side; ++y)
-    for (int x = 0; x < side; ++x) {
-      float dx = x + 0.5f - r, dy = y + 0.5f - r;
-      float inside = std::clamp(r - std::sqrt(dx * dx + dy * dy), 0.0f, 1.0f);
-      Texture::Pixel p = texture.GetPixel(x0 + x, y0 + y);
-      p.a = static_cast<uint8_t>(std::lround(p.a * inside));
-      out.SetPixel(x, y, p);
-    }
-  out.pivot = texture.pivot;
-  out.filterMode = texture.filterMode;
-  return out;
 }
 
 }  // namespace dd

@@ -8,8 +8,4 @@ namespace dd {
 // pixels. Pivot and filtering are kept. An empty picture or size gives an empty one.
 Texture ScaleTexture(const Texture& texture, int width, int height);
 
-// The largest centred square of `texture` with everything outside its inscribed circle
-// transparent (the rim blended over one pixel), for pictures shown round.
-Texture CircleCut(const Texture& texture);
-
 }  // namespace dd

@@ -24,17 +24,5 @@ TEST(TextureEdit, ScalingHitsTheAskedSizeBothWaysAndKeepsTheColour) {
   EXPECT_TRUE(ScaleTexture(Texture(), 5, 5).empty());
 }
 
-TEST(TextureEdit, ACircleCutKeepsTheCentredSquareAndClearsItsCorners) {
-  Texture wide = Solid(60, 40, {10, 200, 10, 255});
-  wide.SetPixel(30, 20, {1, 2, 3, 255});
-  Texture round = CircleCut(wide);
-  ASSERT_EQ(round.width(), 40);
-  ASSERT_EQ(round.height(), 40);
-  EXPECT_EQ(round.GetPixel(20, 20), (Texture::Pixel{1, 2, 3, 255})) << "the middle stays in the middle";
-  for (auto [x, y] : {std::pair{0, 0}, std::pair{39, 0}, std::pair{0, 39}, std::pair{39, 39}})
-    EXPECT_EQ(round.GetPixel(x, y).a, 0) << x << "," << y;
-  EXPECT_EQ(round.GetPixel(20, 1).a, 255) << "the top edge's middle is inside";
-}
-
 }  // namespace
 }  // namespace dd
