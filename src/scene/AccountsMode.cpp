@@ -1,15 +1,13 @@
 #include "scene/AccountsMode.h"
 
-#include "audio_text/Localizator.h"
 #include "platform/engine/Engine.h"
+#include "scene/LinkerScreens.h"
 #include "services/AccountLinker.h"
 #include "shell/GameController.h"
 #include "ui/UIAccountScreen.h"
 #include "ui/UILogInView.h"
 #include "ui/UILogOutView.h"
-#include "ui/UIMessageDialog.h"
 #include "ui/UIPlayerPanel.h"
-#include "ui/UIProcessingScreen.h"
 
 namespace dd {
 
@@ -25,25 +23,11 @@ void AccountsMode::Init(GameController& hub) {
     v->onLogOut.Subscribe([self] {
       if (AccountsMode* m = self.get()) m->linker->LogOut();
     });
-  Engine& e = engine();
-  AccountLinker::Screen& s = linker->screen;
-  s.showProcessing = [this, &e] {
-    if (processingScreen) processingScreen->Show(Localizator::GetTextByTag(e, "Processing"));
+  auto refresh = [self] {
+    if (AccountsMode* m = self.get()) m->ShowState();
   };
-  s.showLogInFailed = [this, &e](std::function<void()> closed) {
-    if (processingScreen) processingScreen->Close();
-    if (!messageDialog) return closed();
-    messageDialog->Show(Localizator::GetTextByTag(e, "Message"), Localizator::GetTextByTag(e, "LogInFailedDialog"),
-                        std::move(closed));
-  };
-  s.showLinked = [this](int) {
-    if (processingScreen) processingScreen->Close();
-    ShowState();
-  };
-  s.showUnlinked = [this] {
-    if (processingScreen) processingScreen->Close();
-    ShowState();
-  };
+  linker->screen = LinkerScreens(
+      processingScreen, messageDialog, [refresh](int) { refresh(); }, refresh);
   hub.onLocalizationUpdated.Subscribe([self] {
     if (AccountsMode* m = self.get()) m->screen->UpdateLocalization();
   });

@@ -2,6 +2,7 @@
 #include <functional>
 
 #include "platform/engine/Component.h"
+#include "platform/engine/Ref.h"
 #include "shell/MenuMode.h"
 
 namespace dd {
@@ -11,15 +12,14 @@ class UIAccountScreen;
 class UIMessageDialog;
 class UIProcessingScreen;
 
-// The player panel's avatar opens this while the game has no profile screen of its
-// own: the account screen's log-in and log-out views driving the AccountLinker, with
-// the shared processing screen and message dialog around a log-in.
+// The player panel's avatar opens this in a build without the profile screen: the account screen's log-in and log-out
+// views driving the AccountLinker, with the shared processing screen and message dialog around a log-in.
 class AccountsMode : public Component, public MenuMode {
  public:
   AccountLinker* linker = nullptr;
   UIAccountScreen* screen = nullptr;
-  UIProcessingScreen* processingScreen = nullptr;
-  UIMessageDialog* messageDialog = nullptr;
+  Ref<UIProcessingScreen> processingScreen;
+  Ref<UIMessageDialog> messageDialog;
 
   void Init(GameController& hub) override;
   void Show(std::function<void()> callback) override;

@@ -1,5 +1,6 @@
 #include "scene/AccountsScene.h"
 
+#include "platform/canvas/RectTransform.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/GameObject.h"
 #include "platform/services/ConsentGate.h"
@@ -7,6 +8,8 @@
 #include "platform/services/ServiceKeys.h"
 #include "platform/storage/DataFolder.h"
 #include "scene/AccountsMode.h"
+#include "scene/LinkerScreens.h"
+#include "scene/ProfileController.h"
 #include "services/AccountLinker.h"
 #include "services/DeepLinkManager.h"
 #include "services/FBController.h"
@@ -15,7 +18,12 @@
 #include "shell/GameController.h"
 #include "ui/UIAccountBuilders.h"
 #include "ui/UIConsentOverlay.h"
+#include "ui/UILogInView.h"
+#include "ui/UILogOutView.h"
 #include "ui/UIMessageDialog.h"
+#include "ui/UIPlayerPanel.h"
+#include "ui/UIProcessingScreen.h"
+#include "ui/UIProfileScreen.h"
 #include "ui/UIScreenBuilders.h"
 #include "ui/UIShareOverlay.h"
 #include "ui/UiTheme.h"
@@ -54,13 +62,59 @@ void AccountsScene::Awake() {
     overlay.Attach(*share);
   }
   if (!hub->messageDialog) hub->messageDialog = &BuildMessageDialog(e, root, theme);
+  processing_ = &BuildProcessingScreen(e, root, theme);
   if (hub->profileController) return;
   auto& mode = gameObject().AddComponent<AccountsMode>();
   mode.linker = hub->accountLinker;
   mode.screen = &BuildAccountScreen(e, root, theme);
-  mode.processingScreen = &BuildProcessingScreen(e, root, theme);
-  mode.messageDialog = hub->messageDialog.get();
+  mode.processingScreen = processing_;
+  mode.messageDialog = hub->messageDialog;
   hub->profileController = &mode;
+}
+
+void AccountsScene::Start() {
+  auto* profile = hub ? dynamic_cast<ProfileController*>(hub->profileController) : nullptr;
+  if (UIProfileScreen* screen = profile ? profile->profileScreen.get() : nullptr) LinkIntoProfile(*screen);
+}
+
+void AccountsScene::LinkIntoProfile(UIProfileScreen& screen) {
+  AccountLinker* linker = hub->accountLinker;
+  UIProfileScreen::UILinkingView& slot = screen.linkingView;
+  GameObject* logInBox = slot.logInView.background.get();
+  GameObject* logOutBox = slot.logOutView.background.get();
+  RectTransform* strip = slot.background ? slot.background->GetComponent<RectTransform>() : nullptr;
+  if (!linker || !logInBox || !logOutBox || !strip) return;
+  UiTheme theme = UiTheme::Default();
+  Vector2 size = strip->size();
+  UILogInView& logIn = BuildLogInView(engine(), *logInBox, size, theme);
+  UILogOutView& logOut = BuildLogOutView(engine(), *logOutBox, size, theme);
+  slot.name = logOut.nameLabel;
+  slot.picture = logOut.picture;
+  // The views' presses are the slot's, which the screen raises as its own.
+  Ref<UIProfileScreen> shown(&screen);
+  logIn.onLogIn.Subscribe([shown](int kind) {
+    if (UIProfileScreen* s = shown.get()) s->linkingView.onLogIn.Invoke(kind);
+  });
+  logOut.onLogOut.Subscribe([shown] {
+    if (UIProfileScreen* s = shown.get()) s->linkingView.onLogOut.Invoke();
+  });
+  screen.onLinkClicked.Subscribe([linker](int kind) { linker->LogIn(kind); });
+  screen.onLogOutClicked.Subscribe([linker] { linker->LogOut(); });
+  Ref<GameController> owner(hub);
+  Ref<UILogOutView> view(&logOut);
+  auto linked = [shown, owner, view](int kind) {
+    UIProfileScreen* s = shown.get();
+    if (!s) return;
+    s->ShowLogOut(kind);
+    if (UILogOutView* v = view.get())
+      v->SetLinked(kind, kind == AccountLinker::kFacebook ? "Facebook" : "Google",
+                   owner && owner->playerPanel ? owner->playerPanel->avatar() : nullptr);
+  };
+  auto unlinked = [shown] {
+    if (UIProfileScreen* s = shown.get()) s->ShowLogIn();
+  };
+  linker->screen = LinkerScreens(processing_, hub->messageDialog, linked, unlinked);
+  slot.SetVisible(true);
 }
 
 }  // namespace dd

@@ -2,17 +2,21 @@
 #include <iosfwd>
 
 #include "platform/engine/Component.h"
+#include "platform/engine/Ref.h"
 
 namespace dd {
 
 class Engine;
 class GameController;
+class UIProcessingScreen;
+class UIProfileScreen;
 
 // Accounts, links and sharing in the game scene: the account controllers with the keys
 // of assets/services.json (the user's file in the data folder over it), the linker of
 // the player's profile, the link manager, and on the UI root the account question, the
-// share offer, the message and processing screens and, while the game has no profile
-// screen, the account screen behind the player panel's avatar.
+// share offer, the message and processing screens, and the log-in and log-out views in
+// the profile screen's linking slot (in a build without the profile, on an account
+// screen of their own behind the player panel's avatar).
 class AccountsScene : public Component {
  public:
   GameController* hub = nullptr;
@@ -22,6 +26,13 @@ class AccountsScene : public Component {
 
  protected:
   void Awake() override;
+  // The profile's screen exists once every component woke: the views go into its slot.
+  void Start() override;
+
+ private:
+  void LinkIntoProfile(UIProfileScreen& screen);
+
+  Ref<UIProcessingScreen> processing_;
 };
 
 }  // namespace dd

@@ -22,6 +22,7 @@ constexpr Vector2 kCenter{0.5f, 0.5f};
 constexpr Vector2 kTop{0.5f, 1.0f};
 constexpr Vector2 kBottom{0.5f, 0.0f};
 constexpr Vector2 kLeft{0.0f, 0.5f};
+constexpr Vector2 kRight{1.0f, 0.5f};
 
 // A question over everything: the backdrop takes every press, the panel carries the
 // title pill, a wrapped body and two buttons (go on left, back out right).
@@ -52,46 +53,43 @@ UIShareOverlay& BuildShareOverlay(Engine& engine, Transform& uiRoot, const UiThe
   return BuildQuestionOverlay<UIShareOverlay>(engine, uiRoot, theme, "ShareOverlay", "Copy");
 }
 
-LinkingViews BuildLinkingViews(Engine& engine, Transform& slot, const UiTheme& theme) {
+UILogInView& BuildLogInView(Engine& engine, GameObject& box, Vector2 size, const UiTheme& theme) {
   UIBuilder ui(engine, theme);
-  LinkingViews views;
-
-  RectTransform& logInBox = ui.Stretch(slot, "LogInView");
-  auto& logIn = logInBox.gameObject().AddComponent<UILogInView>();
-  logIn.background = &logInBox.gameObject();
-  Text& message = ui.Label(logInBox.transform(), "Message", kTop, {0, -80}, {600, 140}, theme.bodySize, theme.text);
-  message.horizontalOverflow = Text::HorizontalWrap::Wrap;
-  logIn.message = &message;
+  auto& logIn = box.AddComponent<UILogInView>();
+  logIn.background = &box;
+  const float half = size.x / 2 - 8;
   logIn.facebookButton =
-      &ui.TextButton(logInBox.transform(), "Facebook", kBottom, {-150, 70}, {280, 96}, theme.secondary, theme.text);
+      &ui.TextButton(box.transform(), "Facebook", kLeft, {half / 2, 0}, {half, size.y}, theme.secondary, theme.text);
   logIn.googleButton =
-      &ui.TextButton(logInBox.transform(), "Google", kBottom, {150, 70}, {280, 96}, theme.danger, theme.text);
+      &ui.TextButton(box.transform(), "Google", kRight, {-half / 2, 0}, {half, size.y}, theme.danger, theme.text);
   logIn.facebookButton->SetParams("Facebook");
   logIn.googleButton->SetParams("Google");
-  logInBox.gameObject().SetActive(false);
-  views.logIn = &logIn;
+  return logIn;
+}
 
-  RectTransform& logOutBox = ui.Stretch(slot, "LogOutView");
-  auto& logOut = logOutBox.gameObject().AddComponent<UILogOutView>();
-  logOut.background = &logOutBox.gameObject();
+UILogOutView& BuildLogOutView(Engine& engine, GameObject& box, Vector2 size, const UiTheme& theme) {
+  UIBuilder ui(engine, theme);
+  auto& logOut = box.AddComponent<UILogOutView>();
+  logOut.background = &box;
   logOut.defaultPicture = theme.circle;
+  const float side = size.y, button = size.x * 0.38f, name = size.x - side - button - 24;
   Image& picture =
-      ui.Picture(logOutBox.transform(), "Picture", kLeft, {110, 40}, {160, 160}, theme.circle, Color::white());
+      ui.Picture(box.transform(), "Picture", kLeft, {side / 2, 0}, {side, side}, theme.circle, Color::white());
   picture.preserveAspect = true;
   picture.raycastTarget = false;
   logOut.picture = &picture;
-  Image& badge = ui.Picture(picture.transform(), "Kind", {1, 0}, {-12, 12}, {52, 52}, theme.circle, theme.secondary);
-  badge.raycastTarget = false;
-  logOut.kindBadge = &badge;
-  logOut.kindLabel = &ui.Label(badge.transform(), "Letter", kCenter, {0, 0}, {52, 52}, 30, theme.text,
-                               Text::Anchor::MiddleCenter, true);
-  logOut.nameLabel = &ui.Label(logOutBox.transform(), "Name", kLeft, {430, 40}, {380, 80}, theme.bodySize, theme.text,
-                               Text::Anchor::MiddleLeft, true);
-  logOut.logOutButton =
-      &ui.TextButton(logOutBox.transform(), "LogOut", kBottom, {0, 70}, {300, 96}, theme.danger, theme.dangerText);
-  logOutBox.gameObject().SetActive(false);
-  views.logOut = &logOut;
-  return views;
+  const float badge = side * 0.4f;
+  Image& kind = ui.Picture(picture.transform(), "Kind", {1, 0}, {-badge / 4, badge / 4}, {badge, badge}, theme.circle,
+                           theme.secondary);
+  kind.raycastTarget = false;
+  logOut.kindBadge = &kind;
+  logOut.kindLabel = &ui.Label(kind.transform(), "Letter", kCenter, {0, 0}, {badge, badge}, int(badge * 0.6f),
+                               theme.text, Text::Anchor::MiddleCenter, true);
+  logOut.nameLabel = &ui.Label(box.transform(), "Name", kLeft, {side + 12 + name / 2, 0}, {name, side}, theme.bodySize,
+                               theme.text, Text::Anchor::MiddleLeft, true);
+  logOut.logOutButton = &ui.TextButton(box.transform(), "LogOut", kRight, {-button / 2, 0}, {button, size.y},
+                                       theme.danger, theme.dangerText);
+  return logOut;
 }
 
 UIAccountScreen& BuildAccountScreen(Engine& engine, Transform& uiRoot, const UiTheme& theme) {
@@ -103,10 +101,15 @@ UIAccountScreen& BuildAccountScreen(Engine& engine, Transform& uiRoot, const UiT
   RectTransform& panel = ui.Panel(canvas.transform(), "Panel", kCenter, {0, 0}, {680, 640});
   Transform& p = panel.transform();
   screen.header = ui.Pill(p, "Header", kTop, {0, 0}, 88, theme.titleSize - 8, theme.gold, theme.goldText, 80);
-  RectTransform& slot = ui.Rect(p, "Linking", kCenter, {0, 40}, {640, 360});
-  LinkingViews views = BuildLinkingViews(engine, slot.transform(), theme);
-  screen.logInView = views.logIn;
-  screen.logOutView = views.logOut;
+  Text& message = ui.Label(p, "Message", kTop, {0, -170}, {600, 140}, theme.bodySize, theme.text);
+  constexpr Vector2 kStrip{600, 96};
+  RectTransform& logInBox = ui.Rect(p, "LogInView", kCenter, {0, -10}, kStrip);
+  RectTransform& logOutBox = ui.Rect(p, "LogOutView", kCenter, {0, -10}, kStrip);
+  screen.logInView = &BuildLogInView(engine, logInBox.gameObject(), kStrip, theme);
+  screen.logInView->message = &message;
+  screen.logOutView = &BuildLogOutView(engine, logOutBox.gameObject(), kStrip, theme);
+  logInBox.gameObject().SetActive(false);
+  logOutBox.gameObject().SetActive(false);
   screen.backButton = &ui.TextButton(p, "BackButton", kBottom, {0, 92}, {300, 96}, theme.primary, theme.primaryText);
   return screen;
 }

@@ -1,8 +1,10 @@
 #pragma once
+#include "platform/math/Vector2.h"
 
 namespace dd {
 
 class Engine;
+class GameObject;
 class Transform;
 class UIAccountScreen;
 class UIConsentOverlay;
@@ -16,13 +18,10 @@ struct UiTheme;
 UIConsentOverlay& BuildConsentOverlay(Engine& engine, Transform& uiRoot, const UiTheme& theme);
 UIShareOverlay& BuildShareOverlay(Engine& engine, Transform& uiRoot, const UiTheme& theme);
 
-// The profile's two linking states, built inside `slot` (a rectangle of about 640 x 360
-// canvas units on a screen), both hidden until the profile shows one.
-struct LinkingViews {
-  UILogInView* logIn = nullptr;
-  UILogOutView* logOut = nullptr;
-};
-LinkingViews BuildLinkingViews(Engine& engine, Transform& slot, const UiTheme& theme);
+// The profile's two linking states, each built into its own box of `size` canvas units
+// (an upright strip about 560 x 80 or more), laid out to that size.
+UILogInView& BuildLogInView(Engine& engine, GameObject& box, Vector2 size, const UiTheme& theme);
+UILogOutView& BuildLogOutView(Engine& engine, GameObject& box, Vector2 size, const UiTheme& theme);
 
 // The linking views on a screen of their own, hosted by the screen stack of `uiRoot`.
 UIAccountScreen& BuildAccountScreen(Engine& engine, Transform& uiRoot, const UiTheme& theme);

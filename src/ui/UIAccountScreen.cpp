@@ -1,6 +1,7 @@
 #include "ui/UIAccountScreen.h"
 
 #include "audio_text/Localizator.h"
+#include "platform/canvas/Text.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/GameObject.h"
 #include "ui/UICustomButton.h"
@@ -25,11 +26,18 @@ void UIAccountScreen::Show(std::function<void()> callback) {
 
 void UIAccountScreen::ShowLogIn() {
   if (UILogOutView* v = logOutView.get()) v->SetVisible(false);
-  if (UILogInView* v = logInView.get()) v->SetVisible(true);
+  if (UILogInView* v = logInView.get()) {
+    v->SetVisible(true);
+    if (Text* m = v->message.get()) m->gameObject().SetActive(true);
+  }
 }
 
 void UIAccountScreen::ShowLogOut(int kind, const std::string& name, SpritePtr picture) {
-  if (UILogInView* v = logInView.get()) v->SetVisible(false);
+  if (UILogInView* v = logInView.get()) {
+    v->SetVisible(false);
+    // Why to link is no longer the question once linked.
+    if (Text* m = v->message.get()) m->gameObject().SetActive(false);
+  }
   if (UILogOutView* v = logOutView.get()) {
     v->SetLinked(kind, name, std::move(picture));
     v->SetVisible(true);

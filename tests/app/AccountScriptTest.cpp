@@ -41,7 +41,7 @@ TEST_F(AccountScript, APersonAllowsTheQuestionAndTheAccountsPictureIsLinked) {
   GameProcess game(Args("press ProfileButton; press Facebook; wait 0.2; press Allow; wait 0.5"));
   EXPECT_TRUE(game.WaitForLine({"\"screen\":\"ConsentOverlay\"", "\"Facebook\"", "?\""}));
   EXPECT_TRUE(game.WaitForLine({"\"event\":\"account\"", "\"service\":\"facebook\"", "\"outcome\":\"allow\""}));
-  EXPECT_TRUE(game.WaitForLine({"\"screen\":\"AccountScreen\"", "Log Out"}));
+  EXPECT_TRUE(game.WaitForLine({"\"screen\":\"ProfileScreen\"", "Log Out"}));
   EXPECT_EQ(game.Wait(), 0);
   EXPECT_TRUE(AvatarIsJpeg());
 }
