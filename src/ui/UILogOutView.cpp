@@ -2,6 +2,7 @@
 
 #include "audio_text/Localizator.h"
 #include "platform/canvas/Image.h"
+#include "platform/canvas/RoundMask.h"
 #include "platform/canvas/Text.h"
 #include "ui/UITextButton.h"
 
@@ -25,7 +26,8 @@ void UILogOutView::Start() {
 
 void UILogOutView::SetLinked(int kind, const std::string& name, SpritePtr accountPicture) {
   kind_ = kind == 0 ? 0 : 1;
-  if (Image* p = picture.get()) p->sprite = accountPicture ? accountPicture : defaultPicture;
+  // Shown round, as on the player panel.
+  if (Image* p = picture.get()) p->sprite = accountPicture ? RoundMask::Cut(accountPicture) : defaultPicture;
   if (Text* t = nameLabel.get()) t->SetText(name);
   if (Image* b = kindBadge.get()) b->color = kind_ == 0 ? kFacebookBlue : kGoogleRed;
   if (Text* t = kindLabel.get()) t->SetText(kind_ == 0 ? "f" : "G");
