@@ -10,6 +10,7 @@
 #include "platform/net/protocol/EnetHostOwner.h"
 #include "server/ClientSession.h"
 #include "server/ConnectGate.h"
+#include "server/Leaderboard.h"
 #include "server/Matchmaker.h"
 #include "server/RedisDirectory.h"
 #include "server/Room.h"
@@ -288,10 +289,33 @@ void RoomServer::Dispatch(ClientSession& s, Message& message) {
           HandleStateUpdate(s, m);
         else if constexpr (std::is_same_v<T, Message::Admit>)
           HandleAdmit(s, m);
+        else if constexpr (std::is_same_v<T, Message::SignIn> || std::is_same_v<T, Message::SubmitScore> ||
+                           std::is_same_v<T, Message::RequestTop>)
+          HandleLeaderboard(s, m);
         else
           Refuse(s, type, RefuseCode::BadRequest, "not a request a client may send");
       },
       message.body);
+}
+
+// ---------------------------------------------------------------- leaderboard
+
+template <class Request>
+void RoomServer::HandleLeaderboard(ClientSession& s, const Request& m) {
+  const MessageType type = Message{m}.type();
+  if (!leaderboard_) return Refuse(s, type, RefuseCode::BadRequest, "the leaderboard is kept by the lobby");
+  Message answer;
+  if constexpr (std::is_same_v<Request, Message::SignIn>) {
+    // Every sign-in of a new install makes a player: a connection gets few of them.
+    if (!s.signInBucket.Take(Now())) return Refuse(s, type, RefuseCode::RateLimited, "too many sign-ins; slow down");
+    answer = leaderboard_->SignIn(m);
+  } else if constexpr (std::is_same_v<Request, Message::SubmitScore>) {
+    answer = leaderboard_->Submit(m, Now());
+  } else {
+    answer = leaderboard_->Top(m, Now());
+  }
+  if (const auto* refused = answer.as<Message::Refused>()) return Refuse(s, type, refused->code, refused->reason);
+  Send(s, answer);
 }
 
 // ---------------------------------------------------------------- handshake and rooms

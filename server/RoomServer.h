@@ -26,6 +26,7 @@ namespace dd::server {
 
 struct ClientSession;
 class ConnectGate;
+class Leaderboard;
 class Matchmaker;
 class Room;
 
@@ -73,6 +74,9 @@ class RoomServer {
   // Roles in a node; called before Start. The matchmaker outlives the server.
   void ServeAsLobby(Matchmaker& matchmaker) { matchmaker_ = &matchmaker; }
   void ServeAsWorker(WorkerLink link) { worker_ = link; }
+  // Answers the leaderboard's requests from this server's clients; without one they
+  // are refused. The board outlives the server.
+  void ServeLeaderboard(Leaderboard& board) { leaderboard_ = &board; }
   // Binds the port; false with a reason when it cannot.
   bool Start(std::string& error);
   uint16_t port() const { return port_; }
@@ -118,6 +122,8 @@ class RoomServer {
   void HandleStateUpdate(ClientSession& s, net::Message::StateUpdate& m);
   void HandleAdmit(ClientSession& s, const net::Message::Admit& m);
   void AdmitInto(ClientSession& s, const Admission& admission);
+  template <class Request>
+  void HandleLeaderboard(ClientSession& s, const Request& m);
 
   // A worker sends room requests back to its lobby; the lobby answers with a decision.
   void RedirectToLobby(ClientSession& s, net::MessageType request);
@@ -176,6 +182,7 @@ class RoomServer {
   bool idleExpired_ = false;
   bool draining_ = false;
   Matchmaker* matchmaker_ = nullptr;
+  Leaderboard* leaderboard_ = nullptr;
   std::optional<WorkerLink> worker_;
   std::map<std::string, Admission> admissions_;  // by token
   std::vector<float> relayMs_;                   // state relay delays of this stats period

@@ -19,6 +19,8 @@
 #include "platform/engine/ShutdownSignal.h"
 #include "platform/engine/SystemLanguage.h"
 #include "platform/input/InputSystem.h"
+#include "platform/net/RegionTable.h"
+#include "platform/net/ServiceLocator.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/render/Renderer.h"
 #include "platform/render/Window.h"
@@ -30,11 +32,13 @@
 #include "platform/services/LocalGoogleProvider.h"
 #include "platform/services/LocalShareProvider.h"
 #include "platform/services/SdlClipboard.h"
-#include "platform/services/ServiceKeys.h"
+#include "platform/services/LocalAnalytics.h"
+#include "platform/services/RoomLeaderboard.h"
 #include "platform/storage/DataFolder.h"
 #include "platform/storage/HttpClient.h"
 #include "progression/DataStorage.h"
 #include "scene/ChallengesController.h"
+#include "services/ServiceKeys.h"
 #include "scene/ChallengesDesign.h"
 #include "scene/GameScene.h"
 #include "scene/TutorialDesign.h"
@@ -116,11 +120,11 @@ class ChallengeResultReporter {
 void InstallSocialServices(Engine& engine, const CommandLine& options, const std::string& dataDir,
                            const std::string& assets, Clipboard& clipboard) {
   const Log& log = engine.log();
-  ServiceKeys& keys = engine.services().Own(
-      std::make_unique<ServiceKeys>(ServiceKeys::Load(assets + "/services.json", dataDir + "/services.json", log)));
+  ServiceKeys keys = ServiceKeys::Load(assets + "/services.json", dataDir + "/services.json", log);
+  std::string appId = keys.Configured("facebook", "appId") ? keys.Get("facebook", "appId") : std::string();
   std::ostream* accountLines = options.headless || options.consent ? &std::cout : nullptr;
   ConsentGate::Install(engine, options.consent ? ConsentAnswerNamed(*options.consent) : std::nullopt);
-  LocalFacebookProvider::Install(engine, {.dataDir = dataDir, .appId = keys.facebookAppId, .jsonLines = accountLines});
+  LocalFacebookProvider::Install(engine, {.dataDir = dataDir, .appId = appId, .jsonLines = accountLines});
   LocalGoogleProvider::Install(engine, {.dataDir = dataDir, .jsonLines = accountLines});
   LocalShareProvider::Install(engine,
                               {.clipboard = &clipboard,
@@ -132,6 +136,26 @@ void InstallSocialServices(Engine& engine, const CommandLine& options, const std
   std::unique_ptr<LinkSocket> socket = socketPath.empty() ? nullptr : LinkSocket::Listen(socketPath, &error);
   if (!socket) log.Warning(error + "; links opened while the game runs cannot reach it");
   LocalDeepLinks::Install(engine, options.link.value_or(""), std::move(socket));
+}
+
+// Where the leaderboard is: the room service named on the command line; else this
+// machine's own, which only a player's request starts when none answers; headless and
+// unnamed, none, so that runs for tests never meet a service nor write into its boards.
+RoomLeaderboard::FindService LeaderboardServiceFinder(const CommandLine& options) {
+  const std::optional<std::string> server = options.server;
+  const bool headless = options.headless;
+  return [server, headless](bool mayStart) -> std::optional<net::Endpoint> {
+    if (server) return net::Endpoint::Parse(*server);
+    if (headless) return std::nullopt;
+    const net::Endpoint local{"127.0.0.1", net::RegionTable{}.localPort};
+    if (!mayStart) {
+      if (!net::ServiceLocator::ProbeServer(local, net::ServiceLocator::Options{}.probeTimeoutMs)) return std::nullopt;
+      return local;
+    }
+    const auto started = net::ServiceLocator::EnsureLocalServer(local.port, {});
+    if (!started.directory) return std::nullopt;
+    return started.directory->defaultEndpoint;
+  };
 }
 
 }  // namespace
@@ -216,6 +240,10 @@ int RunGame(const CommandLine& options) {
                .forced = options.ads ? *HouseAdsProvider::ForcedNamed(*options.ads) : HouseAdsProvider::Forced::None,
                .jsonLines = options.headless || options.ads ? &std::cout : nullptr});
   InstallSocialServices(engine, options, dataDir, assets, clipboard);
+  // The analytics library of this machine writes into the data folder and, headless, on stdout.
+  LocalAnalytics::Install(engine, {.dataFolder = dataDir, .jsonLines = options.headless ? &std::cout : nullptr});
+  RoomLeaderboard::Install(
+      engine, {.findService = LeaderboardServiceFinder(options), .dataFolder = dataDir, .gameVersion = config.version});
   LaunchOptions launch;
   launch.jsonLines = options.headless ? &std::cout : nullptr;
   launch.demoTable = options.demoTable;

@@ -3,10 +3,9 @@
 #include "platform/canvas/RectTransform.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/GameObject.h"
+#include "platform/math/Strings.h"
 #include "platform/services/ConsentGate.h"
 #include "platform/services/LocalShareProvider.h"
-#include "platform/services/ServiceKeys.h"
-#include "platform/storage/DataFolder.h"
 #include "scene/AccountsMode.h"
 #include "scene/LinkerScreens.h"
 #include "scene/ProfileController.h"
@@ -14,7 +13,7 @@
 #include "services/DeepLinkManager.h"
 #include "services/FBController.h"
 #include "services/GoogleController.h"
-#include "shell/AssetPaths.h"
+#include "services/ServiceKeys.h"
 #include "shell/GameController.h"
 #include "ui/UIAccountBuilders.h"
 #include "ui/UIConsentOverlay.h"
@@ -30,21 +29,17 @@
 
 namespace dd {
 
-void AccountsScene::Build(Engine& engine, GameController& hub, GameObject& uiRoot, std::ostream* jsonLines) {
-  const ServiceKeys* provided = engine.services().Get<ServiceKeys>();
-  const DataFolder* folder = engine.services().Get<DataFolder>();
-  ServiceKeys keys = provided ? *provided
-                              : ServiceKeys::Load(AssetPath("services.json"),
-                                                  folder ? folder->path() + "/services.json" : "", engine.log());
+void AccountsScene::Build(Engine& engine, GameController& hub, GameObject& uiRoot, const ServiceKeys& keys,
+                          std::ostream* jsonLines) {
   GameObject& accounts = engine.CreateGameObject("Accounts");
   hub.fbController = &accounts.AddComponent<FBController>();
   auto& google = accounts.AddComponent<GoogleController>();
-  google.androidClientId = keys.googleAndroidClientId;
-  google.iOSClientId = keys.googleIOSClientId;
+  google.androidClientId = keys.Get("google", "androidClientId");
+  google.iOSClientId = keys.Get("google", "iOSClientId");
   hub.googleController = &google;
   hub.accountLinker = &accounts.AddComponent<AccountLinker>();
   auto& links = accounts.AddComponent<DeepLinkManager>();
-  links.knownRegions = keys.linkRegions;
+  links.knownRegions = Strings::Split(keys.Get("links", "regions"), ' ');
   links.jsonLines = jsonLines;
   hub.deepLinkManager = &links;
   uiRoot.AddComponent<AccountsScene>().hub = &hub;

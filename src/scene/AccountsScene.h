@@ -8,11 +8,12 @@ namespace dd {
 
 class Engine;
 class GameController;
+class ServiceKeys;
 class UIProcessingScreen;
 class UIProfileScreen;
 
-// Accounts, links and sharing in the game scene: the account controllers with the keys
-// of assets/services.json (the user's file in the data folder over it), the linker of
+// Accounts, links and sharing in the game scene: the account controllers with the
+// game's service keys, the linker of
 // the player's profile, the link manager, and on the UI root the account question, the
 // share offer, the message and processing screens, and the log-in and log-out views in
 // the profile screen's linking slot (in a build without the profile, on an account
@@ -22,7 +23,8 @@ class AccountsScene : public Component {
   GameController* hub = nullptr;
 
   // Before the hub starts; the UI is built when the component wakes on `uiRoot`.
-  static void Build(Engine& engine, GameController& hub, GameObject& uiRoot, std::ostream* jsonLines);
+  static void Build(Engine& engine, GameController& hub, GameObject& uiRoot, const ServiceKeys& keys,
+                    std::ostream* jsonLines);
 
  protected:
   void Awake() override;

@@ -3,6 +3,7 @@
 #include "audio_text/LocalizationTable.h"
 #include "audio_text/Localizator.h"
 #include "platform/engine/Engine.h"
+#include "platform/storage/DataFolder.h"
 #include "scene/AccountsScene.h"
 #include "scene/AdsScene.h"
 #include "scene/BotMatchMode.h"
@@ -15,6 +16,9 @@
 #include "scene/MenuScreens.h"
 #include "scene/ProfileController.h"
 #include "scene/TableRig.h"
+#include "services/AnalyticsEvents.h"
+#include "services/ServiceKeys.h"
+#include "services/SocialController.h"
 #include "shell/AssetPaths.h"
 #include "shell/Boot.h"
 #include "shell/GameController.h"
@@ -42,6 +46,12 @@ void BuildGameScene(Engine& engine, const SceneConfig& config, const GameSetting
   auto& hub = engine.CreateGameObject("GameController").AddComponent<GameController>();
   hub.gameSettings = &settings;
   hub.adsController = &ads;
+  // The outside services' ids: the shipped ones, each overridable in the user's data folder.
+  const DataFolder* folder = engine.services().Get<DataFolder>();
+  const ServiceKeys keys = ServiceKeys::Load(AssetPath("services.json"),
+                                             folder ? folder->path() + "/services.json" : std::string(), engine.log());
+  hub.analytics = &AnalyticsEvents::AddTo(engine);
+  hub.socialController = &SocialController::AddTo(engine, keys);
   hub.version = config.version;
   hub.playground = table.playground;
   hub.dynamicCamera = table.dynamicCamera;
@@ -51,7 +61,7 @@ void BuildGameScene(Engine& engine, const SceneConfig& config, const GameSetting
   uiRoot.AddComponent<MenuScreens>().hub = &hub;
   hub.profileController = &ProfileController::Build(hub, uiRoot.transform(), table.camera,
                                                     SkinManager::Load(AssetPath("skins.json"), nullptr));
-  AccountsScene::Build(engine, hub, uiRoot, launch.jsonLines);
+  AccountsScene::Build(engine, hub, uiRoot, keys, launch.jsonLines);
 
   if (launch.demoTable) engine.CreateGameObject("DemoTable").AddComponent<DemoTable>().playground = table.playground;
   if (launch.playBot) {

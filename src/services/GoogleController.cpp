@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "platform/engine/Engine.h"
+#include "services/ServiceKeys.h"
 
 namespace dd {
 
@@ -13,7 +14,8 @@ void GoogleController::DebugLog(const std::string& line) const {
 }
 
 void GoogleController::Init() {
-  configuration_ = {androidClientId, true, false};
+  // A placeholder is no client id at all: the sign-in then fails as not configured.
+  configuration_ = {ServiceKeys::IsPlaceholder(androidClientId) ? std::string() : androidClientId, true, false};
   callback_ = nullptr;
   stage_ = static_cast<int>(Stage::None);
 }

@@ -14,6 +14,8 @@
 #include "services/DeepLinkManager.h"
 #include "services/FBController.h"
 #include "services/GoogleController.h"
+#include "services/AnalyticsEvents.h"
+#include "services/SocialController.h"
 #include "shell/GameResources.h"
 #include "shell/GameSettings.h"
 #include "shell/InvitationTarget.h"
@@ -52,6 +54,8 @@ void GameController::Start() {
   // The daily rewards' prizes join the start here when they arrive in the game.
   // The platform services, in their order; the social ones follow the advertising.
   if (adsController) adsController->Init();
+  if (analytics) analytics->Init();
+  if (socialController) socialController->Init();
   ShowPlayerPanel();
   InitAccounts();
   if (UIPlayerPanel* panel = playerPanel.get()) {

@@ -6,6 +6,8 @@
 #include "ui/UIConfirmDialog.h"
 #include "ui/UIConfirmScreen.h"
 #include "ui/UIGameScreen.h"
+#include "ui/UILeaderboardBuilder.h"
+#include "ui/UILeaderboardScreen.h"
 #include "ui/UIMessageDialog.h"
 #include "ui/UIMessageView.h"
 #include "ui/UINavigationController.h"
@@ -32,6 +34,7 @@ UIScreenSet UIScreenSet::Build(Engine& engine, Transform& uiRoot, const UiTheme&
   s.processing = &BuildProcessingScreen(engine, uiRoot, theme);
   s.notification = &BuildNotificationScreen(engine, uiRoot, theme);
   s.opponent = &BuildOpponentPanel(engine, uiRoot, theme);
+  s.leaderboard = &BuildLeaderboardScreen(engine, uiRoot, theme);
   return s;
 }
 
@@ -48,11 +51,32 @@ void UIScreenSet::UpdateLocalization() {
   pause->UpdateLocalization();
   game->UpdateLocalization();
   waiting->UpdateLocalization();
+  leaderboard->UpdateLocalization();
 }
 
 namespace {
 
 std::string Tag(UIScreenSet& s, const char* tag) { return Localizator::GetTextByTag(*s.engine, tag); }
+
+// A board of twenty in the shape the service sends; `own` is the player's rank, 0 for none.
+LeaderboardService::Table SampleBoard(size_t rows, uint32_t own, bool longNames) {
+  static const char* kNames[] = {"Mika",  "Олег",  "さくら",  "Jonas",  "Ана",
+                                 "Kenji", "Lotte", "Дмитрий", "はると", "Priya"};
+  static const char* kLong[] = {"Maximilian-Alexander Grün", "Константин Константинов", "ながいなまえのプレイヤー"};
+  LeaderboardService::Table t;
+  t.board = "rank";
+  t.players = 128;
+  for (size_t i = 0; i < rows; ++i) {
+    const std::string name = longNames ? kLong[i % 3] : std::string(kNames[i % 10]) + std::to_string(i + 1);
+    // Two players level on 4th place share its rank.
+    const uint32_t rank = i == 4 ? 4 : uint32_t(i + 1);
+    const int64_t score = i == 4 ? 184250 - 3 * 2175 : 184250 - int64_t(i) * 2175;
+    t.rows.push_back({rank, own == rank ? "You there" : name, score});
+  }
+  if (own > 0 && own <= rows) t.own = t.rows[own - 1];
+  if (own > rows) t.own = LeaderboardService::Row{own, "You there", 1234};
+  return t;
+}
 
 void SoundTabs(UIScreenSet& s, int value) {
   s.pause->soundsPanel->Init(value, {}, {Tag(s, "Off"), Tag(s, "Sfx"), Tag(s, "All")});
@@ -163,6 +187,10 @@ std::vector<UIScreenSample> UIScreenSamples() {
          s.game->Show(false);
          s.notification->Show(Tag(s, "PlayerLeft"), 60.0f);
        }},
+      {"leaderboard", "top-and-own-row", [](UIScreenSet& s) { s.leaderboard->Show(SampleBoard(20, 57, false)); }},
+      {"leaderboard", "player-in-top", [](UIScreenSet& s) { s.leaderboard->Show(SampleBoard(20, 3, false)); }},
+      {"leaderboard", "long-names", [](UIScreenSet& s) { s.leaderboard->Show(SampleBoard(20, 0, true)); }},
+      {"leaderboard", "empty", [](UIScreenSet& s) { s.leaderboard->Show(SampleBoard(0, 0, false)); }},
       {"notification", "banner-long",
        [](UIScreenSet& s) {
          s.game->Show(false);

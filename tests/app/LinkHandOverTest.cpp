@@ -12,9 +12,9 @@
 #include "app/GameProcess.h"
 #include "platform/engine/Log.h"
 #include "platform/math/Strings.h"
-#include "platform/services/ServiceKeys.h"
 #include "platform/storage/TempDir.h"
 #include "services/JoinLink.h"
+#include "services/ServiceKeys.h"
 #include "shell/GameSettings.h"
 
 namespace {
@@ -111,7 +111,8 @@ TEST(InvitationMessage, CarriesALinkTheGameAccepts) {
   std::string text = dd::Strings::Format(settings.multiplayer.invite.message, {"eu=ROOM42"});
   size_t at = text.find("discduel://");
   ASSERT_NE(at, std::string::npos) << text;
-  dd::JoinLink link = dd::JoinLink::Check(text.substr(at, text.find(' ', at) - at), keys.linkRegions);
+  dd::JoinLink link = dd::JoinLink::Check(text.substr(at, text.find(' ', at) - at),
+                                          dd::Strings::Split(keys.Get("links", "regions"), ' '));
   EXPECT_TRUE(link.accepted()) << link.refusal;
   EXPECT_EQ(link.invitation(), "eu=ROOM42");
 }

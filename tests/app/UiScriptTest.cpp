@@ -134,6 +134,14 @@ class UiScript : public ::testing::Test {
         names.push_back(s.screen);
     return names;
   }
+  // The fb_success of every tutorial analytics line, in order.
+  std::vector<bool> TutorialAnalytics() const {
+    std::vector<bool> sent;
+    for (const auto& e : events)
+      if (e.value("event", "") == "analytics" && e.value("name", "") == "fb_mobile_tutorial_completion")
+        sent.push_back(e["parameters"]["fb_success"].get<bool>());
+    return sent;
+  }
   // The stored game data record, as JSON.
   nlohmann::json StoredData() {
     auto prefs = SqlitePreferences::Open(dir.string());
@@ -806,9 +814,18 @@ TEST_F(UiScript, TheTutorialPlayedThroughIsStoredCompletedAndNeverOfferedAgain) 
   EXPECT_EQ(Last("ResultScreen"), (std::vector<std::string>{"Complete!", "Next"}));
   EXPECT_EQ(Order().back(), "ChallengesScreen");
   EXPECT_EQ(StoredData()["tutorial"]["state"], int(GameData::Tutorial::State::Completed));
+  EXPECT_EQ(TutorialAnalytics(), std::vector<bool>{true});
 
   ASSERT_EQ(Play("press Challenges; wait 0.5"), 0) << errors;
   EXPECT_TRUE(Last("ConfirmDialog").empty()) << "asked again after the tutorial was played";
+}
+
+TEST_F(UiScript, TheTutorialDeclinedOrLeftSendsItsAnalyticsOnlyWhenDeclined) {
+  ASSERT_EQ(Play("press Challenges; press No; wait 0.5"), 0) << errors;
+  EXPECT_EQ(TutorialAnalytics(), std::vector<bool>{false});
+  fs::remove_all(dir);
+  ASSERT_EQ(Play("press Challenges; press Yes; wait 2"), 0) << errors;
+  EXPECT_TRUE(TutorialAnalytics().empty()) << "a tutorial left before its end was neither played nor declined";
 }
 
 TEST_F(UiScript, ABrokenTutorialFileRefusesToStartNamingFileAndField) {

@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <nlohmann/json.hpp>
+#include <sstream>
 
 #include "SceneSteps.h"
 #include "audio_text/SoundSetup.h"
@@ -19,6 +21,7 @@
 #include "platform/input/InputSystem.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/render/Renderer.h"
+#include "platform/services/LocalAnalytics.h"
 #include "platform/storage/MemoryPreferences.h"
 #include "progression/GameData.h"
 #include "scene/ChallengesController.h"
@@ -46,6 +49,7 @@ class ChallengesScene : public ::testing::Test {
   void SetUp() override {
     setenv("DISCDUEL_ASSETS", DD_SOURCE_DIR "/assets", 1);
     settings = GameSettings::LoadFile(DD_SOURCE_DIR "/assets/settings.json", quiet);
+    LocalAnalytics::Install(engine, {.jsonLines = &analyticsLines});
     ASSERT_TRUE(test::StartHeadlessGame(engine, prefs, canvas, *audio, settings, renderer, input));
     controller = engine.FindObjectOfType<ChallengesController>();
     hub = engine.FindObjectOfType<GameController>();
@@ -119,6 +123,7 @@ class ChallengesScene : public ::testing::Test {
   ChallengesController* controller = nullptr;
   GameController* hub = nullptr;
   std::vector<ChallengesController::Result> results;
+  std::ostringstream analyticsLines;
 };
 
 }  // namespace
@@ -205,6 +210,31 @@ TEST_F(ChallengesScene, EachGradeStoresItsResultAndOpensWhatItsStarsReach) {
     Tap(*List()->backButton);
     ASSERT_TRUE(StepUntil([&] { return Menu()->show(); }, 2));
   }
+}
+
+TEST_F(ChallengesScene, AWinThatOpensChallengesSendsItsStarsAndEachOpenedLevel) {
+  OpenList();
+  ASSERT_TRUE(Play(0));
+  analyticsLines.str("");  // the app activation at start is not this test's
+  Finish(4);               // 4 stars: challenges 1 and 2 open
+  ASSERT_TRUE(ResultShown());
+  std::vector<std::string> sent;
+  std::istringstream lines(analyticsLines.str());
+  for (std::string line; std::getline(lines, line);) {
+    const auto e = nlohmann::json::parse(line);
+    EXPECT_EQ(e["event"], "analytics");
+    std::string text = e["name"].get<std::string>() + " " + e["value"].dump();
+    for (const auto& [key, value] : e["parameters"].items()) text += " " + key + "=" + value.dump();
+    sent.push_back(text);
+  }
+  const std::vector<std::string> expected{
+      "fb_mobile_getting_experience 4.0",
+      "fb_mobile_level_achieved 2.0 fb_level=2",
+      "fb_mobile_achievement_unlocked 2.0 fb_description=\"Challenge 2\"",
+      "fb_mobile_level_achieved 3.0 fb_level=3",
+      "fb_mobile_achievement_unlocked 3.0 fb_description=\"Challenge 3\"",
+  };
+  EXPECT_EQ(sent, expected);
 }
 
 TEST_F(ChallengesScene, ADrawnRoundPlaysOnAndTheDecidingRoundIsGraded) {

@@ -121,7 +121,8 @@ TEST_P(GoogleOutcomes, TheCompletionFromTheWorkerReachesTheCallerOnceOnTheMainLo
 INSTANTIATE_TEST_SUITE_P(Consent, GoogleOutcomes, ::testing::ValuesIn(kCases), CaseName);
 
 TEST(FacebookAccount, UninitialisedOrUnconfiguredAnswersFalseAtOnce) {
-  AccountsFixture placeholder(ConsentAnswer::Allow, "0000");
+  // What the game hands the library when its keys hold only a placeholder: no app id.
+  AccountsFixture placeholder(ConsentAnswer::Allow, "");
   auto& fb = placeholder.engine.CreateGameObject("FB").AddComponent<FBController>();
   int raised = 0;
   fb.onInitialized.Subscribe([&] { ++raised; });
@@ -216,7 +217,7 @@ TEST(FacebookAccount, ActivationAtStartAndOnEveryResume) {
 
 TEST(GoogleAccount, APlaceholderClientIdFailsWithItsReason) {
   AccountsFixture game(ConsentAnswer::Allow);
-  GoogleController& google = StartedGoogle(game, "YOUR_CLIENT_ID.apps.googleusercontent.com");
+  GoogleController& google = StartedGoogle(game, "REPLACE_ME_web_client_id");
   Answer a = GoogleLogIn(game, google);
   EXPECT_EQ(a.calls, 1);
   EXPECT_FALSE(a.value);

@@ -217,6 +217,18 @@ bool RoomClient::Send(const Message& message) {
 
 bool RoomClient::SendRaw(const Message& message) { return Send(message); }
 
+bool RoomClient::SignIn(const std::string& installId, const std::string& name) {
+  return IsConnected() && Send(Message{Message::SignIn{installId, name}});
+}
+
+bool RoomClient::SubmitScore(const std::string& token, const std::string& board, int64_t score) {
+  return IsConnected() && Send(Message{Message::SubmitScore{token, board, score}});
+}
+
+bool RoomClient::RequestTop(const std::string& token, const std::string& board, uint32_t count) {
+  return IsConnected() && Send(Message{Message::RequestTop{token, board, count}});
+}
+
 bool RoomClient::SendRequest(Message message) {
   if (!Send(message)) return false;
   lastRequest_ = std::move(message);
@@ -414,6 +426,18 @@ void RoomClient::Handle(const Message& message) {
   if (const auto* m = message.as<Message::Refused>()) return HandleRefused(*m);
   if (const auto* m = message.as<Message::Redirect>()) return HandleRedirect(*m);
   if (const auto* m = message.as<Message::RoomJoined>()) return HandleRoomJoined(*m);
+  if (const auto* m = message.as<Message::SignedIn>()) {
+    if (callbacks_.onSignedIn) callbacks_.onSignedIn(*m);
+    return;
+  }
+  if (const auto* m = message.as<Message::ScoreAccepted>()) {
+    if (callbacks_.onScoreAccepted) callbacks_.onScoreAccepted(*m);
+    return;
+  }
+  if (const auto* m = message.as<Message::TopScores>()) {
+    if (callbacks_.onTopScores) callbacks_.onTopScores(*m);
+    return;
+  }
   if (message.as<Message::LeftRoom>()) {
     if (!room_) return;
     ClearRoom();

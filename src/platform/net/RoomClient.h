@@ -101,6 +101,10 @@ class RoomClient {
     std::function<void(DisconnectCause cause, const std::string& reason)> onDisconnected;
     // Something from the server this client could not use (unknown method, template...).
     std::function<void(const std::string& what)> onWarning;
+    // The leaderboard's answers; its refusals arrive through onRefused.
+    std::function<void(const Message::SignedIn&)> onSignedIn;
+    std::function<void(const Message::ScoreAccepted&)> onScoreAccepted;
+    std::function<void(const Message::TopScores&)> onTopScores;
   };
 
   RoomClient();
@@ -163,6 +167,12 @@ class RoomClient {
   bool RegisterType(uint8_t code, CustomTypeRegistry::Writer writer, CustomTypeRegistry::Reader reader) {
     return types_.Register(code, std::move(writer), std::move(reader));
   }
+
+  // The leaderboard of the service this client is connected to. Each returns false
+  // when it cannot be asked now (not connected).
+  bool SignIn(const std::string& installId, const std::string& name);
+  bool SubmitScore(const std::string& token, const std::string& board, int64_t score);
+  bool RequestTop(const std::string& token, const std::string& board, uint32_t count);
 
   // Sends a message as is; for tools and tests that speak the protocol directly.
   bool SendRaw(const Message& message);

@@ -7,7 +7,6 @@
 
 #include "platform/engine/Engine.h"
 #include "platform/services/ConsentGate.h"
-#include "platform/services/ServiceKeys.h"
 #include "platform/storage/DataFolder.h"
 #include "platform/storage/ImageCodec.h"
 #include "platform/storage/TextureEdit.h"
@@ -66,7 +65,7 @@ LocalFacebookProvider::LocalFacebookProvider(Engine& engine, Options options)
 
 void LocalFacebookProvider::Init(std::function<void()> onInitComplete) {
   if (initStarted_) return;
-  if (ServiceKeys::IsPlaceholder(options_.appId)) {
+  if (options_.appId.empty()) {
     engine_.log().Error("Facebook: app id not configured; the account cannot be linked");
     return;
   }

@@ -18,13 +18,13 @@ class Engine;
 // person's consent through the in-game question, the session in the secrets folder
 // (so the log-in holds across runs until log-out removes it). The Graph path of the
 // profile picture answers a file:// address of the account picture scaled to the asked
-// size, written beside the account; any other path is an error. A placeholder app id
-// never initialises.
+// size, written beside the account; any other path is an error. Without an app id (the
+// game's keys hold only a placeholder) it never initialises.
 class LocalFacebookProvider : public FacebookService, public EngineSystem {
  public:
   struct Options {
     std::string dataDir;
-    std::string appId;
+    std::string appId;  // empty: not configured
     // One "account" JSON line per log-in and log-out; none: silent.
     std::ostream* jsonLines = nullptr;
   };

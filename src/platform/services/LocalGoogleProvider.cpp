@@ -7,7 +7,6 @@
 
 #include "platform/engine/Engine.h"
 #include "platform/services/ConsentGate.h"
-#include "platform/services/ServiceKeys.h"
 
 namespace dd {
 namespace {
@@ -83,7 +82,7 @@ LocalGoogleProvider::LocalGoogleProvider(Engine& engine, Options options)
 std::unique_ptr<GoogleSignInService::Task> LocalGoogleProvider::SignIn(std::function<void(Outcome)> completion) {
   auto mailbox = std::make_shared<Mailbox>();
   auto task = std::make_unique<LocalSignInTask>(mailbox, std::move(completion));
-  if (ServiceKeys::IsPlaceholder(configuration_.webClientId)) {
+  if (configuration_.webClientId.empty()) {
     Line("login", "fail");
     Post(*mailbox, Faulted(kDeveloperError, "client id not configured"));
     return task;

@@ -13,8 +13,8 @@ class Engine;
 // The sign-in service on this machine: the local account in the data folder, the
 // person's consent through the in-game question, a session file in the secrets folder
 // while signed in. Every sign-in completes on a worker thread of its task, even the
-// ones refused at once (a placeholder client id: "client id not configured"; an
-// unreadable account), so the hand-over to the main loop is always the real one.
+// ones refused at once (no client id: "client id not configured"; an unreadable
+// account), so the hand-over to the main loop is always the real one.
 class LocalGoogleProvider : public GoogleSignInService {
  public:
   struct Options {
