@@ -1,6 +1,7 @@
 #include "services/AccountLinker.h"
 
 #include "platform/engine/Engine.h"
+#include "services/AnalyticsEvents.h"
 #include "services/FBController.h"
 #include "services/GoogleController.h"
 
@@ -19,7 +20,7 @@ void AccountLinker::Init() {
   fbController->onInitialized.Subscribe([self] {
     AccountLinker* l = self.get();
     if (!l || !l->fbController || !l->fbController->isLoggedIn()) return;
-    l->fbController->LogCompletingRegistration(FACEBOOK);
+    if (l->analytics) l->analytics->LogCompletingRegistration(FACEBOOK);
     l->fbController->GetProfilePictureUrl(l->avatarSize, l->avatarSize, [self](std::optional<std::string> url) {
       AccountLinker* again = self.get();
       if (again && url && !url->empty()) again->FetchAvatar(*url, [] {});
@@ -61,7 +62,8 @@ void AccountLinker::OnLoggedIn(int kind, bool success) {
   }
   const char* method = kind == kFacebook ? FACEBOOK : GOOGLE;
   if (linkedWith) *linkedWith = method;
-  if (fbController) fbController->LogCompletingRegistration(method);
+  // Sent for Google log-ins too, with that word as the method.
+  if (analytics) analytics->LogCompletingRegistration(method);
   Ref<AccountLinker> self(this);
   auto url = [self, kind](std::optional<std::string> address) {
     if (AccountLinker* l = self.get()) l->OnPictureUrl(kind, address);

@@ -8,6 +8,7 @@
 
 namespace dd {
 
+class AnalyticsEvents;
 class FBController;
 class GoogleController;
 
@@ -37,6 +38,8 @@ class AccountLinker : public Component {
   int avatarSize = 240;
   FBController* fbController = nullptr;
   GoogleController* googleController = nullptr;
+  // Where a linked account's registration event goes; none: not sent.
+  AnalyticsEvents* analytics = nullptr;
   DataStorage* storage = nullptr;
   // The stored `linkedWith` of the player; empty when not linked.
   std::string* linkedWith = nullptr;

@@ -95,9 +95,4 @@ void FBController::LogOut() {
   if (ready() && isLoggedIn()) service()->LogOut();
 }
 
-void FBController::LogCompletingRegistration(const std::string& type) {
-  if (!ready()) return;
-  onAppEvent.Invoke(AppEvent{"fb_mobile_complete_registration", std::nullopt, {{"fb_registration_method", type}}});
-}
-
 }  // namespace dd

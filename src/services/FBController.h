@@ -2,8 +2,6 @@
 #include <functional>
 #include <optional>
 #include <string>
-#include <utility>
-#include <vector>
 
 #include "platform/engine/Component.h"
 #include "platform/engine/Event.h"
@@ -15,22 +13,14 @@ class FacebookService;
 // The social network's account for the game: the library brought up once at start
 // (onInitialized when that finishes), an app activation at start and on every resume,
 // the log-in with the public profile, the logged-in state the library keeps across
-// runs, the address of the profile picture and the log-out. Reaches the library as the
-// engine's FacebookService; without one nothing initialises and every log-in fails.
+// runs, the address of the profile picture and the log-out (its app events are the
+// game's AnalyticsEvents). Reaches the library as the engine's FacebookService; without
+// one nothing initialises and every log-in fails.
 class FBController : public Component {
  public:
   static constexpr const char* kReadPermission = "public_profile";
 
-  // An app event as the analytics record it; raised only while the library is up.
-  struct AppEvent {
-    std::string name;
-    std::optional<double> valueToSum;
-    std::vector<std::pair<std::string, std::string>> parameters;
-  };
-
   Event<> onInitialized;
-  // Where the analytics pick up the events sent through this controller.
-  Event<const AppEvent&> onAppEvent;
 
   void Init();
   bool initiated() const { return initiated_; }
@@ -42,7 +32,6 @@ class FBController : public Component {
   // no text under data.url.
   void GetProfilePictureUrl(int width, int height, std::function<void(std::optional<std::string>)> callback);
   void LogOut();
-  void LogCompletingRegistration(const std::string& type);
 
   // The address in a Graph answer's data.url, when it is a text.
   static std::optional<std::string> PictureUrlIn(const std::string& graphAnswer);

@@ -78,6 +78,7 @@ void GameController::InitAccounts() {
     accountLinker->linkedWith = &data().player.linkedWith;
     accountLinker->fbController = fbController;
     accountLinker->googleController = googleController;
+    accountLinker->analytics = analytics;
     accountLinker->onAvatarUpdated = [this](std::optional<DataStorage::Sprite> picture) {
       OnAvatarUpdated(picture && picture->texture ? Sprite::Create(picture->texture) : nullptr);
     };

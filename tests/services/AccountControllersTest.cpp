@@ -127,18 +127,13 @@ TEST(FacebookAccount, UninitialisedOrUnconfiguredAnswersFalseAtOnce) {
   int raised = 0;
   fb.onInitialized.Subscribe([&] { ++raised; });
   int calls = 0;
-  int events = 0;
-  fb.onAppEvent.Subscribe([&](const FBController::AppEvent&) { ++events; });
   fb.LogIn([&](bool ok) { calls += ok ? 100 : 1; });
   EXPECT_EQ(calls, 1) << "before Init: false at once";
-  fb.LogCompletingRegistration("facebook");
   fb.Init();
   placeholder.Frames(3);
   EXPECT_EQ(raised, 0) << "a placeholder app id never initialises";
   fb.LogIn([&](bool ok) { calls += ok ? 100 : 1; });
   EXPECT_EQ(calls, 2);
-  fb.LogCompletingRegistration("facebook");
-  EXPECT_EQ(events, 0) << "events are dropped while the library is not up";
   EXPECT_TRUE(placeholder.Logged("not configured"));
 }
 

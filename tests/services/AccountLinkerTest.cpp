@@ -1,9 +1,12 @@
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 
+#include "platform/services/LocalAnalytics.h"
 #include "platform/storage/ImageCodec.h"
 #include "services/AccountLinker.h"
 #include "services/AccountsFixture.h"
+#include "services/AnalyticsEvents.h"
 #include "services/FBController.h"
 #include "services/GoogleController.h"
 
@@ -70,16 +73,20 @@ bool IsJpeg(const std::string& path) {
 TEST(AccountLinker, ALinkedAccountsPictureIsSavedAsJpegAndShown) {
   for (int kind : {AccountLinker::kFacebook, AccountLinker::kGoogle}) {
     Linking l(ConsentAnswer::Allow);
-    std::vector<std::string> events;
-    l.fb->onAppEvent.Subscribe([&](const FBController::AppEvent& e) {
-      for (const auto& [key, value] : e.parameters) events.push_back(e.name + " " + key + "=" + value);
-    });
+    std::ostringstream analyticsLines;
+    LocalAnalytics::Install(l.game.engine, {.jsonLines = &analyticsLines});
+    l.linker->analytics = &AnalyticsEvents::AddTo(l.game.engine);
+    l.linker->analytics->Init();
     l.Start();
     EXPECT_TRUE(l.LogIn(kind));
     EXPECT_EQ(l.shown, (std::vector<std::string>{"processing", "linked " + std::to_string(kind)}));
     // The registration event names the method, for Google log-ins too.
-    EXPECT_EQ(events, (std::vector<std::string>{"fb_mobile_complete_registration fb_registration_method=" +
-                                                std::string(kind == 0 ? "facebook" : "google")}));
+    std::string lines = analyticsLines.str();
+    EXPECT_NE(
+        lines.find(std::string(R"("name":"fb_mobile_complete_registration","parameters":{"fb_registration_method":")") +
+                   (kind == 0 ? "facebook" : "google") + "\""),
+        std::string::npos)
+        << lines;
     EXPECT_EQ(l.linkedWith, kind == 0 ? "facebook" : "google");
     ASSERT_EQ(l.avatars.size(), 1u);
     ASSERT_TRUE(l.avatars[0].has_value());
