@@ -11,6 +11,8 @@
 #include <memory>
 #include <string>
 
+#include "GalleryWindow.h"
+
 #include "audio_text/SoundSetup.h"
 #include "platform/audio/AudioDevice.h"
 #include "platform/canvas/CanvasSystem.h"
@@ -101,17 +103,10 @@ void BM_WindowStartToMainMenu(benchmark::State& state) {
 BENCHMARK(BM_WindowStartToMainMenu)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_MainMenuFrame(benchmark::State& state) {
-  std::string error;
-  auto window = Window::Open({.title = "bench", .width = 1280, .height = 720}, &error);
-  if (!window) {
-    state.SkipWithError(("no GL context: " + error).c_str());
-    return;
-  }
-  auto canvas = GlCanvasBackend::Create(&error);
-  if (!canvas) {
-    state.SkipWithError(("the UI cannot draw: " + error).c_str());
-    return;
-  }
+  dd::bench::GalleryWindow gl(state);
+  if (!gl.ok()) return;
+  Window* window = gl.window.get();
+  GlCanvasBackend* canvas = gl.canvas.get();
   Gallery::Scene scene(*window, *canvas, 0, [](Log::Level, const std::string&) {});
   UIMenuScreenSet& menus = scene.menus();
   menus.playerPanel->Show(12, 1500, 3, 7);
@@ -121,19 +116,10 @@ void BM_MainMenuFrame(benchmark::State& state) {
     scene.engine().Frame(1.0f / 60);
     glFinish();  // count the GPU work, not only its submission
   }
-  state.counters["draw_calls"] = scene.renderer().lastFrame().drawCalls + canvas->lastDrawCalls();
-  state.counters["draw_calls_ui"] = canvas->lastDrawCalls();
-  state.SetLabel(window->rendererName());
+  gl.Report(state, scene.renderer());
 }
 BENCHMARK(BM_MainMenuFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 
-int main(int argc, char** argv) {
-  if (!std::getenv("SDL_VIDEODRIVER")) setenv("SDL_VIDEODRIVER", "offscreen", 0);
-  if (!std::getenv("DISCDUEL_ASSETS")) setenv("DISCDUEL_ASSETS", DD_SOURCE_DIR "/assets", 0);
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}
+int main(int argc, char** argv) { return dd::bench::RunFrameBenchmarks(argc, argv); }

@@ -4,6 +4,8 @@
 
 #include "app/DataHome.h"
 #include "app/FrameLoop.h"
+#include "app/ReplayCommand.h"
+#include "app/RewardReporter.h"
 #include "app/ScreenReporter.h"
 #include "app/SimulatedClock.h"
 #include "app/TutorialReporter.h"
@@ -40,6 +42,7 @@
 #include "scene/ChallengesController.h"
 #include "services/ServiceKeys.h"
 #include "scene/ChallengesDesign.h"
+#include "scene/DailyRewardDesign.h"
 #include "scene/GameScene.h"
 #include "scene/TutorialDesign.h"
 #include "shell/AssetPaths.h"
@@ -74,7 +77,7 @@ Window::Options OpeningSize(const CommandLine& options, PreferencesStore& prefs)
 // Everything the modes rely on of the designer's files, in one list: ids that are
 // positions (challenges, videos, skins), opponents within their list, four thresholds,
 // pages of at least one entry, side lists not empty, round counts of at least one, the
-// online levels and the tutorial.
+// online levels, the tutorial and a prize wheel drawn with the settings' items.
 std::vector<std::string> DesignProblems(const GameSettings& settings, const std::string& assets, const Log& log,
                                         CustomGameDesign& customGame) {
   std::vector<std::string> problems = settings.designProblems;
@@ -88,6 +91,8 @@ std::vector<std::string> DesignProblems(const GameSettings& settings, const std:
   // Broken skin fields are the table's warnings; an id off its position stops the game.
   add(SkinManager::Load(assets + "/skins.json", nullptr).CheckIdsArePositions("skins.json"));
   add(OnlineLevelDesign::CheckAssets(settings, assets));
+  add(DailyRewardDesign::ParseFile(assets + "/dailyrewards.json", log)
+          .Check(settings, "settings.json", "dailyrewards.json"));
   TutorialDesign::ParseFile(assets + "/tutorial.json", log, &problems);
   return problems;
 }
@@ -203,6 +208,8 @@ int RunGame(const CommandLine& options) {
     for (const std::string& problem : designProblems) log.Error(problem);
     return 2;
   }
+  std::optional<TurnRecord> keptTurn;
+  if (options.replay && !(keptTurn = ReadKeptTurn(*options.replay, log))) return 2;
   SceneConfig config = SceneConfig::LoadShipped(log);
 
   Engine engine(Engine::Options{.seed = options.seed, .logSink = {}});
@@ -253,6 +260,7 @@ int RunGame(const CommandLine& options) {
   launch.rounds = options.rounds.value_or(3);
   launch.checkers = options.checkers.value_or(8);
   launch.customGame = std::move(customGame);
+  launch.keptTurn = std::move(keptTurn);
   RegisterGameScenes(engine, config, settings, launch);
   engine.scenes().LoadSceneAsync(0);
 
@@ -263,18 +271,21 @@ int RunGame(const CommandLine& options) {
   std::unique_ptr<ScreenReporter> screens;
   std::unique_ptr<ChallengeResultReporter> results;
   std::unique_ptr<TutorialReporter> tutorial;
+  std::unique_ptr<RewardReporter> rewards;
   if (options.headless) {
     screens = std::make_unique<ScreenReporter>(engine, std::cout);
     results = std::make_unique<ChallengeResultReporter>(engine, std::cout);
     tutorial = std::make_unique<TutorialReporter>(engine, std::cout);
+    rewards = std::make_unique<RewardReporter>(engine, std::cout);
   }
   if (script) loopOptions.beforeFrame = [&] { script->BeforeFrame(); };
-  if (script || screens || results || clock)
+  if (script || screens || results || rewards || clock)
     loopOptions.afterFrame = [&](float dt) {
       if (clock) clock->Advance(dt);
       if (screens) screens->AfterFrame();
       if (results) results->AfterFrame();
       if (tutorial) tutorial->AfterFrame();
+      if (rewards) rewards->AfterFrame();
       // Whoever reads the lines through a pipe hears each frame's at its end.
       if (screens) std::cout.flush();
       if (!script) return true;

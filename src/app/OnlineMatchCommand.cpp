@@ -146,6 +146,8 @@ struct Session : MatchObserver {
     if (auto* replayed = dynamic_cast<TurnBasedMatchController*>(driver)) {
       ListenReplays(*replayed);
       if (!keepTurnsIn.empty()) KeepTurns(*replayed);
+    } else if (!keepTurnsIn.empty()) {
+      engine.log().Warning("--record-turns: a streamed level's turns are not recorded; nothing is kept");
     }
   }
 

@@ -5,6 +5,7 @@
 #include "online/MultiplayerDiceController.h"
 #include "online/NetworkingController.h"
 #include "platform/engine/Engine.h"
+#include "table/BoosterController.h"
 
 namespace dd {
 namespace {
@@ -103,6 +104,18 @@ void OnlineRoundDriver::StartMatch(int firstPlayer) {
   StartRound(firstPlayer);
 }
 
+void OnlineRoundDriver::OfferBooster(int shooter) {
+  if (BoosterController* b = boosterController.get()) b->SetActive(shooter != id_);
+}
+
+void OnlineRoundDriver::BoostStrike(Checker& struck) {
+  if (BoosterController* b = boosterController.get()) b->Check(struck);
+}
+
+void OnlineRoundDriver::CloseBoosterTurn() {
+  if (BoosterController* b = boosterController.get()) b->CloseTurn();
+}
+
 void OnlineRoundDriver::ArmWatchdog() {
   const float wait = config().timeLimit + shotCap + turnDelay + watchdogGrace;
   CancelInvoke("OnWatchdog");
@@ -115,6 +128,21 @@ void OnlineRoundDriver::OnWatchdog() {
   if (BusyWithArrived()) return ArmWatchdog();
   Log("no word from the opponent in time; the match ends as if it left");
   OnOpponentLeft();
+}
+
+void OnlineRoundDriver::OnTurnComplete() {
+  if (finished() || roundCompleted() || !isViewOwner_ || !ClaimDecision()) return;
+  BeforeDecision();
+  SendDecision(JudgeTurn());
+  TurnCompleted();
+}
+
+void OnlineRoundDriver::OnTurnTimedOut() {
+  const int side = match()->round()->player;
+  players()[static_cast<size_t>(side)]->FinishTurn();
+  if (!isViewOwner_ || !ClaimDecision()) return;
+  BeforeDecision();
+  Send(NEXT_TURN, Match::Opponent(side), true);
 }
 
 void OnlineRoundDriver::SendDecision(const TurnJudge::Outcome& outcome) {
@@ -194,6 +222,7 @@ void OnlineRoundDriver::Release() {
   CancelInvoke("OnStartDelay");
   StopListening();
   isViewOwner_ = false;
+  if (BoosterController* b = boosterController.get()) b->Release();
   OnReleased();
   if (inRoom_) {
     inRoom_ = false;

@@ -35,6 +35,7 @@
 #include "ui/UICustomGameBuilder.h"
 #include "ui/UICustomGameSamples.h"
 #include "ui/UICustomGameScreen.h"
+#include "ui/UIDailyRewardSamples.h"
 #include "ui/UILayoutCheck.h"
 #include "ui/UIMenuSamples.h"
 #include "ui/UINavigationController.h"
@@ -182,6 +183,18 @@ std::vector<Picture> Pictures() {
                           UIAccountScreens screens =
                               UIAccountScreens::Build(scene.engine(), scene.uiRoot(), UiTheme::Default());
                           show(screens);
+                        }});
+  for (UIDailyRewardSample& sample : UIDailyRewardSamples())
+    pictures.push_back({sample.screen, sample.state, sample.settleSeconds, [show = sample.show](Gallery::Scene& scene) {
+                          // Over the player panel, where the wheel's pieces land.
+                          if (UIPlayerPanel* panel = scene.menus().playerPanel) {
+                            panel->Show(12, 1500, 3, 7);
+                            panel->HideProfileButton();
+                          }
+                          UIDailyRewardSet set =
+                              UIDailyRewardSet::Build(scene.engine(), scene.uiRoot(), UiTheme::Default());
+                          set.UpdateLocalization();
+                          show(set);
                         }});
   for (ProfileSample& sample : ProfileSamples())
     pictures.push_back({"profile", sample.state, sample.settleSeconds, [show = sample.show](Gallery::Scene& scene) {

@@ -11,8 +11,11 @@
 #include "scene/ChallengesController.h"
 #include "scene/ChallengesScene.h"
 #include "scene/CustomGameController.h"
+#include "scene/DailyRewardController.h"
+#include "scene/DailyRewardScene.h"
 #include "scene/DemoTable.h"
 #include "scene/FakeMatchMode.h"
+#include "scene/KeptTurnView.h"
 #include "scene/MenuScreens.h"
 #include "scene/ProfileController.h"
 #include "scene/TableRig.h"
@@ -73,7 +76,9 @@ void BuildGameScene(Engine& engine, const SceneConfig& config, const GameSetting
     hub.customGameController = &custom;
     hub.challengesController = &ChallengesScene::Build(hub, custom.parts, table.menuAnimation, uiRoot.transform());
   }
+  hub.dailyRewardController = &DailyRewardScene::Build(hub, uiRoot.transform());
   if (launch.playFake) FakeMatchMode::Build(engine, hub, table, launch.layout);
+  if (launch.keptTurn) KeptTurnView::Build(engine, hub, table, *launch.keptTurn);
 }
 
 }  // namespace

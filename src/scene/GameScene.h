@@ -1,6 +1,8 @@
 #pragma once
 #include <iosfwd>
+#include <optional>
 
+#include "online/TurnRecord.h"
 #include "scene/CustomGameDesign.h"
 #include "scene/SceneConfig.h"
 
@@ -20,6 +22,8 @@ struct LaunchOptions {
   int layout = 0;
   int rounds = 3;
   int checkers = 8;
+  // A kept turn played again and again on the table instead of the menus (--replay).
+  std::optional<TurnRecord> keptTurn;
   // The designer's custom game (assets/customgame.json), checked by whoever loaded it.
   CustomGameDesign customGame;
   // Machine mode: where the game's own JSON lines go (links); none: silent.

@@ -1,6 +1,7 @@
 #include "shell/GameController.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <utility>
 
@@ -20,6 +21,7 @@
 #include "shell/GameSettings.h"
 #include "shell/InvitationTarget.h"
 #include "shell/MenuMode.h"
+#include "shell/RewardingMode.h"
 #include "table/DynamicCamera.h"
 #include "table/MenuAnimation.h"
 #include "table/Playground.h"
@@ -51,7 +53,8 @@ void GameController::Start() {
   InitModes();
   SubscribeMainMenu();
   InitSettingsTabs();
-  // The daily rewards' prizes join the start here when they arrive in the game.
+  if (dailyRewardController)
+    dailyRewardController->onRewardReceived.Subscribe([this](const Reward& reward) { ApplyReward(reward); });
   // The platform services, in their order; the social ones follow the advertising.
   if (adsController) adsController->Init();
   if (analytics) analytics->Init();
@@ -128,9 +131,12 @@ void GameController::ShowMessage(const std::string& tag) {
   });
 }
 
+std::array<MenuMode*, 5> GameController::modes() const {
+  return {customGameController, challengesController, dailyRewardController, multiplayerController, profileController};
+}
+
 void GameController::InitModes() {
-  for (MenuMode* mode :
-       {customGameController, challengesController, dailyRewardController, multiplayerController, profileController})
+  for (MenuMode* mode : modes())
     if (mode) mode->Init(*this);
 }
 
@@ -184,10 +190,10 @@ void GameController::OnAvatarUpdated(std::shared_ptr<const Sprite> picture) {
 }
 
 bool GameController::AnyModeInGame() const {
-  for (const MenuMode* mode : {customGameController, challengesController, dailyRewardController, multiplayerController,
-                               profileController, tutorialController})
+  for (const MenuMode* mode : modes())
     if (mode && mode->inGame()) return true;
-  return false;
+  // Started by the challenges rather than the menu, and busy all the same.
+  return tutorialController && tutorialController->inGame();
 }
 
 void GameController::OpenMode(MenuMode* mode) {
@@ -254,6 +260,7 @@ void GameController::ApplyReward(const Reward& reward) {
       break;
     }
   }
+  onRewardApplied.Invoke(reward);
 }
 
 void GameController::PlaceCamera() {

@@ -1,4 +1,5 @@
 #pragma once
+#include <array>
 #include <memory>
 #include <string>
 
@@ -20,6 +21,7 @@ class DataStorage;
 class DynamicCamera;
 class MenuAnimation;
 class MenuMode;
+class RewardingMode;
 class Playground;
 class GameData;
 class GameResources;
@@ -44,6 +46,8 @@ class UISettingsScreen;
 class GameController : public Component {
  public:
   Event<> onLocalizationUpdated;
+  // Every prize once it is paid into the live data (machine mode reports it).
+  Event<const Reward&> onRewardApplied;
 
   DynamicCamera* dynamicCamera = nullptr;
   Playground* playground = nullptr;
@@ -52,7 +56,8 @@ class GameController : public Component {
   // The modes the menu opens, each initialised with the hub in this order.
   MenuMode* customGameController = nullptr;
   MenuMode* challengesController = nullptr;
-  MenuMode* dailyRewardController = nullptr;
+  // Its prizes are paid through ApplyReward.
+  RewardingMode* dailyRewardController = nullptr;
   MenuMode* multiplayerController = nullptr;
   MenuMode* profileController = nullptr;
   // Started by the challenges, which also initialise it; held here for the busy test.
@@ -113,6 +118,8 @@ class GameController : public Component {
   void PlaceCamera();
   void Migrate();
   void CreateFirstRunData();
+  // The modes in the order they are initialised.
+  std::array<MenuMode*, 5> modes() const;
   void InitModes();
   void SubscribeMainMenu();
   void InitSettingsTabs();

@@ -45,6 +45,11 @@ class UIBuilder {
   // A rounded button with a bold label and a darker bottom lip.
   UITextButton& TextButton(Transform& parent, const std::string& name, Vector2 anchor, Vector2 position, Vector2 size,
                            Color fill, Color textColor);
+  // A rounded button with nothing on it yet, for buttons that lay out their own
+  // texts; `T` is the button kind.
+  template <class T>
+  T& PlainButton(Transform& parent, const std::string& name, Vector2 anchor, Vector2 position, Vector2 size,
+                 Color fill);
   // A round button carrying an icon; `T` is the button kind.
   template <class T>
   T& RoundButton(Transform& parent, const std::string& name, Vector2 anchor, Vector2 position, float diameter,
@@ -75,6 +80,12 @@ class UIBuilder {
 #include "platform/engine/GameObject.h"
 
 namespace dd {
+
+template <class T>
+T& UIBuilder::PlainButton(Transform& parent, const std::string& name, Vector2 anchor, Vector2 position, Vector2 size,
+                          Color fill) {
+  return ButtonObject(parent, name, anchor, position, size, theme_.rounded, fill).AddComponent<T>();
+}
 
 template <class T>
 T& UIBuilder::RoundButton(Transform& parent, const std::string& name, Vector2 anchor, Vector2 position, float diameter,

@@ -28,6 +28,13 @@ TEST(OnlineCommandLine, HostAndJoinAreReadAndEveryMisuseIsRefusedWithItsReason) 
   ASSERT_FALSE(ParseLine({"--headless", "--play", "online", "--join", "eu=AbC_12-x"}, guest));
   EXPECT_EQ(guest.join, "eu=AbC_12-x");
   EXPECT_FALSE(guest.host);
+  CommandLine keeper;
+  ASSERT_FALSE(ParseLine({"--headless", "--play", "online", "--host", "--record-turns", "kept"}, keeper));
+  EXPECT_EQ(keeper.recordTurns, "kept");
+  CommandLine replay;
+  ASSERT_FALSE(ParseLine({"--replay", "kept/turn-003.ddturn"}, replay));
+  EXPECT_EQ(replay.replay, "kept/turn-003.ddturn");
+  EXPECT_FALSE(replay.headless) << "the window is its default";
 
   struct Case {
     std::vector<std::string> words;
@@ -46,6 +53,12 @@ TEST(OnlineCommandLine, HostAndJoinAreReadAndEveryMisuseIsRefusedWithItsReason) 
       {{"--headless", "--host"}, "belong to --play online"},
       {{"--headless", "--play", "bot", "--join", "eu=a"}, "belong to --play online"},
       {{"--headless", "--play", "chess"}, "bot, bot-vs-bot, fake or online"},
+      {{"--headless", "--play", "online", "--host", "--record-turns"}, "--record-turns needs a folder"},
+      {{"--headless", "--play", "bot", "--record-turns", "kept"}, "--record-turns belongs to --play online"},
+      {{"--headless", "--replay"}, "--replay needs a kept turn's file"},
+      {{"--headless", "--replay", "t.ddturn", "--play", "bot"}, "--replay plays a kept turn by itself"},
+      {{"--replay", "t.ddturn", "--ui", "wait 1"}, "--replay plays a kept turn by itself"},
+      {{"data", "export", "--replay", "t.ddturn"}, "--replay plays a kept turn by itself"},
   };
   for (const Case& c : cases) {
     CommandLine out;

@@ -34,24 +34,9 @@ TEST_F(StreamedMatch, TwoBotsPlayAWholeMatchAndBothTablesAgreeAtEveryTurn) {
   ASSERT_EQ(master.boundaries.size(), guest.boundaries.size());
   ASSERT_GE(master.boundaries.size(), 2u);
   EXPECT_EQ(master.boundaries.back().code, Driver::FINISH);
-  for (size_t t = 0; t < master.boundaries.size(); ++t) {
-    const Boundary& m = master.boundaries[t];
-    const Boundary& g = guest.boundaries[t];
-    EXPECT_EQ(m.code, g.code) << "turn " << t;
-    EXPECT_EQ(m.value, g.value) << "turn " << t;
-    EXPECT_EQ(m.counts[0], g.counts[0]) << "turn " << t;
-    EXPECT_EQ(m.counts[1], g.counts[1]) << "turn " << t;
-    // What was sent is what arrived, to the last bit.
-    EXPECT_EQ(m.restRecords, g.restRecords) << "turn " << t;
-    ASSERT_EQ(m.pieces.size(), g.pieces.size());
-    for (size_t i = 0; i < m.pieces.size(); ++i) {
-      EXPECT_EQ(m.pieces[i].inPlay, g.pieces[i].inPlay) << "turn " << t << " piece " << i;
-      if (!m.pieces[i].inPlay) continue;
-      EXPECT_LT(Vector3::Distance(m.pieces[i].position, g.pieces[i].position), 0.002f)
-          << "turn " << t << " piece " << i;
-      EXPECT_LT(Quaternion::Angle(m.pieces[i].rotation, g.pieces[i].rotation), 0.5f) << "turn " << t << " piece " << i;
-    }
-  }
+  // The streamed tables agree on the rest records to the last bit; the pieces stand
+  // there within the physics' own settling.
+  ExpectSameTurns(master, guest, Placement::Near);
   // The winner's side still has pieces, the loser's none, on both tables.
   const Boundary& last = master.boundaries.back();
   EXPECT_GT(last.counts[master.winner], 0);

@@ -39,10 +39,11 @@ inline void Tap(Engine& engine, Input& input, const Component& c) {
   engine.Frame(kSceneFrame);
 }
 
-// The whole game scene on headless backends over `prefs`, stepped until the main menu
-// shows, as the program brings it up; false when the menu never came.
-inline bool StartHeadlessGame(Engine& engine, PreferencesStore& prefs, CanvasBackend& canvas, AudioDevice& audio,
-                              const GameSettings& settings, std::unique_ptr<Renderer>& renderer, Input*& input) {
+// The whole game scene on headless backends over `prefs`, as the program brings it up
+// for a run launched with `launch`; it starts loading with the next frame.
+inline void InstallHeadlessGame(Engine& engine, PreferencesStore& prefs, CanvasBackend& canvas, AudioDevice& audio,
+                                const GameSettings& settings, std::unique_ptr<Renderer>& renderer, Input*& input,
+                                const LaunchOptions& launch = {}) {
   engine.services().Provide<PreferencesStore>(&prefs);
   input = &InputSystem::Install(engine, {.useSdl = false}).input();
   input->SetScreenSize(720, 1280);
@@ -50,8 +51,14 @@ inline bool StartHeadlessGame(Engine& engine, PreferencesStore& prefs, CanvasBac
   renderer = Renderer::Install(engine, nullptr);
   CanvasSystem::Install(engine, canvas);
   InstallSound(engine, audio);
-  RegisterGameScenes(engine, SceneConfig{}, settings, LaunchOptions{});
+  RegisterGameScenes(engine, SceneConfig{}, settings, launch);
   engine.scenes().LoadSceneAsync(0);
+}
+
+// The same, stepped until the main menu shows; false when the menu never came.
+inline bool StartHeadlessGame(Engine& engine, PreferencesStore& prefs, CanvasBackend& canvas, AudioDevice& audio,
+                              const GameSettings& settings, std::unique_ptr<Renderer>& renderer, Input*& input) {
+  InstallHeadlessGame(engine, prefs, canvas, audio, settings, renderer, input);
   return StepUntil(
       engine,
       [&] {

@@ -27,6 +27,7 @@
 #include "shell/GameSettings.h"
 #include "shell/InvitationTarget.h"
 #include "shell/MenuMode.h"
+#include "shell/RewardingMode.h"
 #include "ui/UIAnimation.h"
 #include "ui/UIConfirmScreen.h"
 #include "ui/UICustomButton.h"
@@ -46,7 +47,7 @@ using namespace dd;
 namespace {
 
 // A mode that only remembers what the hub asked of it.
-struct FakeMode : MenuMode {
+struct FakeMode : RewardingMode {
   FakeMode(std::string n, std::vector<std::string>& l) : name(std::move(n)), log(l) {}
   void Init(GameController&) override { log.push_back(name); }
   void Show(std::function<void()> cb) override {
@@ -313,6 +314,21 @@ TEST_F(HubMenu, TheSoundRowSetsEffectsAndMusicAndTheLanguageRowRetitlesTheScreen
   Tap(*screen.backButton);
   EXPECT_EQ(Top(), hub->mainMenuScreen.get());
   EXPECT_TRUE(ProfileButtonShown());
+}
+
+TEST_F(HubMenu, TheDailyRewardsPrizesArePaidThroughTheHubAndEachPaymentIsTold) {
+  Start(true, true);
+  EXPECT_EQ(inits, (std::vector<std::string>{"custom", "challenges", "daily", "multiplayer", "profile"}));
+  EXPECT_FALSE(hub->mainMenuScreen->dailyRewardButton->disable());
+  std::vector<Reward> told;
+  hub->onRewardApplied.Subscribe([&](const Reward& r) { told.push_back(r); });
+  const std::vector<Reward> prizes = {{Reward::Type::Money, 50}, {Reward::Type::Booster, 2}, {Reward::Type::Star, 1}};
+  for (const Reward& prize : prizes) daily.onRewardReceived.Invoke(prize);
+  EXPECT_EQ(told, prizes);
+  EXPECT_EQ(hub->data().player.money, 550);
+  EXPECT_EQ(hub->data().player.GetBooster(0)->count, 5);
+  EXPECT_EQ(hub->GetPoints(), 1);
+  EXPECT_EQ(hub->playerPanel->moneyPanel.label->text(), "550");
 }
 
 TEST_F(HubMenu, PrizesAddUpWithoutWrappingAndMakeTheMissingBoosterEntry) {
