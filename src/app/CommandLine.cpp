@@ -29,7 +29,7 @@ std::string CommandLine::Usage() {
          "                [--play bot|bot-vs-bot [--layout N] [--rounds R] [--checkers K] [--speed max]\n"
          "                 [--opponent bot|naive]]\n"
          "       discduel [--headless] --play fake [--layout N] [--checkers K] [--seed N]\n"
-         "       discduel --headless --play online --host [--level N] | --join TEXT [--server HOST:PORT]\n"
+         "       discduel [--headless] --play online --host [--level N] | --join TEXT [--server HOST:PORT]\n"
          "                [--record-turns DIR]\n"
          "       discduel [--headless] --replay FILE\n"
          "       discduel --headless --demo-shot [--layout N] [--seed N]\n"
@@ -80,11 +80,16 @@ std::optional<std::string> CommandLine::Parse(int argc, const char* const* argv,
       out.demoTable = true;
     } else if (a == "--play") {
       auto v = value();
-      if (v && *v == "bot") out.play = PlayMode::Bot;
-      else if (v && *v == "bot-vs-bot") out.play = PlayMode::BotVsBot;
-      else if (v && *v == "fake") out.play = PlayMode::Fake;
-      else if (v && *v == "online") out.play = PlayMode::Online;
-      else return "--play needs bot, bot-vs-bot, fake or online";
+      if (v && *v == "bot")
+        out.play = PlayMode::Bot;
+      else if (v && *v == "bot-vs-bot")
+        out.play = PlayMode::BotVsBot;
+      else if (v && *v == "fake")
+        out.play = PlayMode::Fake;
+      else if (v && *v == "online")
+        out.play = PlayMode::Online;
+      else
+        return "--play needs bot, bot-vs-bot, fake or online";
     } else if (a == "--host") {
       out.host = true;
     } else if (a == "--join") {
@@ -110,10 +115,7 @@ std::optional<std::string> CommandLine::Parse(int argc, const char* const* argv,
       int least = a == "--layout" || a == "--level" ? 0 : 1;
       if (!v || !ParseNumber(*v, n) || n < least)
         return a + " needs a whole number of " + std::to_string(least) + " or more";
-      (a == "--layout"   ? out.layout
-       : a == "--rounds" ? out.rounds
-       : a == "--level"  ? out.level
-                         : out.checkers) = n;
+      (a == "--layout" ? out.layout : a == "--rounds" ? out.rounds : a == "--level" ? out.level : out.checkers) = n;
     } else if (a == "--server") {
       auto v = value();
       if (!v || !ValidServerAddress(*v)) return "--server needs HOST:PORT";
@@ -196,17 +198,19 @@ std::optional<std::string> CommandLine::Parse(int argc, const char* const* argv,
   if (out.maxSpeed && out.play != PlayMode::BotVsBot) return "--speed max belongs to --play bot-vs-bot";
   if (opponentGiven && out.play != PlayMode::BotVsBot) return "--opponent belongs to --play bot-vs-bot";
   if (out.play == PlayMode::Online) {
-    if (!out.headless) return "--play online runs with --headless for now";
     if (out.host == out.join.has_value()) return "--play online needs --host or --join TEXT";
     if (out.rounds || out.checkers || out.layout)
       return "--play online takes its layout and checkers from the level (--level N)";
   }
   if ((out.host || out.join) && out.play != PlayMode::Online) return "--host and --join belong to --play online";
   if (out.recordTurns && out.play != PlayMode::Online) return "--record-turns belongs to --play online";
+  // The window's match is a person's; the kept turns are the headless match's.
+  if (out.recordTurns && !out.headless) return "--record-turns keeps the turns of a --headless online match";
   if (out.replay && (out.play != PlayMode::Menus || out.command != Command::Play || !out.uiSteps.empty()))
     return "--replay plays a kept turn by itself (not with --play, --ui or a command)";
   if (out.level && !out.host) return "--level belongs to --play online --host";
-  if (!out.uiSteps.empty() && (out.command != Command::Play || out.play == PlayMode::BotVsBot || out.play == PlayMode::Online))
+  if (!out.uiSteps.empty() &&
+      (out.command != Command::Play || out.play == PlayMode::BotVsBot || out.play == PlayMode::Online))
     return "--ui drives the game itself (not --play bot-vs-bot or a command)";
   bool matchOptions = out.rounds || out.checkers;
   if (matchOptions && out.play == PlayMode::Menus) return "--rounds and --checkers belong to --play";

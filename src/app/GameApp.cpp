@@ -4,6 +4,7 @@
 
 #include "app/DataHome.h"
 #include "app/FrameLoop.h"
+#include "app/MatchVersion.h"
 #include "app/ReplayCommand.h"
 #include "app/RewardReporter.h"
 #include "app/ScreenReporter.h"
@@ -13,6 +14,7 @@
 #include "app/WindowSize.h"
 #include "audio_text/SoundSetup.h"
 #include "online/OnlineLevelDesign.h"
+#include "online/RoomServiceSetup.h"
 #include "platform/audio/AudioDevice.h"
 #include "platform/canvas/CanvasSystem.h"
 #include "platform/canvas/GlCanvasBackend.h"
@@ -256,6 +258,19 @@ int RunGame(const CommandLine& options) {
   launch.demoTable = options.demoTable;
   launch.playBot = options.play == CommandLine::PlayMode::Bot;
   launch.playFake = options.play == CommandLine::PlayMode::Fake;
+  if (options.play == CommandLine::PlayMode::Online) {
+    if (!RoomServiceSetup::Install(engine, options.server, assets + "/regions.json", &error)) {
+      log.Error(error);
+      return 2;
+    }
+    launch.playOnline = true;
+    launch.onlineJoin = options.join;
+    launch.onlineVersion = MatchVersion(assets, config.version);
+    launch.onlineLines = &std::cout;
+    const auto& dynamic = settings.multiplayer.dynamicLevels;
+    // The streamed driver plays the levels that stream; the host's level is one of them.
+    launch.onlineLevel = options.level.value_or(dynamic.empty() ? 0 : dynamic.front());
+  }
   launch.layout = options.layout.value_or(0);
   launch.rounds = options.rounds.value_or(3);
   launch.checkers = options.checkers.value_or(8);

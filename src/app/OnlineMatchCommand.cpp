@@ -19,6 +19,7 @@
 #include "online/DataSynchronizer.h"
 #include "online/MultiMatchController.h"
 #include "online/NetworkingController.h"
+#include "online/OnlineDriverSetup.h"
 #include "online/OnlineLevelDesign.h"
 #include "online/RoomServiceSetup.h"
 #include "online/TurnBasedMatchController.h"
@@ -53,13 +54,6 @@ class Lines {
   const Engine& engine_;
 };
 
-// A level in the settings' dynamic levels (mines, moving elements) is streamed; every
-// other level replays recorded turns.
-bool IsStreamedLevel(const GameSettings& settings, int32_t level) {
-  const auto& dynamic = settings.multiplayer.dynamicLevels;
-  return std::find(dynamic.begin(), dynamic.end(), level) != dynamic.end();
-}
-
 // A level whose layout one driver cannot carry stops the command before any match.
 bool LevelsPlayable(const GameSettings& settings, const Log& log) {
   const std::vector<std::string> problems = OnlineLevelDesign::CheckAssets(settings, AssetsPath());
@@ -73,20 +67,6 @@ bool MakeFolder(const std::string& dir, const Log& log) {
   if (!error && std::filesystem::is_directory(dir, error)) return true;
   log.Error("--record-turns " + dir + ": not a folder this game can write to");
   return false;
-}
-
-OnlineRoundDriver& CreateDriver(Engine& engine, bool streamed) {
-  GameObject& go = engine.CreateGameObject(streamed ? "MultiMatchController" : "TurnBasedMatchController");
-  OnlineRoundDriver* driver = nullptr;
-  if (streamed) {
-    driver = &go.AddComponent<MultiMatchController>();
-  } else {
-    auto& replayed = go.AddComponent<TurnBasedMatchController>();
-    replayed.turnPlayer = &go.AddComponent<TurnPlayer>();
-    driver = &replayed;
-  }
-  driver->timer = &go.AddComponent<Timer>();
-  return *driver;
 }
 
 struct Session : MatchObserver {
@@ -110,8 +90,8 @@ struct Session : MatchObserver {
 
   void Start(int32_t level) {
     local = net->isMasterClient() ? 0 : 1;
-    const bool streamed = IsStreamedLevel(assets.settings, level);
-    driver = &CreateDriver(engine, streamed);
+    const bool streamed = OnlineDriverSetup::IsStreamedLevel(assets.settings.multiplayer.dynamicLevels, level);
+    driver = &OnlineDriverSetup::Create(engine, streamed);
     lines.Write("match_ready", ",\"level\":" + std::to_string(level) + ",\"driver\":\"" +
                                    (streamed ? "stream" : "replay") + "\",\"side\":" + std::to_string(local));
     sides = {std::make_shared<Player>(0, 0), std::make_shared<Player>(1, 1)};

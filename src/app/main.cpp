@@ -53,7 +53,7 @@ int main(int argc, char** argv) {
   if (options.link)
     if (auto handed = dd::HandLinkToRunningGame(dataDir, *options.link, log)) return *handed;
   if (options.play == dd::CommandLine::PlayMode::BotVsBot) return dd::RunBotVsBotCommand(options);
-  if (options.play == dd::CommandLine::PlayMode::Online) return dd::RunOnlineMatchCommand(options);
+  if (options.play == dd::CommandLine::PlayMode::Online && options.headless) return dd::RunOnlineMatchCommand(options);
   if (options.play == dd::CommandLine::PlayMode::Fake && options.headless) return dd::RunFakeMatchCommand(options);
   return dd::RunGame(options);
 }

@@ -39,6 +39,7 @@
 #include "ui/UILayoutCheck.h"
 #include "ui/UIMenuSamples.h"
 #include "ui/UINavigationController.h"
+#include "ui/UIOnlineSamples.h"
 #include "ui/UIPlayerPanel.h"
 #include "ui/UIResultScreen.h"
 #include "ui/UIScreenSamples.h"
@@ -59,6 +60,7 @@ struct Gallery::Scene::Impl {
   Transform* uiRoot = nullptr;
   UIScreenSet screens;
   UIMenuScreenSet menus;
+  UIOnlineScreenSet online;
   UIResultScreen* result = nullptr;
   Localizator* localizator = nullptr;
   int language = 0;
@@ -105,6 +107,9 @@ Gallery::Scene::Scene(Window& window, GlCanvasBackend& canvas, int language, Log
   s.screens = UIScreenSet::Build(engine, *s.uiRoot, s.theme);
   s.result = &BuildResultScreen(engine, s.theme, s.uiRoot, s.screens.navigation);
   s.menus = UIMenuScreenSet::Build(engine, *s.uiRoot, s.theme, *s.screens.confirmScreen);
+  s.online = UIOnlineScreenSet::Build(engine, *s.uiRoot, s.theme, s.settings.tournament.participants);
+  s.online.playerPanel = s.menus.playerPanel;
+  s.online.unlockDialog = s.menus.unlockDialog;
   AdsScene::BuildOverlay(engine, *s.uiRoot, s.theme);
   s.screens.UpdateLocalization();
   // The first frame starts everything (the checkers are laid out); the camera is then
@@ -123,6 +128,7 @@ Renderer& Gallery::Scene::renderer() { return *impl_->renderer; }
 UIScreenSet& Gallery::Scene::screens() { return impl_->screens; }
 UIResultScreen& Gallery::Scene::result() { return *impl_->result; }
 UIMenuScreenSet& Gallery::Scene::menus() { return impl_->menus; }
+UIOnlineScreenSet& Gallery::Scene::online() { return impl_->online; }
 Transform& Gallery::Scene::uiRoot() { return *impl_->uiRoot; }
 
 void Gallery::Scene::Settle(float seconds) {
@@ -169,6 +175,9 @@ std::vector<Picture> Pictures() {
   for (UIMenuScreenSample& sample : UIMenuScreenSamples())
     pictures.push_back({sample.screen, sample.state, sample.settleSeconds,
                         [show = sample.show](Gallery::Scene& scene) { show(scene.menus()); }});
+  for (UIOnlineScreenSample& sample : UIOnlineScreenSamples())
+    pictures.push_back({sample.screen, sample.state, sample.settleSeconds,
+                        [show = sample.show](Gallery::Scene& scene) { show(scene.online()); }});
   for (UICustomGameScreenSample& sample : UICustomGameScreenSamples())
     pictures.push_back({"custom-game", sample.state, sample.settleSeconds, [show = sample.show](Gallery::Scene& scene) {
                           // Over the player panel, as the menu leaves it for the custom game.

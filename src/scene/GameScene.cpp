@@ -17,6 +17,7 @@
 #include "scene/FakeMatchMode.h"
 #include "scene/KeptTurnView.h"
 #include "scene/MenuScreens.h"
+#include "scene/OnlineMatchMode.h"
 #include "scene/ProfileController.h"
 #include "scene/TableRig.h"
 #include "services/AnalyticsEvents.h"
@@ -78,6 +79,11 @@ void BuildGameScene(Engine& engine, const SceneConfig& config, const GameSetting
   }
   hub.dailyRewardController = &DailyRewardScene::Build(hub, uiRoot.transform());
   if (launch.playFake) FakeMatchMode::Build(engine, hub, table, launch.layout);
+  if (launch.playOnline) {
+    OnlineMatchMode& online =
+        OnlineMatchMode::Build(engine, hub, table, {launch.onlineJoin, launch.onlineLevel, launch.onlineVersion});
+    online.lines = launch.onlineLines;
+  }
   if (launch.keptTurn) KeptTurnView::Build(engine, hub, table, *launch.keptTurn);
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 #include <iosfwd>
 #include <optional>
+#include <string>
 
 #include "online/TurnRecord.h"
 #include "scene/CustomGameDesign.h"
@@ -19,6 +20,12 @@ struct LaunchOptions {
   bool demoTable = false;  // both sides' checkers on the idle table
   bool playBot = false;    // a person against the bot at once, match after match
   bool playFake = false;   // a person against a bot shown as an online opponent
+  // A person against whoever joins a private room (or the room of `onlineJoin`).
+  bool playOnline = false;
+  std::optional<std::string> onlineJoin;
+  int onlineLevel = 0;
+  std::string onlineVersion;            // what the room service pairs clients by
+  std::ostream* onlineLines = nullptr;  // where room_ready and the match's lines go
   int layout = 0;
   int rounds = 3;
   int checkers = 8;

@@ -9,6 +9,7 @@
 #include "platform/engine/Engine.h"
 #include "platform/math/Quaternion.h"
 #include "ui/UIController.h"
+#include "ui/UICustomButton.h"
 #include "ui/UINavigationController.h"
 #include "ui/UISafeAreaController.h"
 #include "ui/UIScaleManager.h"

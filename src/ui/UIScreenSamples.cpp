@@ -3,6 +3,7 @@
 #include "audio_text/Localizator.h"
 #include "platform/engine/Engine.h"
 #include "platform/math/Strings.h"
+#include "platform/storage/Texture.h"
 #include "ui/UIConfirmDialog.h"
 #include "ui/UIConfirmScreen.h"
 #include "ui/UIGameScreen.h"
@@ -99,6 +100,25 @@ void Online(UIScreenSet& s, int rank, int style) {
   s.opponent->SetRank(rank, style);
 }
 
+// A photo-like square avatar: a warm face on a sky gradient, as a player's picture
+// would arrive from a profile.
+std::shared_ptr<Texture> SampleAvatar() {
+  constexpr int kSize = 96;
+  auto picture = std::make_shared<Texture>(kSize, kSize);
+  for (int y = 0; y < kSize; ++y)
+    for (int x = 0; x < kSize; ++x) {
+      const float dx = float(x) - 48, dy = float(y) - 40;
+      const bool face = dx * dx + dy * dy < 26 * 26;
+      const bool shoulders = (dx * dx) / (44.0f * 44) + (float(y) - 100) * (float(y) - 100) / (34.0f * 34) < 1;
+      Texture::Pixel sky{uint8_t(90 + y), uint8_t(150 + y / 2), 235, 255};
+      picture->SetPixel(x, y,
+                        face        ? Texture::Pixel{240, 190, 150, 255}
+                        : shoulders ? Texture::Pixel{200, 60, 70, 255}
+                                    : sky);
+    }
+  return picture;
+}
+
 void Turn(UIScreenSet& s, float seconds, const char* message) {
   s.game->Show(false);
   Score(s, 1, 0, 3);
@@ -151,6 +171,14 @@ std::vector<UIScreenSample> UIScreenSamples() {
          s.game->messageView->Show(Tag(s, "OpponentsTurn"), 60.0f);
          s.opponent->timerView.Show(20.0f);
        }},
+      {"opponent", "with-avatar",
+       [](UIScreenSet& s) {
+         Online(s, 23, 0);
+         s.opponent->SetAvatar(SampleAvatar());
+         s.game->messageView->Show(Tag(s, "OpponentsTurn"), 60.0f);
+         s.opponent->timerView.Show(3.0f);
+       },
+       0.8f},
       {"pause", "with-restart",
        [](UIScreenSet& s) {
          s.game->Show(false);
@@ -172,6 +200,25 @@ std::vector<UIScreenSample> UIScreenSamples() {
          s.waiting->Show(Tag(s, "MatchStarts"), 3.0f, 1, 3);
        }},
       {"waiting", "plain", [](UIScreenSet& s) { s.waiting->Show(); }},
+      {"waiting", "money-search",
+       [](UIScreenSet& s) {
+         s.waiting->Show(Tag(s, "Searching"), [] {});
+         s.waiting->SetBet("25K");
+       },
+       12.4f},
+      {"waiting", "friend-host",
+       [](UIScreenSet& s) {
+         s.waiting->Show(Tag(s, "Waiting"), [] {});
+         s.waiting->ShowInvitation("eu=NLQZLw5eMcJ7Z6FZZRg4");
+       },
+       1.2f},
+      {"waiting", "friend-host-copied",
+       [](UIScreenSet& s) {
+         s.waiting->Show(Tag(s, "Waiting"), [] {});
+         s.waiting->ShowInvitation("eu=NLQZLw5eMcJ7Z6FZZRg4");
+         s.waiting->ShowCopied();
+       },
+       1.2f},
       {"confirm-dialog", "quit",
        [](UIScreenSet& s) {
          s.game->Show(false);

@@ -28,6 +28,12 @@ TEST(OnlineCommandLine, HostAndJoinAreReadAndEveryMisuseIsRefusedWithItsReason) 
   ASSERT_FALSE(ParseLine({"--headless", "--play", "online", "--join", "eu=AbC_12-x"}, guest));
   EXPECT_EQ(guest.join, "eu=AbC_12-x");
   EXPECT_FALSE(guest.host);
+  // In the window a person plays the side: the same options, without --headless.
+  CommandLine person;
+  ASSERT_FALSE(ParseLine({"--play", "online", "--host", "--level", "2"}, person));
+  EXPECT_FALSE(person.headless);
+  EXPECT_TRUE(person.host);
+  EXPECT_EQ(person.level, 2);
   CommandLine keeper;
   ASSERT_FALSE(ParseLine({"--headless", "--play", "online", "--host", "--record-turns", "kept"}, keeper));
   EXPECT_EQ(keeper.recordTurns, "kept");
@@ -41,7 +47,7 @@ TEST(OnlineCommandLine, HostAndJoinAreReadAndEveryMisuseIsRefusedWithItsReason) 
     std::string reason;  // a part of the message
   };
   const std::vector<Case> cases = {
-      {{"--play", "online", "--host"}, "--headless"},
+      {{"--play", "online"}, "--host or --join"},
       {{"--headless", "--play", "online"}, "--host or --join"},
       {{"--headless", "--play", "online", "--host", "--join", "eu=a"}, "--host or --join"},
       {{"--headless", "--play", "online", "--join"}, "invitation text"},
@@ -50,6 +56,7 @@ TEST(OnlineCommandLine, HostAndJoinAreReadAndEveryMisuseIsRefusedWithItsReason) 
       {{"--headless", "--play", "online", "--host", "--level", "x"}, "--level"},
       {{"--headless", "--play", "online", "--join", "eu=a", "--level", "2"}, "--level belongs"},
       {{"--headless", "--play", "online", "--host", "--checkers", "3"}, "from the level"},
+      {{"--play", "online", "--host", "--record-turns", "/tmp/x"}, "--headless online match"},
       {{"--headless", "--host"}, "belong to --play online"},
       {{"--headless", "--play", "bot", "--join", "eu=a"}, "belong to --play online"},
       {{"--headless", "--play", "chess"}, "bot, bot-vs-bot, fake or online"},
