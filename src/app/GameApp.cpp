@@ -35,7 +35,6 @@
 #include "platform/services/LocalFacebookProvider.h"
 #include "platform/services/LocalGoogleProvider.h"
 #include "platform/services/LocalShareProvider.h"
-#include "platform/services/SdlClipboard.h"
 #include "platform/services/LocalAnalytics.h"
 #include "platform/services/RoomLeaderboard.h"
 #include "platform/storage/DataFolder.h"
@@ -125,7 +124,7 @@ class ChallengeResultReporter {
 // The account, share and link providers of this machine. Machine mode (or a forced
 // outcome) reports what each did on stdout.
 void InstallSocialServices(Engine& engine, const CommandLine& options, const std::string& dataDir,
-                           const std::string& assets, Clipboard& clipboard) {
+                           const std::string& assets) {
   const Log& log = engine.log();
   ServiceKeys keys = ServiceKeys::Load(assets + "/services.json", dataDir + "/services.json", log);
   std::string appId = keys.Configured("facebook", "appId") ? keys.Get("facebook", "appId") : std::string();
@@ -134,7 +133,7 @@ void InstallSocialServices(Engine& engine, const CommandLine& options, const std
   LocalFacebookProvider::Install(engine, {.dataDir = dataDir, .appId = appId, .jsonLines = accountLines});
   LocalGoogleProvider::Install(engine, {.dataDir = dataDir, .jsonLines = accountLines});
   LocalShareProvider::Install(engine,
-                              {.clipboard = &clipboard,
+                              {.clipboard = engine.services().Get<Clipboard>(),
                                .forced = options.share ? std::optional<bool>(*options.share == "shared") : std::nullopt,
                                .jsonLines = options.headless || options.share ? &std::cout : nullptr});
   // One game per data folder listens for the links other programs hand over.
@@ -198,7 +197,6 @@ int RunGame(const CommandLine& options) {
   // Pictures come from outside: the body is capped before it fills memory.
   HttpClient http(HttpClient::Options{.timeoutSeconds = DataStorage::kDownloadTimeoutSeconds,
                                       .maxBodyBytes = DataStorage::kMaxDownloadBytes});
-  SdlClipboard clipboard;
   HttpPump httpPump(http);
   std::string assets = AssetsPath();
   GameSettings settings = GameSettings::LoadFile(assets + "/settings.json", log);
@@ -248,7 +246,7 @@ int RunGame(const CommandLine& options) {
       engine, {.folder = assets + "/ads",
                .forced = options.ads ? *HouseAdsProvider::ForcedNamed(*options.ads) : HouseAdsProvider::Forced::None,
                .jsonLines = options.headless || options.ads ? &std::cout : nullptr});
-  InstallSocialServices(engine, options, dataDir, assets, clipboard);
+  InstallSocialServices(engine, options, dataDir, assets);
   // The analytics library of this machine writes into the data folder and, headless, on stdout.
   LocalAnalytics::Install(engine, {.dataFolder = dataDir, .jsonLines = options.headless ? &std::cout : nullptr});
   RoomLeaderboard::Install(

@@ -5,6 +5,7 @@
 #include "audio_text/Localizator.h"
 #include "platform/canvas/Canvas.h"
 #include "platform/canvas/Text.h"
+#include "platform/input/Clipboard.h"
 #include "platform/services/ConsentGate.h"
 #include "platform/services/LocalShareProvider.h"
 #include "ui/UIAccountBuilders.h"
@@ -17,14 +18,6 @@
 using namespace dd;
 
 namespace {
-
-struct TakingClipboard : Clipboard {
-  std::string held;
-  bool SetText(const std::string& text) override {
-    held = text;
-    return true;
-  }
-};
 
 class AccountOverlays : public UiFixture {
  protected:
@@ -62,7 +55,7 @@ TEST_F(AccountOverlays, TheQuestionNamesTheAccountAndItsPressesAnswerOnce) {
 }
 
 TEST_F(AccountOverlays, CopyPutsTheTextOnTheClipboardAndShowsTheBanner) {
-  TakingClipboard clipboard;
+  Clipboard clipboard{false};
   auto& provider = LocalShareProvider::Install(engine, {.clipboard = &clipboard});
   UINotificationScreen& banner = BuildNotificationScreen(engine, root, theme);
   UIShareOverlay& overlay = BuildShareOverlay(engine, root, theme);
@@ -78,7 +71,7 @@ TEST_F(AccountOverlays, CopyPutsTheTextOnTheClipboardAndShowsTheBanner) {
   Tap(*overlay.confirmButton);
   Frame();
   EXPECT_EQ(heard, (std::vector<bool>{true}));
-  EXPECT_EQ(clipboard.held, "discduel://join?eu=R1");
+  EXPECT_EQ(clipboard.text(), "discduel://join?eu=R1");
   EXPECT_TRUE(banner.shown());
   EXPECT_FALSE(overlay.show());
 
@@ -87,7 +80,7 @@ TEST_F(AccountOverlays, CopyPutsTheTextOnTheClipboardAndShowsTheBanner) {
   BackKey();
   Frame();
   EXPECT_EQ(heard, (std::vector<bool>{true, false}));
-  EXPECT_EQ(clipboard.held, "discduel://join?eu=R1");
+  EXPECT_EQ(clipboard.text(), "discduel://join?eu=R1");
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <ostream>
 
 #include "platform/engine/Engine.h"
+#include "platform/input/Clipboard.h"
 #include "platform/math/JsonLine.h"
 
 namespace dd {
@@ -42,7 +43,12 @@ void LocalShareProvider::PressCopy() {
   if (!open_) return;
   auto callback = std::move(open_);
   open_ = nullptr;
-  bool took = options_.clipboard && options_.clipboard->SetText(text_);
+  // Read back: a clipboard that silently dropped the text must not count as shared.
+  bool took = false;
+  if (Clipboard* clipboard = options_.clipboard) {
+    clipboard->SetText(text_);
+    took = clipboard->text() == text_;
+  }
   if (presenter_) {
     presenter_->DismissShare();
     if (took) presenter_->ShowCopied();

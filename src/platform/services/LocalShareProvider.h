@@ -11,6 +11,7 @@
 
 namespace dd {
 
+class Clipboard;
 class Engine;
 
 // Sharing on this machine: an offer in the game with the subject and the text, Copy
@@ -22,8 +23,8 @@ class Engine;
 class LocalShareProvider : public ShareService, public EngineSystem {
  public:
   struct Options {
-    Clipboard* clipboard = nullptr;
-    std::optional<bool> forced;  // true: shared, false: cancelled
+    Clipboard* clipboard = nullptr;  // none: nothing can be copied
+    std::optional<bool> forced;      // true: shared, false: cancelled
     std::ostream* jsonLines = nullptr;
   };
 

@@ -22,12 +22,4 @@ class SharePresenter {
   virtual void ShowCopied() = 0;
 };
 
-// The window system's clipboard.
-class Clipboard {
- public:
-  virtual ~Clipboard() = default;
-  // True only when the clipboard holds `text` afterwards.
-  virtual bool SetText(const std::string& text) = 0;
-};
-
 }  // namespace dd
