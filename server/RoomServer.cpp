@@ -92,7 +92,9 @@ RoomServer::~RoomServer() {
   }
 }
 
-double RoomServer::Now() const { return std::chrono::duration<double>(Clock::now() - start_).count(); }
+double RoomServer::Now() const {
+  return clock_ ? clock_() : std::chrono::duration<double>(Clock::now() - start_).count();
+}
 
 bool RoomServer::Start(std::string& error) {
   ENetAddress address{};
@@ -237,7 +239,9 @@ void RoomServer::OnReceive(ENetPeer* peer, uint8_t channel, std::span<const uint
     Drop(s, net::DisconnectReason::BadData);  // nothing legitimate mixes channels
     return;
   }
-  if (!s.bucket.Take(Now())) {
+  // Leaving always takes: a client that fell foul of the limit and gives up its room
+  // must not stay in it, leaving the other players waiting on someone who has gone.
+  if (message.type() != MessageType::LeaveRoom && !s.bucket.Take(Now())) {
     if (stateChannel) {
       ++s.refusals;  // a late state update is worthless; no reply for it
       ++counters_.refused;

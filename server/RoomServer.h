@@ -92,6 +92,10 @@ class RoomServer {
   size_t roomCount() const { return rooms_.size(); }
   size_t clientCount() const { return sessions_.size(); }
 
+  // Runs the service on this clock (seconds) instead of the steady one: its rate limits
+  // and stream relays then follow a test that steps games and service exactly.
+  void SetClock(std::function<double()> seconds) { clock_ = std::move(seconds); }
+
   Counters counters() const;
   // As of the last stats line; safe to read from another thread.
   Figures figures() const;
@@ -169,6 +173,7 @@ class RoomServer {
   ENetHost* host_ = nullptr;
   uint16_t port_ = 0;
   Clock::time_point start_ = Clock::now();
+  std::function<double()> clock_;
   std::unordered_map<ENetPeer*, std::unique_ptr<ClientSession>> sessions_;
   std::map<std::string, std::unique_ptr<Room>> rooms_;
   std::unordered_set<ClientSession*> pendingRelay_;

@@ -29,8 +29,10 @@ std::string CommandLine::Usage() {
          "                [--play bot|bot-vs-bot [--layout N] [--rounds R] [--checkers K] [--speed max]\n"
          "                 [--opponent bot|naive]]\n"
          "       discduel [--headless] --play fake [--layout N] [--checkers K] [--seed N]\n"
-         "       discduel [--headless] --play online --host [--level N] | --join TEXT [--server HOST:PORT]\n"
-         "                [--record-turns DIR]\n"
+         "       discduel [--headless] --play online --host [--level N] | --join TEXT | --random [--level N]\n"
+         "                [--server HOST:PORT] [--record-turns DIR] " +
+         OnlineOptions::Usage() +
+         "\n"
          "       discduel [--headless] --replay FILE\n"
          "       discduel --headless --demo-shot [--layout N] [--seed N]\n"
          "       discduel --headless --find-opponent [--server HOST:PORT]\n"
@@ -96,6 +98,8 @@ std::optional<std::string> CommandLine::Parse(int argc, const char* const* argv,
       auto v = value();
       if (!v || v->empty()) return "--join needs the invitation text";
       out.join = *v;
+    } else if (auto problem = OnlineOptions::Read(a, value, out.online)) {
+      if (!problem->empty()) return *problem;
     } else if (a == "--record-turns" || a == "--replay") {
       auto v = value();
       if (!v || v->empty()) return a + (a == "--replay" ? " needs a kept turn's file" : " needs a folder");
@@ -198,7 +202,11 @@ std::optional<std::string> CommandLine::Parse(int argc, const char* const* argv,
   if (out.maxSpeed && out.play != PlayMode::BotVsBot) return "--speed max belongs to --play bot-vs-bot";
   if (opponentGiven && out.play != PlayMode::BotVsBot) return "--opponent belongs to --play bot-vs-bot";
   if (out.play == PlayMode::Online) {
-    if (out.host == out.join.has_value()) return "--play online needs --host or --join TEXT";
+    if (int(out.host) + int(out.join.has_value()) + int(out.online.random) != 1)
+      return "--play online needs one of --host or --join TEXT, or --random";
+    // In the window a person plays the side of a private room.
+    if (!out.headless && out.online.given)
+      return "--random, --autopilot, --quit-at-turn, --booster-at-turn and --misbehave run with --headless";
     if (out.rounds || out.checkers || out.layout)
       return "--play online takes its layout and checkers from the level (--level N)";
   }
@@ -208,7 +216,9 @@ std::optional<std::string> CommandLine::Parse(int argc, const char* const* argv,
   if (out.recordTurns && !out.headless) return "--record-turns keeps the turns of a --headless online match";
   if (out.replay && (out.play != PlayMode::Menus || out.command != Command::Play || !out.uiSteps.empty()))
     return "--replay plays a kept turn by itself (not with --play, --ui or a command)";
-  if (out.level && !out.host) return "--level belongs to --play online --host";
+  if (out.level && !out.host && !out.online.random) return "--level belongs to --play online --host or --random";
+  if (out.online.given && out.play != PlayMode::Online)
+    return "--random, --autopilot, --quit-at-turn, --booster-at-turn and --misbehave belong to --play online";
   if (!out.uiSteps.empty() &&
       (out.command != Command::Play || out.play == PlayMode::BotVsBot || out.play == PlayMode::Online))
     return "--ui drives the game itself (not --play bot-vs-bot or a command)";

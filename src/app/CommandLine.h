@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "app/IsoInstant.h"
+#include "app/OnlineOptions.h"
 #include "app/UiScript.h"
 
 #include "app/WindowSize.h"
@@ -39,6 +40,7 @@ struct CommandLine {
   bool host = false;                 // --play online --host: open a private room
   std::optional<std::string> join;   // --play online --join TEXT: the invitation to a room
   std::optional<int> level;          // --level N: the online level the host plays
+  OnlineOptions online;              // --random, --autopilot and the fault rows of --play online
   std::optional<std::string> recordTurns;  // --record-turns DIR: each replayed turn kept as a file
   std::optional<std::string> replay;       // --replay FILE: a kept turn played back
   // --ads finish|skip|fail|never-ready: every advertisement answers so, with no person

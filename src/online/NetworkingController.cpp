@@ -114,6 +114,9 @@ void NetworkingController::WireClient() {
     cb.onPlayerEntered = [this](const net::RoomClient::Player&) { OnPlayerEnteredRoom(); };
     cb.onPlayerLeft = [this](const net::RoomClient::Player&, bool) { OnPlayerLeftRoom(); };
     cb.onWarning = [this](const std::string& what) { engine().log().Warning("room service: " + what); };
+    cb.onRefused = [this](net::MessageType request, net::RefuseCode code, const std::string& reason) {
+        OnRefused(request, code, reason);
+    };
 }
 
 void NetworkingController::DeclareMethods() {
@@ -338,6 +341,18 @@ void NetworkingController::OnPlayerLeftRoom() {
         return;
     }
     onPlayerLeft.Invoke();
+}
+
+void NetworkingController::OnRefused(net::MessageType request, net::RefuseCode code, const std::string& reason) {
+    using T = net::MessageType;
+    // Room requests have their own failure callbacks; only what travels inside a room
+    // leaves a peer waiting.
+    const bool inRoomTraffic = request == T::Call || request == T::Instantiate || request == T::RequestOwnership
+        || request == T::TransferOwnership || request == T::Destroy;
+    if (!inRoomTraffic || !client_.InRoom()) return;
+    engine().log().Warning(std::string("room service refused ") + net::MessageTypeName(request) + " ("
+        + std::to_string(static_cast<int>(code)) + "): " + reason);
+    onRefused.Invoke(request, code, reason);
 }
 
 void NetworkingController::OnPlayerEnteredRoom() {

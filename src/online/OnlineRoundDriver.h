@@ -7,6 +7,7 @@
 #include "online/MultiMatchCommandGate.h"
 #include "platform/engine/Event.h"
 #include "platform/engine/Ref.h"
+#include "platform/net/protocol/Message.h"
 
 namespace dd {
 
@@ -117,6 +118,7 @@ class OnlineRoundDriver : public RoundDriver {
   void ArmWatchdog();
   void OnOpponentLeft();
   void OnDisconnected();
+  void OnRefused(const std::string& what);
   void EndAbandoned(int winner, const std::string& why);
   void SendDecision(const TurnJudge::Outcome& outcome);
   void Send(int32_t code, int32_t value, bool toAll);
@@ -148,6 +150,7 @@ class OnlineRoundDriver : public RoundDriver {
   Event<int32_t, const std::vector<uint8_t>&, uint32_t>::Token dataToken_ = 0;
   Event<>::Token leftToken_ = 0;
   Event<>::Token disconnectToken_ = 0;
+  Event<net::MessageType, net::RefuseCode, const std::string&>::Token refusedToken_ = 0;
 };
 
 }  // namespace dd

@@ -383,7 +383,14 @@ void Check(const Reader& r, const json& root, GameSettings& settings) {
                   "is " + std::to_string(participants) +
                       ", not a power of two of at least 2; the bracket cannot halve to one winner");
   }
-  if (Find(root, "multiplayer")) CheckRanking(r, settings);
+  if (const json* m = Find(root, "multiplayer")) {
+    CheckRanking(r, settings);
+    // An online turn that never runs out leaves the other device waiting on it for ever.
+    const float limit = settings.multiplayer.timeLimit;
+    if (m->is_object() && Find(*m, "timeLimit") && !(limit > 0.0f && std::isfinite(limit)))
+      DesignProblem(r, settings, "multiplayer.timeLimit",
+                    "is " + std::to_string(limit) + " s; an online turn must run out, so it must be above 0");
+  }
 }
 
 }  // namespace

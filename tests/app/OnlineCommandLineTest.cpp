@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "app/CommandLine.h"
+#include "online/PeerMisbehaviour.h"
 
 using namespace dd;
 
@@ -14,6 +15,21 @@ std::optional<std::string> ParseLine(const std::vector<std::string>& words, Comm
   std::vector<const char*> argv{"discduel"};
   for (const std::string& w : words) argv.push_back(w.c_str());
   return CommandLine::Parse(static_cast<int>(argv.size()), argv.data(), out);
+}
+
+// Lines that must be refused, each with a part of its message.
+struct Misuse {
+  std::vector<std::string> words;
+  std::string reason;
+};
+
+void ExpectEachRefused(const std::vector<Misuse>& cases) {
+  for (const Misuse& c : cases) {
+    CommandLine out;
+    const auto problem = ParseLine(c.words, out);
+    ASSERT_TRUE(problem.has_value()) << c.reason;
+    EXPECT_NE(problem->find(c.reason), std::string::npos) << *problem;
+  }
 }
 
 TEST(OnlineCommandLine, HostAndJoinAreReadAndEveryMisuseIsRefusedWithItsReason) {
@@ -42,12 +58,10 @@ TEST(OnlineCommandLine, HostAndJoinAreReadAndEveryMisuseIsRefusedWithItsReason) 
   EXPECT_EQ(replay.replay, "kept/turn-003.ddturn");
   EXPECT_FALSE(replay.headless) << "the window is its default";
 
-  struct Case {
-    std::vector<std::string> words;
-    std::string reason;  // a part of the message
-  };
-  const std::vector<Case> cases = {
+  const std::vector<Misuse> cases = {
       {{"--play", "online"}, "--host or --join"},
+      {{"--play", "online", "--random"}, "run with --headless"},
+      {{"--play", "online", "--host", "--autopilot", "idle"}, "run with --headless"},
       {{"--headless", "--play", "online"}, "--host or --join"},
       {{"--headless", "--play", "online", "--host", "--join", "eu=a"}, "--host or --join"},
       {{"--headless", "--play", "online", "--join"}, "invitation text"},
@@ -67,12 +81,54 @@ TEST(OnlineCommandLine, HostAndJoinAreReadAndEveryMisuseIsRefusedWithItsReason) 
       {{"--replay", "t.ddturn", "--ui", "wait 1"}, "--replay plays a kept turn by itself"},
       {{"data", "export", "--replay", "t.ddturn"}, "--replay plays a kept turn by itself"},
   };
-  for (const Case& c : cases) {
+  ExpectEachRefused(cases);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(OnlineCommandLine, TheFaultRowsAndTheRandomSearchAreReadAndMisusesRefused) {
+  CommandLine random;
+  ASSERT_FALSE(ParseLine({"--headless", "--play", "online", "--random", "--level", "7", "--autopilot", "idle",
+                          "--quit-at-turn", "3", "--booster-at-turn", "2:1.5", "--misbehave", "record-mask"},
+                         random));
+  EXPECT_TRUE(random.online.random);
+  EXPECT_EQ(random.level, 7);
+  EXPECT_EQ(random.online.autopilot, OnlineOptions::Autopilot::Idle);
+  EXPECT_EQ(random.online.quitAtTurn, 3);
+  ASSERT_TRUE(random.online.boosterAt);
+  EXPECT_EQ(random.online.boosterAt->turn, 2);
+  EXPECT_FLOAT_EQ(random.online.boosterAt->afterSeconds, 1.5f);
+  EXPECT_EQ(random.online.misbehave, "record-mask");
+  CommandLine plain;
+  ASSERT_FALSE(ParseLine({"--headless", "--play", "online", "--join", "eu=a", "--booster-at-turn", "4"}, plain));
+  EXPECT_EQ(plain.online.autopilot, OnlineOptions::Autopilot::Bot) << "the bot plays a headless side by default";
+  EXPECT_EQ(plain.online.boosterAt->turn, 4);
+  EXPECT_EQ(plain.online.boosterAt->afterSeconds, 0.0f);
+  // Every kind the peer can send is spelt on the command line.
+  for (const PeerMisbehaviour::KindInfo& k : PeerMisbehaviour::Kinds()) {
     CommandLine out;
-    const auto problem = ParseLine(c.words, out);
-    ASSERT_TRUE(problem.has_value()) << c.reason;
-    EXPECT_NE(problem->find(c.reason), std::string::npos) << *problem;
+    EXPECT_FALSE(ParseLine({"--headless", "--play", "online", "--host", "--misbehave", k.name}, out)) << k.name;
+    EXPECT_EQ(out.online.misbehave, k.name);
   }
+
+  const std::vector<Misuse> cases = {
+      {{"--headless", "--play", "online", "--random", "--host"}, "one of --host"},
+      {{"--headless", "--play", "online", "--random", "--join", "eu=a"}, "one of --host"},
+      {{"--headless", "--play", "online", "--host", "--autopilot", "person"}, "bot or idle"},
+      {{"--headless", "--play", "online", "--host", "--quit-at-turn", "-1"}, "turn number"},
+      {{"--headless", "--play", "online", "--host", "--quit-at-turn"}, "turn number"},
+      {{"--headless", "--play", "online", "--host", "--booster-at-turn", "2:"}, "K:SECONDS"},
+      {{"--headless", "--play", "online", "--host", "--booster-at-turn", "2:nan"}, "K:SECONDS"},
+      {{"--headless", "--play", "online", "--host", "--booster-at-turn", "2:-1"}, "K:SECONDS"},
+      {{"--headless", "--play", "online", "--host", "--booster-at-turn", "x:1"}, "K:SECONDS"},
+      {{"--headless", "--play", "online", "--host", "--misbehave", "rude"}, "bad-side"},
+      {{"--headless", "--play", "online", "--host", "--misbehave"}, "--misbehave needs"},
+      {{"--headless", "--play", "bot", "--misbehave", "bad-side"}, "belong to --play online"},
+      {{"--headless", "--random"}, "belong to --play online"},
+  };
+  ExpectEachRefused(cases);
 }
 
 }  // namespace

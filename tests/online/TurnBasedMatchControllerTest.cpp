@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "online/KeptTurn.h"
+#include "online/PeerMisbehaviour.h"
 #include "online/TwoDeviceMatch.h"
 
 namespace dd::test {
@@ -150,6 +151,24 @@ TEST_F(ReplayedMatch, ARefusedRecordingEndsTheMatchAsIfTheSenderLeft) {
   // It left the room, so the sender hears it is alone and ends too.
   ASSERT_TRUE(StepUntil([&] { return !shooter->results.empty(); }, 3 * 30));
   EXPECT_EQ(shooter->results, std::vector<MatchController::State>{MatchController::State::Aborted});
+}
+
+TEST_F(ReplayedMatch, WhatTheServiceRefusesEndsTheMatchOnBothDevicesAtOnce) {
+  // A recording larger than this service takes is refused to its sender: the sender ends
+  // at once instead of waiting for an answer that cannot come, and the other hears it go.
+  servers_.clear();
+  server::ServerOptions small = Options();
+  small.maxMessageBytes = 64 * 1024;
+  directory_ = &AddServer(small);
+  auto [shooter, follower] = StartByHand();
+  ASSERT_NE(shooter, nullptr);
+  const int own = shooter->driver->id() * config.checkers;
+  shooter->net->controller->SendDataToOthers(own, std::vector<uint8_t>(100 * 1024, 1));
+  ASSERT_TRUE(StepUntil([&] { return !shooter->results.empty() && !follower->results.empty(); }, 3 * 30));
+  EXPECT_EQ(shooter->results, std::vector<MatchController::State>{MatchController::State::Aborted});
+  EXPECT_EQ(shooter->winner, follower->driver->id());
+  EXPECT_EQ(follower->winner, follower->driver->id());
+  EXPECT_EQ(shooter->Logged("the service refused Call"), 1u);
 }
 
 TEST_F(ReplayedMatch, AFollowerThatHearsNothingEndsTheMatchAsIfTheOpponentLeft) {
@@ -307,6 +326,56 @@ TEST_F(ReplayedMatch, AMenuLeftOpenOverTheWinningShotCannotTurnTheWinIntoAnAband
   for (Device* d : {shooter, follower}) {
     EXPECT_EQ(d->results, std::vector<MatchController::State>{MatchController::State::Completed});
     EXPECT_EQ(d->winner, shooter->driver->id());
+  }
+}
+
+// Each kind of bad value a peer can send to a turn-replay match: a command is dropped
+// with one line and the turn ends alike on both tables; anything sent as data is taken
+// for a recording, checked whole, refused, and the match ends as if the sender left.
+// (The stream and mine kinds belong to the streamed match alone.)
+TEST_F(ReplayedMatch, EachKindOfBadValueIsDroppedOrEndsTheMatchAsTheRulesSay) {
+  using Kind = PeerMisbehaviour::Kind;
+  using Moment = PeerMisbehaviour::Moment;
+  enum class Then { PlaysOn, Ends };
+  const std::vector<std::pair<Kind, Then>> rows = {
+      {Kind::BadSide, Then::PlaysOn},         {Kind::PieceOutOfRange, Then::PlaysOn},
+      {Kind::WrongSidesPiece, Then::PlaysOn}, {Kind::SecondStrike, Then::PlaysOn},
+      {Kind::MineOutOfRange, Then::PlaysOn},  {Kind::FromNonShooter, Then::PlaysOn},
+      {Kind::StartTwice, Then::PlaysOn},      {Kind::UnknownCommand, Then::PlaysOn},
+      {Kind::BoosterKind, Then::PlaysOn},     {Kind::RecordLength, Then::Ends},
+      {Kind::RecordMask, Then::Ends},         {Kind::UnknownData, Then::Ends},
+      {Kind::RecordingLength, Then::Ends},    {Kind::RecordingActor, Then::Ends},
+      {Kind::RecordingTimes, Then::Ends},     {Kind::RecordingPiece, Then::Ends},
+  };
+  for (const auto& [kind, then] : rows) {
+    const PeerMisbehaviour::KindInfo& info = PeerMisbehaviour::Info(kind);
+    SCOPED_TRACE(info.name);
+    TearDown();
+    servers_.clear();
+    directory_ = &AddServer();
+    withBoosters = kind == Kind::BoosterKind;
+    auto [shooter, follower] = StartByHand();
+    ASSERT_NE(shooter, nullptr);
+    Device& peer = info.moment == Moment::OpponentTurn ? *follower : *shooter;
+    Device& honest = &peer == shooter ? *follower : *shooter;
+    auto& bad = peer.net->engine.CreateGameObject("Misbehaviour").AddComponent<PeerMisbehaviour>();
+    bad.Init(kind, *peer.net->controller, *peer.driver, peer.driver->id());
+    Step();
+    const int own = shooter->driver->GetCheckers(shooter->driver->id()).front()->id;
+    ASSERT_TRUE(shooter->shoot(own, Vector3(0.0f, 0.0f, 0.05f)));
+    EXPECT_TRUE(StepUntil([&] { return bad.sent() > 0; }, 30));
+    if (then == Then::Ends) {
+      ASSERT_TRUE(StepUntil([&] { return !honest.results.empty(); }, 5 * 30));
+      EXPECT_EQ(honest.results, std::vector<MatchController::State>{MatchController::State::Aborted});
+      EXPECT_EQ(honest.winner, honest.driver->id());
+      EXPECT_EQ(honest.Logged("refused a recording"), 1u);
+      continue;
+    }
+    ASSERT_TRUE(StepUntil([&] { return !follower->boundaries.empty() && !shooter->boundaries.empty(); }, 40 * 30));
+    EXPECT_EQ(honest.Dropped(""), 1u);
+    EXPECT_EQ(shooter->boundaries[0].hash, follower->boundaries[0].hash);
+    EXPECT_EQ(shooter->boundaries[0].value, follower->boundaries[0].value);
+    EXPECT_TRUE(shooter->results.empty() && follower->results.empty());
   }
 }
 

@@ -212,6 +212,7 @@ bool RoomClient::Send(const Message& message) {
     enet_packet_destroy(packet);
     return false;
   }
+  ++messagesSent_;
   return true;
 }
 
@@ -377,7 +378,7 @@ bool RoomClient::IsMine(uint32_t viewId) const {
 
 void RoomClient::StreamTick() {
   if (!room_ || objects_.empty()) return;
-  const double now = MonotonicSeconds();
+  const double now = streamClock_ ? streamClock_() : MonotonicSeconds();
   if (now < nextStreamTick_) return;
   const double interval = 1.0 / std::max<uint32_t>(1, settings_.sendRate);
   nextStreamTick_ = std::max(nextStreamTick_ + interval, now);  // catch up without bursting
@@ -400,6 +401,7 @@ void RoomClient::Warn(const std::string& what) {
 }
 
 void RoomClient::OnReceive(const uint8_t* data, size_t size) {
+  ++messagesReceived_;
   if (state_ == State::Disconnecting) return;
   auto decoded = MessageCodec::Decode(std::span<const uint8_t>(data, size), limits_);
   if (!decoded.message) {

@@ -177,6 +177,15 @@ class RoomClient {
   // Sends a message as is; for tools and tests that speak the protocol directly.
   bool SendRaw(const Message& message);
 
+  // Paces the state stream by this clock (seconds) instead of the monotonic one, so a
+  // test that steps games exactly streams on the same updates every run.
+  void SetStreamClock(std::function<double()> seconds) { streamClock_ = std::move(seconds); }
+  // Messages handed to the network and taken from it since this client was made: a
+  // test stepping client and service in lock step waits until the service's counts
+  // match them.
+  uint64_t messagesSent() const { return messagesSent_; }
+  uint64_t messagesReceived() const { return messagesReceived_; }
+
  private:
   struct HostDeleter {
     void operator()(ENetHost* host) const;
@@ -231,6 +240,9 @@ class RoomClient {
   double nextStreamTick_ = 0;
   MessageCodec::Limits limits_;
   size_t oversizedMessage_ = 0;  // length of a message ENet would have thrown away
+  std::function<double()> streamClock_;
+  uint64_t messagesSent_ = 0;
+  uint64_t messagesReceived_ = 0;
   PropertyTable localProps_;
   std::optional<RoomState> room_;
   uint32_t actor_ = 0;
