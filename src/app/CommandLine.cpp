@@ -24,7 +24,8 @@ bool ValidServerAddress(const std::string& text) {
 std::string CommandLine::Usage() {
   return "usage: discduel [--headless] [--frames N] [--data-dir DIR] [--seed N] [--screenshot FILE.png]\n"
          "                [--window WxH] [--server HOST:PORT] [--demo-table] [--ui SCRIPT] [--clock ISO-8601]\n"
-         "                [--ads finish|skip|fail|never-ready]\n"
+         "                [--ads finish|skip|fail|never-ready] [--link URL]\n"
+         "                [--consent allow|deny|cancel|fail] [--share shared|cancel]\n"
          "                [--play bot|bot-vs-bot [--layout N] [--rounds R] [--checkers K] [--speed max]\n"
          "                 [--opponent bot|naive]]\n"
          "       discduel [--headless] --play fake [--layout N] [--checkers K] [--seed N]\n"
@@ -38,6 +39,7 @@ std::string CommandLine::Usage() {
          "       discduel --gallery DIR\n"
          "       discduel data export [FILE] [--data-dir DIR]\n"
          "       discduel data import FILE [--migrate] [--data-dir DIR]\n"
+         "       discduel --install-url-handler\n"
          "       discduel --version | --help\n";
 }
 
@@ -135,6 +137,21 @@ std::optional<std::string> CommandLine::Parse(int argc, const char* const* argv,
       if (!v || (*v != "finish" && *v != "skip" && *v != "fail" && *v != "never-ready"))
         return "--ads needs finish, skip, fail or never-ready";
       out.ads = *v;
+    } else if (a == "--link") {
+      auto v = value();
+      if (!v || v->empty()) return "--link needs the link (discduel://join?REGION=ROOM)";
+      out.link = *v;
+    } else if (a == "--consent") {
+      auto v = value();
+      if (!v || (*v != "allow" && *v != "deny" && *v != "cancel" && *v != "fail"))
+        return "--consent needs allow, deny, cancel or fail";
+      out.consent = *v;
+    } else if (a == "--share") {
+      auto v = value();
+      if (!v || (*v != "shared" && *v != "cancel")) return "--share needs shared or cancel";
+      out.share = *v;
+    } else if (a == "--install-url-handler") {
+      out.command = Command::InstallUrlHandler;
     } else if (a == "--frames") {
       auto v = value();
       int64_t n = 0;
@@ -174,6 +191,10 @@ std::optional<std::string> CommandLine::Parse(int argc, const char* const* argv,
   if (out.screenshot && !out.frames) return "--screenshot needs --frames N (the last frame is saved)";
   if (out.window && (out.headless || out.command != Command::Play))
     return "--window belongs to the game's window (not with --headless or a command)";
+  if ((out.link || out.consent || out.share) && (out.command != Command::Play || out.play == PlayMode::BotVsBot ||
+                                                 out.play == PlayMode::Online || out.replay))
+    return "--link, --consent and --share belong to the game itself (not --play bot-vs-bot, online, --replay or a "
+           "command)";
   if (out.command == Command::DemoShot && !out.headless) return "--demo-shot runs with --headless";
   if (out.command == Command::FindOpponent && !out.headless) return "--find-opponent runs with --headless";
   if (out.play == PlayMode::BotVsBot && !out.headless) return "--play bot-vs-bot runs with --headless";

@@ -14,7 +14,7 @@ namespace dd {
 
 // Everything the one program `discduel` accepts, parsed in one place.
 struct CommandLine {
-  enum class Command { Play, DataExport, DataImport, Help, Version, DemoShot, FindOpponent, Gallery };
+  enum class Command { Play, DataExport, DataImport, Help, Version, DemoShot, FindOpponent, Gallery, InstallUrlHandler };
   // What `--play` asks for instead of the menus.
   enum class PlayMode { Menus, Bot, BotVsBot, Fake, Online };
 
@@ -45,6 +45,13 @@ struct CommandLine {
   std::optional<std::string> replay;       // --replay FILE: a kept turn played back
   // --ads finish|skip|fail|never-ready: every advertisement answers so, with no person
   std::optional<std::string> ads;
+  // --link URL: the link the game is opened with; handed to the game already running on
+  // the same data folder when there is one
+  std::optional<std::string> link;
+  // --consent allow|deny|cancel|fail: every account question answers so, with no person
+  std::optional<std::string> consent;
+  // --share shared|cancel: every share offer ends so, its text on a `share` line
+  std::optional<std::string> share;
 
   // Fills `out`, or returns a message for stderr (bad usage, exit code 2).
   static std::optional<std::string> Parse(int argc, const char* const* argv, CommandLine& out);

@@ -28,12 +28,20 @@
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/render/Renderer.h"
 #include "platform/render/Window.h"
+#include "platform/services/ConsentGate.h"
 #include "platform/services/HouseAdsProvider.h"
+#include "platform/services/LinkSocket.h"
+#include "platform/services/LocalDeepLinks.h"
+#include "platform/services/LocalFacebookProvider.h"
+#include "platform/services/LocalGoogleProvider.h"
+#include "platform/services/LocalShareProvider.h"
 #include "platform/services/LocalAnalytics.h"
 #include "platform/services/RoomLeaderboard.h"
 #include "platform/storage/DataFolder.h"
 #include "platform/storage/HttpClient.h"
+#include "progression/DataStorage.h"
 #include "scene/ChallengesController.h"
+#include "services/ServiceKeys.h"
 #include "scene/ChallengesDesign.h"
 #include "scene/DailyRewardDesign.h"
 #include "scene/GameScene.h"
@@ -113,6 +121,29 @@ class ChallengeResultReporter {
   Ref<ChallengesController> watched_;
 };
 
+// The account, share and link providers of this machine. Machine mode (or a forced
+// outcome) reports what each did on stdout.
+void InstallSocialServices(Engine& engine, const CommandLine& options, const std::string& dataDir,
+                           const std::string& assets) {
+  const Log& log = engine.log();
+  ServiceKeys keys = ServiceKeys::Load(assets + "/services.json", dataDir + "/services.json", log);
+  std::string appId = keys.Configured("facebook", "appId") ? keys.Get("facebook", "appId") : std::string();
+  std::ostream* accountLines = options.headless || options.consent ? &std::cout : nullptr;
+  ConsentGate::Install(engine, options.consent ? ConsentAnswerNamed(*options.consent) : std::nullopt);
+  LocalFacebookProvider::Install(engine, {.dataDir = dataDir, .appId = appId, .jsonLines = accountLines});
+  LocalGoogleProvider::Install(engine, {.dataDir = dataDir, .jsonLines = accountLines});
+  LocalShareProvider::Install(engine,
+                              {.clipboard = engine.services().Get<Clipboard>(),
+                               .forced = options.share ? std::optional<bool>(*options.share == "shared") : std::nullopt,
+                               .jsonLines = options.headless || options.share ? &std::cout : nullptr});
+  // One game per data folder listens for the links other programs hand over.
+  std::string error;
+  std::string socketPath = LinkSocket::PathFor(dataDir, &error);
+  std::unique_ptr<LinkSocket> socket = socketPath.empty() ? nullptr : LinkSocket::Listen(socketPath, &error);
+  if (!socket) log.Warning(error + "; links opened while the game runs cannot reach it");
+  LocalDeepLinks::Install(engine, options.link.value_or(""), std::move(socket));
+}
+
 // Where the leaderboard is: the room service named on the command line; else this
 // machine's own, which only a player's request starts when none answers; headless and
 // unnamed, none, so that runs for tests never meet a service nor write into its boards.
@@ -163,7 +194,9 @@ int RunGame(const CommandLine& options) {
   }
   auto audio = AudioDevice::Open(!options.headless, log.Printer());
   DataFolder folder(dataDir, log.Printer(Log::Level::Warning));
-  HttpClient http;
+  // Pictures come from outside: the body is capped before it fills memory.
+  HttpClient http(HttpClient::Options{.timeoutSeconds = DataStorage::kDownloadTimeoutSeconds,
+                                      .maxBodyBytes = DataStorage::kMaxDownloadBytes});
   HttpPump httpPump(http);
   std::string assets = AssetsPath();
   GameSettings settings = GameSettings::LoadFile(assets + "/settings.json", log);
@@ -213,11 +246,13 @@ int RunGame(const CommandLine& options) {
       engine, {.folder = assets + "/ads",
                .forced = options.ads ? *HouseAdsProvider::ForcedNamed(*options.ads) : HouseAdsProvider::Forced::None,
                .jsonLines = options.headless || options.ads ? &std::cout : nullptr});
+  InstallSocialServices(engine, options, dataDir, assets);
   // The analytics library of this machine writes into the data folder and, headless, on stdout.
   LocalAnalytics::Install(engine, {.dataFolder = dataDir, .jsonLines = options.headless ? &std::cout : nullptr});
   RoomLeaderboard::Install(
       engine, {.findService = LeaderboardServiceFinder(options), .dataFolder = dataDir, .gameVersion = config.version});
   LaunchOptions launch;
+  launch.jsonLines = options.headless ? &std::cout : nullptr;
   launch.demoTable = options.demoTable;
   launch.playBot = options.play == CommandLine::PlayMode::Bot;
   launch.playFake = options.play == CommandLine::PlayMode::Fake;
@@ -273,6 +308,8 @@ int RunGame(const CommandLine& options) {
       if (results) results->AfterFrame();
       if (tutorial) tutorial->AfterFrame();
       if (rewards) rewards->AfterFrame();
+      // Whoever reads the lines through a pipe hears each frame's at its end.
+      if (screens) std::cout.flush();
       if (!script) return true;
       script->AfterFrame(dt);
       return !script->done();

@@ -30,6 +30,7 @@
 #include "table/DynamicCamera.h"
 #include "table/Playground.h"
 #include "ui/ResultScreenBuilder.h"
+#include "ui/UIAccountSamples.h"
 #include "ui/UIAdSamples.h"
 #include "ui/UICustomGameBuilder.h"
 #include "ui/UICustomGameSamples.h"
@@ -185,6 +186,12 @@ std::vector<Picture> Pictures() {
                             panel->HideProfileButton();
                           }
                           show(BuildCustomGameScreen(scene.engine(), scene.uiRoot(), UiTheme::Default(), 2, 3));
+                        }});
+  for (UIAccountSample& sample : UIAccountSamples())
+    pictures.push_back({"accounts", sample.state, sample.settleSeconds, [show = sample.show](Gallery::Scene& scene) {
+                          UIAccountScreens screens =
+                              UIAccountScreens::Build(scene.engine(), scene.uiRoot(), UiTheme::Default());
+                          show(screens);
                         }});
   for (UIDailyRewardSample& sample : UIDailyRewardSamples())
     pictures.push_back({sample.screen, sample.state, sample.settleSeconds, [show = sample.show](Gallery::Scene& scene) {

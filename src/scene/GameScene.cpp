@@ -4,6 +4,7 @@
 #include "audio_text/Localizator.h"
 #include "platform/engine/Engine.h"
 #include "platform/storage/DataFolder.h"
+#include "scene/AccountsScene.h"
 #include "scene/AdsScene.h"
 #include "scene/BotMatchMode.h"
 #include "scene/BotMatchScene.h"
@@ -65,6 +66,7 @@ void BuildGameScene(Engine& engine, const SceneConfig& config, const GameSetting
   uiRoot.AddComponent<MenuScreens>().hub = &hub;
   hub.profileController = &ProfileController::Build(hub, uiRoot.transform(), table.camera,
                                                     SkinManager::Load(AssetPath("skins.json"), nullptr));
+  AccountsScene::Build(engine, hub, uiRoot, keys, launch.jsonLines);
 
   if (launch.demoTable) engine.CreateGameObject("DemoTable").AddComponent<DemoTable>().playground = table.playground;
   if (launch.playBot) {

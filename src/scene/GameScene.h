@@ -41,6 +41,8 @@ struct LaunchOptions {
   std::optional<TurnRecord> keptTurn;
   // The designer's custom game (assets/customgame.json), checked by whoever loaded it.
   CustomGameDesign customGame;
+  // Machine mode: where the game's own JSON lines go (links); none: silent.
+  std::ostream* jsonLines = nullptr;
 };
 
 void RegisterGameScenes(Engine& engine, const SceneConfig& config, const GameSettings& settings,

@@ -5,16 +5,23 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <utility>
 
 #include "audio_text/Localizator.h"
 #include "audio_text/SoundManager.h"
+#include "platform/canvas/Sprite.h"
 #include "platform/engine/Engine.h"
 #include "progression/Reward.h"
+#include "services/AccountLinker.h"
 #include "services/AdsController.h"
+#include "services/DeepLinkManager.h"
+#include "services/FBController.h"
+#include "services/GoogleController.h"
 #include "services/AnalyticsEvents.h"
 #include "services/SocialController.h"
 #include "shell/GameResources.h"
 #include "shell/GameSettings.h"
+#include "shell/InvitationTarget.h"
 #include "shell/MenuMode.h"
 #include "shell/RewardingMode.h"
 #include "table/DynamicCamera.h"
@@ -23,6 +30,7 @@
 #include "ui/UIConfirmScreen.h"
 #include "ui/UICustomButton.h"
 #include "ui/UIMainMenuScreen.h"
+#include "ui/UIMessageDialog.h"
 #include "ui/UINotificationScreen.h"
 #include "ui/UIPlayerPanel.h"
 #include "ui/UISettingsScreen.h"
@@ -40,6 +48,7 @@ int GameController::GetPoints() const {
 }
 
 void GameController::Start() {
+  starting_ = true;
   InitResources();
   InitServices();
   PlaceCamera();
@@ -53,6 +62,7 @@ void GameController::Start() {
   if (analytics) analytics->Init();
   if (socialController) socialController->Init();
   ShowPlayerPanel();
+  InitAccounts();
   if (UIPlayerPanel* panel = playerPanel.get()) {
     // As the menu's buttons: without the profile the avatar stays, disabled.
     if (UICustomButton* b = panel->profileButton.get()) b->SetDisable(!profileController);
@@ -60,7 +70,67 @@ void GameController::Start() {
   }
   if (UINotificationScreen* banner = notificationScreen.get()) banner->Init();
   ShowDefaultPlayground();
-  ShowMainMenu();
+  bool handedOn =
+      deepLinkManager && deepLinkManager->Init([this](const JoinLink& link) { return OnInvitationLink(link); });
+  if (!handedOn) ShowMainMenu();
+  starting_ = false;
+  if (!pendingMessage_.empty()) ShowMessage(std::exchange(pendingMessage_, {}));
+}
+
+void GameController::InitAccounts() {
+  if (accountLinker) {
+    accountLinker->storage = storage();
+    accountLinker->linkedWith = &data().player.linkedWith;
+    accountLinker->fbController = fbController;
+    accountLinker->googleController = googleController;
+    accountLinker->analytics = analytics;
+    accountLinker->onAvatarUpdated = [this](std::optional<DataStorage::Sprite> picture) {
+      OnAvatarUpdated(picture && picture->texture ? Sprite::Create(picture->texture) : nullptr);
+    };
+    // Before the library starts: a Facebook link without a saved picture fetches it then.
+    accountLinker->Init();
+  }
+  if (fbController) fbController->Init();
+  if (googleController) googleController->Init();
+}
+
+bool GameController::AnyFlowBusy() const {
+  return AnyModeInGame() || (accountLinker && accountLinker->busy()) || (adsController && adsController->busy());
+}
+
+bool GameController::OnInvitationLink(const JoinLink& link) {
+  if (AnyFlowBusy()) {
+    ShowMessage("InGameMatchMessage");
+    return false;
+  }
+  if (!link.accepted()) {
+    ShowMessage("RoomIsNotAvailable");
+    return false;
+  }
+  if (!invitationTarget) {
+    engine().log().Warning("Link: no multiplayer flow takes the invitation " + link.invitation() + " yet");
+    return false;
+  }
+  return invitationTarget->JoinInvitedRoom(link.invitation());
+}
+
+void GameController::ShowMessage(const std::string& tag) {
+  if (starting_) {
+    pendingMessage_ = tag;
+    return;
+  }
+  UIMessageDialog* dialog = messageDialog.get();
+  if (!dialog) {
+    engine().log().Info(Localizator::GetTextByTag(engine(), tag));
+    return;
+  }
+  Engine& e = engine();
+  Ref<UIMessageDialog> shown(dialog);
+  dialog->Show(Localizator::GetTextByTag(e, "Message"), Localizator::GetTextByTag(e, tag), [this, shown] {
+    if (UIMessageDialog* d = shown.get()) d->Close();
+    // Over a match the match comes back by itself; over the menus, the main menu.
+    if (!AnyModeInGame()) ShowMainMenu();
+  });
 }
 
 std::array<MenuMode*, 5> GameController::modes() const {

@@ -9,7 +9,13 @@
 
 namespace dd {
 
+class AccountLinker;
 class AdsController;
+class DeepLinkManager;
+class FBController;
+class GoogleController;
+class InvitationTarget;
+struct JoinLink;
 class AnalyticsEvents;
 class DataStorage;
 class DynamicCamera;
@@ -27,6 +33,7 @@ class SoundManager;
 class Sprite;
 class UIConfirmScreen;
 class UIMainMenuScreen;
+class UIMessageDialog;
 class UINotificationScreen;
 class UIPlayerPanel;
 class UISettingsScreen;
@@ -56,6 +63,16 @@ class GameController : public Component {
   // Started by the challenges, which also initialise it; held here for the busy test.
   MenuMode* tutorialController = nullptr;
   AdsController* adsController = nullptr;
+  // The accounts, started after the advertising; the linker brings the saved avatar
+  // back onto the player panel first.
+  FBController* fbController = nullptr;
+  GoogleController* googleController = nullptr;
+  AccountLinker* accountLinker = nullptr;
+  // Links that open the game; a friend's room goes to `invitationTarget` (none: the
+  // link is told but reaches no flow).
+  DeepLinkManager* deepLinkManager = nullptr;
+  InvitationTarget* invitationTarget = nullptr;
+  Ref<UIMessageDialog> messageDialog;
   AnalyticsEvents* analytics = nullptr;
   SocialController* socialController = nullptr;
   Ref<UIPlayerPanel> playerPanel;
@@ -82,6 +99,11 @@ class GameController : public Component {
   void ApplyReward(const Reward& reward);
   // True while any mode's match runs: then nothing else opens (one flow at a time).
   bool AnyModeInGame() const;
+  // True while anything the player started runs: a match, a log-in, an advertisement.
+  bool AnyFlowBusy() const;
+  // A link's invitation: shown as unavailable when refused, as "finish first" while a
+  // flow is busy, else handed to the invitation target. True when it was handed on.
+  bool OnInvitationLink(const JoinLink& link);
   // The profile's picture for the player panel; none: the default picture.
   void OnAvatarUpdated(std::shared_ptr<const Sprite> picture);
   // The player's online rank, from the stored experience and the designer's table.
@@ -105,6 +127,8 @@ class GameController : public Component {
   // Hides the profile button and shows `mode` with the way back to the menu.
   void OpenMode(MenuMode* mode);
   void AskToQuit();
+  void InitAccounts();
+  void ShowMessage(const std::string& tag);
   void OnLanguageChosen(int index);
   void OnSoundChosen(int value);
   int BoosterCount() const;
@@ -112,6 +136,9 @@ class GameController : public Component {
   Ref<GameResources> resources_;
   Ref<Localizator> localizator_;
   Ref<SoundManager> soundManager_;
+  // A message asked for while the game starts waits for the main menu to be up.
+  std::string pendingMessage_;
+  bool starting_ = false;
 };
 
 }  // namespace dd

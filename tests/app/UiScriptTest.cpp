@@ -419,7 +419,8 @@ TEST_F(UiScript, ASkinIsBoughtWithExactlyItsPriceOnceForADoubleTapAndWornWhenCho
 
   // The next run: the bought skin is open (no price) and chosen, then shown as worn.
   ASSERT_EQ(Play("press ProfileButton; press RightButton; press Select; wait 0.3"), 0) << errors;
-  EXPECT_EQ(Last("ProfileScreen"), (std::vector<std::string>{"Customization", "Selected", "Back"}));
+  EXPECT_EQ(Last("ProfileScreen"),
+            (std::vector<std::string>{"Customization", "Selected", "Facebook", "Google", "Back"}));
   EXPECT_EQ(StoredData()["player"]["skin"], 1);
   EXPECT_EQ(StoredData()["player"]["money"], 0);
 }
@@ -449,8 +450,9 @@ TEST_F(UiScript, AStoredSkinOutsideTheListIsRepairedWithOneLineAndTheRestKept) {
     size_t lines = 0;
     for (size_t at = log.find("Stored skin"); at != std::string::npos; at = log.find("Stored skin", at + 1)) ++lines;
     EXPECT_EQ(lines, 1u) << log;
-    // The first skin is worn, as the profile shows it.
-    EXPECT_EQ(Last("ProfileScreen"), (std::vector<std::string>{"Customization", "Selected", "Back"}));
+    // The first skin is worn, as the profile shows it (the linking slot below it).
+    EXPECT_EQ(Last("ProfileScreen"),
+              (std::vector<std::string>{"Customization", "Selected", "Facebook", "Google", "Back"}));
     nlohmann::json player = StoredData()["player"];
     EXPECT_EQ(player["skin"], 0);
     EXPECT_EQ(player["money"], 321);
@@ -460,7 +462,8 @@ TEST_F(UiScript, AStoredSkinOutsideTheListIsRepairedWithOneLineAndTheRestKept) {
 
 TEST_F(UiScript, ALanguageChangeRetitlesTheProfileAndThePanelKeepsItsValues) {
   ASSERT_EQ(Play("press Settings; press Русский; press ОК; press ProfileButton; press RightButton"), 0) << errors;
-  EXPECT_EQ(Last("ProfileScreen"), (std::vector<std::string>{"Внешний вид", "150", "Открыть", "Назад"}));
+  EXPECT_EQ(Last("ProfileScreen"),
+            (std::vector<std::string>{"Внешний вид", "150", "Открыть", "Facebook", "Google", "Назад"}));
   // Stars, money, boosters and the rank a new player's experience is (1).
   EXPECT_EQ(Last("PlayerPanel"), (std::vector<std::string>{"0", "500", "3", "1"}));
 }

@@ -17,11 +17,15 @@
 #include "platform/canvas/Text.h"
 #include "platform/engine/Engine.h"
 #include "platform/input/Input.h"
+#include "platform/services/LinkSocket.h"
+#include "platform/services/LocalDeepLinks.h"
 #include "platform/storage/MemoryPreferences.h"
 #include "progression/Reward.h"
+#include "services/DeepLinkManager.h"
 #include "shell/GameController.h"
 #include "shell/GameResources.h"
 #include "shell/GameSettings.h"
+#include "shell/InvitationTarget.h"
 #include "shell/MenuMode.h"
 #include "shell/RewardingMode.h"
 #include "ui/UIAnimation.h"
@@ -106,6 +110,7 @@ class HubMenu : public ::testing::Test {
         hub->tutorialController = &tutorial;
       }
       e.CreateGameObject("UI").AddComponent<MenuUi>().hub = hub;
+      if (alsoBuild) alsoBuild(e, *hub);
     });
     engine.scenes().LoadSceneAsync(0);
     Frames(3);
@@ -132,6 +137,8 @@ class HubMenu : public ::testing::Test {
   }
   bool ProfileButtonShown() { return hub->playerPanel->profileButton->show(); }
 
+  // More of the scene, built with the hub before it starts.
+  std::function<void(Engine&, GameController&)> alsoBuild;
   GameSettings settings;
   MemoryPreferences prefs;
   NullCanvasBackend canvas;
@@ -354,4 +361,44 @@ TEST_F(HubMenu, PrizesAddUpWithoutWrappingAndMakeTheMissingBoosterEntry) {
     EXPECT_EQ(counter.label->text(), c.shown);
   }
   EXPECT_EQ(player.boosters.size(), 1u);
+}
+
+// A friend's link the game was opened with: the checked room goes to the flow that
+// takes invitations and the main menu stays away; when the flow does not take it, the
+// menu shows.
+struct InvitationTaker : InvitationTarget {
+  bool takes = true;
+  std::vector<std::string> rooms;
+  bool JoinInvitedRoom(const std::string& invitation) override {
+    rooms.push_back(invitation);
+    return takes;
+  }
+};
+
+// The game opened with a link: the link manager beside the hub, `target` taking rooms.
+std::function<void(Engine&, GameController&)> OpenedWithLink(Engine& engine, InvitationTaker& target) {
+  LocalDeepLinks::Install(engine, "discduel://join?eu=Room7", nullptr);
+  return [&target](Engine& scene, GameController& hub) {
+    auto& links = scene.CreateGameObject("Links").AddComponent<DeepLinkManager>();
+    links.knownRegions = {"eu"};
+    hub.deepLinkManager = &links;
+    hub.invitationTarget = &target;
+  };
+}
+
+TEST_F(HubMenu, ALaunchLinksRoomGoesToTheInvitationTargetInsteadOfTheMainMenu) {
+  InvitationTaker target;
+  alsoBuild = OpenedWithLink(engine, target);
+  Start();
+  EXPECT_EQ(target.rooms, (std::vector<std::string>{"eu=Room7"}));
+  EXPECT_FALSE(hub->mainMenuScreen->show());
+}
+
+TEST_F(HubMenu, ALaunchLinkTheFlowDoesNotTakeLeavesTheMainMenu) {
+  InvitationTaker target;
+  target.takes = false;
+  alsoBuild = OpenedWithLink(engine, target);
+  Start();
+  EXPECT_EQ(target.rooms.size(), 1u);
+  EXPECT_TRUE(hub->mainMenuScreen->show());
 }
