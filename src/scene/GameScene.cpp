@@ -84,6 +84,7 @@ void BuildGameScene(Engine& engine, const SceneConfig& config, const GameSetting
     multiplayer.installRoomService = launch.installRoomService;
     multiplayer.autopilot = launch.autopilot;
     hub.multiplayerController = &multiplayer;
+    hub.invitationTarget = &multiplayer;
   }
   hub.dailyRewardController = &DailyRewardScene::Build(hub, uiRoot.transform());
   if (launch.playFake) FakeMatchMode::Build(engine, hub, table, launch.layout);

@@ -22,6 +22,7 @@
 #include "platform/engine/GameObject.h"
 #include "platform/math/JsonLine.h"
 #include "platform/net/ServiceDirectory.h"
+#include "platform/services/LocalShareProvider.h"
 #include "progression/DataFormat.h"
 #include "progression/GameData.h"
 #include "progression/TimeTool.h"
@@ -463,6 +464,25 @@ void MultiplayerController::OnRoomReady(uint32_t token, const std::string& invit
   if (!search_.searching() || token != search_.token()) return;
   Line("room_ready", ",\"invitation\":" + JsonLine::Quoted(invitation));
   if (UIWaitingScreen* waiting = waitingScreen.get()) waiting->ShowInvitation(invitation);
+  ShareService* share = engine().services().Get<LocalShareProvider>();
+  if (!share || !hub_ || !hub_->gameSettings) return;
+  const auto& invite = hub_->gameSettings->multiplayer.invite;
+  Ref<MultiplayerController> self(this);
+  share->Share(Localizator::GetTextByTag(engine(), invite.subject), DataFormat::Fill(invite.message, {invitation}),
+               [self, token](bool shared) {
+                 MultiplayerController* m = self.get();
+                 // Once the friend arrived (or the search ended) the answer changes nothing.
+                 if (!m || shared || !m->search_.searching() || token != m->search_.token()) return;
+                 m->CancelSearch();
+               });
+}
+
+bool MultiplayerController::JoinInvitedRoom(const std::string& invitation) {
+  if (!hub_ || search_.searching() || inGame_) return false;
+  if (UIPlayerPanel* panel = hub_->playerPanel.get()) panel->HideProfileButton();
+  GameController* hub = hub_;
+  Show(invitation, [hub] { hub->ShowMainMenu(); });
+  return true;
 }
 
 void MultiplayerController::Update() {

@@ -13,6 +13,7 @@
 #include "platform/engine/Component.h"
 #include "platform/engine/Ref.h"
 #include "scene/MultiplayerDesign.h"
+#include "shell/InvitationTarget.h"
 #include "shell/MenuMode.h"
 
 namespace dd {
@@ -56,7 +57,7 @@ class UIPauseScreen;
 // Money is never lost or made twice: a search counts only its own answers, a match
 // starts once per search and takes its stake once, it ends in one result, and the
 // game data is saved right after the stake and right after the result.
-class MultiplayerController : public Component, public MenuMode, public MatchObserver {
+class MultiplayerController : public Component, public MenuMode, public MatchObserver, public InvitationTarget {
  public:
   // One kind of thing this mode prints in machine mode.
   std::ostream* lines = nullptr;
@@ -96,6 +97,8 @@ class MultiplayerController : public Component, public MenuMode, public MatchObs
   // A friend's room from an invitation text (a link, or typed in).
   void Show(const std::string& room, std::function<void()> callback);
   bool inGame() const override { return inGame_; }
+  // A friend's room from a link: the multiplayer screen's way back leads to the menu.
+  bool JoinInvitedRoom(const std::string& invitation) override;
 
   // Builds and starts a match on layout `level`; false (and nothing taken) when the
   // level is not an online level or the money does not cover the bet.
