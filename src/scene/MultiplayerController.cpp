@@ -246,6 +246,13 @@ void MultiplayerController::Show(const std::string& room, std::function<void()> 
 }
 
 void MultiplayerController::ShowMultiplayerScreen() {
+  if (UIPlayerPanel* panel = hub_ ? hub_->playerPanel.get() : nullptr) {
+    const GameData::Player& player = hub_->data().player;
+    const GameData::Player::Booster* stock = player.GetBooster(0);
+    panel->Show(hub_->GetPoints(), player.money, stock ? stock->count : 0, GetRank());
+    panel->Show(true, true, true, true);
+    panel->HideProfileButton();
+  }
   if (UIMultiplayerScreen* s = multiplayerScreen.get()) s->Show();
   if (hub_) hub_->ShowDefaultPlayground();
 }
@@ -582,7 +589,9 @@ bool MultiplayerController::StartMatch(int level, int bet, bool fake) {
     camera->SetRotation(hub_->playground->GetDefaultRotation(playerId_));
     camera->ResetArea();
   }
-  if (UIPlayerPanel* panel = hub_->playerPanel.get()) panel->Show(false, true, true, true);
+  // The panel would stand under the match screen's menu button and turn timer; the
+  // stake's new money shows on it again with the result.
+  if (UIPlayerPanel* panel = hub_->playerPanel.get()) panel->Hide();
   if (context.type == MatchType::Bonus)
     hub_->data().multiplayer.bonusDate = TimeTool::Now(engine().application().clock());
   TakeStake(bet);
@@ -785,6 +794,12 @@ void MultiplayerController::OnMatchComplete(MatchController::State state, const 
   if (UIGameScreen* game = gameScreen.get(); game && game->show()) game->Close();
   const bool won = match.round() && match.round()->winner() == context->side;
   const int rank0 = GetRank();
+  if (UIPlayerPanel* panel = hub_->playerPanel.get()) {
+    const GameData::Player& player = hub_->data().player;
+    const GameData::Player::Booster* stock = player.GetBooster(0);
+    panel->Show(hub_->GetPoints(), player.money, stock ? stock->count : 0, rank0);
+    panel->Show(false, true, true, true);
+  }
   const int startExperience = hub_->data().player.experience;
   Line("match_end", std::string(",\"state\":\"") + MatchController::StateName(state) +
                         "\",\"won\":" + (won ? "true" : "false") + ",\"side\":" + std::to_string(context->side));
