@@ -28,7 +28,7 @@ std::string CommandLine::Usage() {
          "                [--consent allow|deny|cancel|fail] [--share shared|cancel]\n"
          "                [--play bot|bot-vs-bot [--layout N] [--rounds R] [--checkers K] [--speed max]\n"
          "                 [--opponent bot|naive]]\n"
-         "       discduel [--headless] --play fake [--layout N] [--checkers K] [--seed N]\n"
+         "       discduel [--headless] --play fake | --play online --fake [--layout N] [--checkers K] [--seed N]\n"
          "       discduel [--headless] --play online --host [--level N] | --join TEXT | --random [--level N]\n"
          "                [--server HOST:PORT] [--record-turns DIR] " +
          OnlineOptions::Usage() +
@@ -59,6 +59,7 @@ std::optional<std::string> CommandLine::Parse(int argc, const char* const* argv,
   }
   std::vector<std::string> positional;
   bool opponentGiven = false;
+  bool fakeOnline = false;
   for (; i < args.size(); ++i) {
     const std::string& a = args[i];
     if (a == "--headless") {
@@ -92,6 +93,8 @@ std::optional<std::string> CommandLine::Parse(int argc, const char* const* argv,
         out.play = PlayMode::Online;
       else
         return "--play needs bot, bot-vs-bot, fake or online";
+    } else if (a == "--fake") {
+      fakeOnline = true;
     } else if (a == "--host") {
       out.host = true;
     } else if (a == "--join") {
@@ -182,6 +185,12 @@ std::optional<std::string> CommandLine::Parse(int argc, const char* const* argv,
     } else {
       positional.push_back(a);
     }
+  }
+  // The fake online match is an online match without the network: --play online --fake
+  // is the same as --play fake.
+  if (fakeOnline) {
+    if (out.play != PlayMode::Online) return "--fake belongs to --play online";
+    out.play = PlayMode::Fake;
   }
   size_t allowed = out.command == Command::DataExport || out.command == Command::DataImport ? 1 : 0;
   if (positional.size() > allowed) return "unexpected argument: " + positional[allowed];

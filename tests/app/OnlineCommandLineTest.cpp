@@ -50,6 +50,10 @@ TEST(OnlineCommandLine, HostAndJoinAreReadAndEveryMisuseIsRefusedWithItsReason) 
   EXPECT_FALSE(person.headless);
   EXPECT_TRUE(person.host);
   EXPECT_EQ(person.level, 2);
+  // The fake online match needs no room: the same as --play fake.
+  CommandLine fake;
+  ASSERT_FALSE(ParseLine({"--headless", "--play", "online", "--fake", "--layout", "2"}, fake));
+  EXPECT_EQ(fake.play, CommandLine::PlayMode::Fake);
   CommandLine keeper;
   ASSERT_FALSE(ParseLine({"--headless", "--play", "online", "--host", "--record-turns", "kept"}, keeper));
   EXPECT_EQ(keeper.recordTurns, "kept");
@@ -63,6 +67,7 @@ TEST(OnlineCommandLine, HostAndJoinAreReadAndEveryMisuseIsRefusedWithItsReason) 
       {{"--play", "online", "--random"}, "run with --headless"},
       {{"--play", "online", "--host", "--autopilot", "idle"}, "run with --headless"},
       {{"--headless", "--play", "online"}, "--host or --join"},
+      {{"--headless", "--play", "bot", "--fake"}, "--fake belongs to --play online"},
       {{"--headless", "--play", "online", "--host", "--join", "eu=a"}, "--host or --join"},
       {{"--headless", "--play", "online", "--join"}, "invitation text"},
       {{"--headless", "--play", "online", "--join", ""}, "invitation text"},

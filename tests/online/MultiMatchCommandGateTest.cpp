@@ -201,7 +201,9 @@ TEST(MultiMatchCommandGateTest, ARecordingIsTakenWholeOnceATurnFromTheShootingPe
     c.change(s);
     const Gate::Verdict v = Gate::Recording(s, c.struck, c.bytes, c.sender);
     EXPECT_EQ(v.accepted, c.accepted) << c.name << ": " << v.why;
-    if (!c.accepted) EXPECT_NE(v.why.find(c.why), std::string::npos) << c.name << ": " << v.why;
+    if (!c.accepted) {
+      EXPECT_NE(v.why.find(c.why), std::string::npos) << c.name << ": " << v.why;
+    }
   }
 }
 
