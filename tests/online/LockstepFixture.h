@@ -223,6 +223,9 @@ class Lockstep : public ::testing::Test {
     return {shooter, shooter == games[0].get() ? games[1].get() : games[0].get()};
   }
 
+  // Passes (each at least 50 us apart) without any count moving that end a settle.
+  static constexpr int kStillPasses = 400;
+
   void Restart() {
     TearDown();
     events.clear();
@@ -235,7 +238,12 @@ class Lockstep : public ::testing::Test {
   void Settle() {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(500);
     int calm = 0;
-    while (calm < 2 && std::chrono::steady_clock::now() < deadline) {
+    // Counts that stop moving without evening out (a stream state the service let a
+    // newer one replace, a message it refused) would hold every step for the whole
+    // deadline, and a long match for hours: a pause that long is calm as well.
+    int still = 0;
+    uint64_t lastSent = 0, lastReceived = 0, lastIn = 0, lastOut = 0;
+    while (calm < 2 && still < kStillPasses && std::chrono::steady_clock::now() < deadline) {
       service->Step(0);
       uint64_t sent = 0, received = 0;
       bool connecting = false;
@@ -251,6 +259,13 @@ class Lockstep : public ::testing::Test {
       const auto counts = service->counters();
       const bool even = !connecting && counts.messagesIn == sent && counts.messagesOut == received;
       calm = even ? calm + 1 : 0;
+      const bool moved = sent != lastSent || received != lastReceived || counts.messagesIn != lastIn ||
+                         counts.messagesOut != lastOut;
+      still = connecting || moved ? 0 : still + 1;
+      lastSent = sent;
+      lastReceived = received;
+      lastIn = counts.messagesIn;
+      lastOut = counts.messagesOut;
       if (!even) std::this_thread::sleep_for(std::chrono::microseconds(50));
     }
   }
