@@ -42,19 +42,38 @@ std::unique_ptr<btCollisionShape> MakeShape(const Collider::Shape& s) {
 
 Vector3 AbsScale(Vector3 s) { return {std::fabs(s.x), std::fabs(s.y), std::fabs(s.z)}; }
 
-// Bullet's own group test, then no pair for a body that detects no collisions. Only
-// the broadphase's pairs pass here; queries filter by themselves and still see it.
+const BodyEntry* EntryOf(const btBroadphaseProxy* p) {
+  const auto* object = static_cast<const btCollisionObject*>(p->m_clientObject);
+  return object ? static_cast<const BodyEntry*>(object->getUserPointer()) : nullptr;
+}
+
+// A body that slides flat on the plane can be pushed neither up nor down nor tilted,
+// and it has no solver friction: a static surface wholly below it can do nothing to it
+// (the plane friction is the world's own). Their contact would still cost a convex
+// test, a few solver rows and a stay callback every step of every moving disc.
+bool RestsOn(const BodyEntry& sliding, const BodyEntry& surface) {
+  if (!sliding.Simulated() || !sliding.slidesFlat || surface.dynamic) return false;
+  btVector3 bodyMin, bodyMax, surfaceMin, surfaceMax;
+  sliding.body->getCollisionShape()->getAabb(sliding.body->getWorldTransform(), bodyMin, bodyMax);
+  surface.body->getCollisionShape()->getAabb(surface.body->getWorldTransform(), surfaceMin, surfaceMax);
+  // Float round-off in where a disc was laid must not bring the table back.
+  const btScalar slack = 0.01f * (bodyMax.y() - bodyMin.y());
+  return surfaceMax.y() <= bodyMin.y() + slack;
+}
+
+// Bullet's own group test, then no pair for a body that detects no collisions nor for
+// a flat-sliding body and the surface under it. Only the broadphase's pairs pass here;
+// queries filter by themselves and still see both. A pair is judged when it begins,
+// and a body that changes its kind or constraints re-enters the broadphase.
 struct PairFilter : btOverlapFilterCallback {
   bool needBroadphaseCollision(btBroadphaseProxy* a, btBroadphaseProxy* b) const override {
     if (!(a->m_collisionFilterGroup & b->m_collisionFilterMask) ||
         !(b->m_collisionFilterGroup & a->m_collisionFilterMask))
       return false;
-    return Detects(a) && Detects(b);
-  }
-  static bool Detects(const btBroadphaseProxy* p) {
-    const auto* object = static_cast<const btCollisionObject*>(p->m_clientObject);
-    const auto* e = object ? static_cast<const BodyEntry*>(object->getUserPointer()) : nullptr;
-    return !e || e->detectCollisions;
+    const BodyEntry* ea = EntryOf(a);
+    const BodyEntry* eb = EntryOf(b);
+    if ((ea && !ea->detectCollisions) || (eb && !eb->detectCollisions)) return false;
+    return !(ea && eb && (RestsOn(*ea, *eb) || RestsOn(*eb, *ea)));
   }
 };
 
@@ -254,6 +273,7 @@ void BulletWorld::Rebuild(BodyEntry& e) {
     friction = std::max(friction, c->friction());
   }
   e.planeLocked = false;
+  e.slidesFlat = false;
   e.body->setLinearFactor(btVector3(1, 1, 1));
   e.body->setAngularFactor(btVector3(1, 1, 1));
   if (e.Simulated()) {
@@ -263,6 +283,8 @@ void BulletWorld::Rebuild(BodyEntry& e) {
     e.body->setAngularFactor(
         FactorsFor(c, Rigidbody::FreezeRotationX, Rigidbody::FreezeRotationY, Rigidbody::FreezeRotationZ));
     e.planeLocked = (c & Rigidbody::FreezePositionY) != 0;
+    const unsigned upright = Rigidbody::FreezeRotationX | Rigidbody::FreezeRotationZ;
+    e.slidesFlat = e.planeLocked && (c & upright) == upright;
     e.body->setDamping(DampingFor(rb->drag()), DampingFor(rb->angularDrag()));
     e.body->setSleepingThresholds(settings_.linearSleepThreshold, settings_.angularSleepThreshold);
     int f = e.body->getFlags() & ~BT_DISABLE_WORLD_GRAVITY;
