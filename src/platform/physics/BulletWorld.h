@@ -97,7 +97,6 @@ class BulletWorld {
   static void PreTick(btDynamicsWorld* world, btScalar h);
   void ApplyPlaneFriction(float h);
   void SettlePlaneBodies(float h);
-  bool Visible(const BodyEntry& e, int layerMask) const;
   Collider* ColliderAt(const BodyEntry& e, int childIndex) const;
   int ExpectedStepsThisFrame() const;
 

@@ -22,10 +22,29 @@ struct RawHit {
 
 int ChildOf(const btCollisionWorld::LocalShapeInfo* info) { return info ? info->m_triangleIndex : 0; }
 
+bool Visible(const BodyEntry& e, int layerMask) {
+  if (!e.alive || !e.object->activeInHierarchy()) return false;
+  int layer = e.object->layer();
+  return layer >= 0 && layer < 32 && (layerMask & (1 << layer)) != 0;
+}
+
+// The layer test before Bullet's exact test rather than after it: a query that leaves
+// out a layer (the bot's sweeps leave out the cloth they slide along) pays nothing for
+// what it would throw away.
+bool Visible(const btBroadphaseProxy* proxy, int layerMask) {
+  const auto* object = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+  const auto* e = object ? static_cast<const BodyEntry*>(object->getUserPointer()) : nullptr;
+  return e && Visible(*e, layerMask);
+}
+
 // Collects every hit; keeping the closest fraction at 1 stops Bullet from pruning.
 struct AllRayHits : btCollisionWorld::RayResultCallback {
   btVector3 from, to;
+  int layerMask = ~0;
   std::vector<RawHit> hits;
+  bool needsCollision(btBroadphaseProxy* proxy) const override {
+    return RayResultCallback::needsCollision(proxy) && Visible(proxy, layerMask);
+  }
   btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorldSpace) override {
     RawHit h;
     h.object = r.m_collisionObject;
@@ -40,7 +59,11 @@ struct AllRayHits : btCollisionWorld::RayResultCallback {
 };
 
 struct AllSweepHits : btCollisionWorld::ConvexResultCallback {
+  int layerMask = ~0;
   std::vector<RawHit> hits;
+  bool needsCollision(btBroadphaseProxy* proxy) const override {
+    return ConvexResultCallback::needsCollision(proxy) && Visible(proxy, layerMask);
+  }
   btScalar addSingleResult(btCollisionWorld::LocalConvexResult& r, bool normalInWorldSpace) override {
     RawHit h;
     h.object = r.m_hitCollisionObject;
@@ -57,7 +80,11 @@ struct AllSweepHits : btCollisionWorld::ConvexResultCallback {
 // Contacts of a probe object; near misses come back too, with positive distance.
 struct ProbeContacts : btCollisionWorld::ContactResultCallback {
   const btCollisionObject* probe = nullptr;
+  int layerMask = ~0;
   std::vector<RawHit> hits;
+  bool needsCollision(btBroadphaseProxy* proxy) const override {
+    return ContactResultCallback::needsCollision(proxy) && Visible(proxy, layerMask);
+  }
   btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, int, int index0,
                            const btCollisionObjectWrapper* w1, int, int index1) override {
     bool probeIs0 = w0->getCollisionObject() == probe;
@@ -74,12 +101,6 @@ struct ProbeContacts : btCollisionWorld::ContactResultCallback {
 
 }  // namespace
 
-bool BulletWorld::Visible(const BodyEntry& e, int layerMask) const {
-  if (!e.alive || !e.object->activeInHierarchy()) return false;
-  int layer = e.object->layer();
-  return layer >= 0 && layer < 32 && (layerMask & (1 << layer)) != 0;
-}
-
 bool BulletWorld::Raycast(Vector3 origin, Vector3 direction, float maxDistance, int layerMask, RaycastHit* hit) {
   Vector3 dir = direction.normalized();
   if (dir.sqrMagnitude() == 0.0f || !(maxDistance > 0.0f)) return false;
@@ -87,6 +108,7 @@ bool BulletWorld::Raycast(Vector3 origin, Vector3 direction, float maxDistance, 
   AllRayHits cb;
   cb.from = ToBt(origin);
   cb.to = ToBt(origin + dir * length);
+  cb.layerMask = layerMask;
   world_->rayTest(cb.from, cb.to, cb);
   const RawHit* best = nullptr;
   Collider* bestCollider = nullptr;
@@ -101,7 +123,8 @@ bool BulletWorld::Raycast(Vector3 origin, Vector3 direction, float maxDistance, 
     }
   }
   if (!best) return false;
-  if (hit) *hit = RaycastHit{bestCollider, FromBt(best->point), FromBt(best->normal.normalized()), best->fraction * length};
+  if (hit)
+    *hit = RaycastHit{bestCollider, FromBt(best->point), FromBt(best->normal.normalized()), best->fraction * length};
   return true;
 }
 
@@ -120,6 +143,7 @@ int BulletWorld::BoxCastAll(Vector3 center, Vector3 halfExtents, Vector3 directi
   probe.setWorldTransform(start);
   ProbeContacts overlaps;
   overlaps.probe = &probe;
+  overlaps.layerMask = layerMask;
   world_->contactTest(&probe, overlaps);
 
   std::vector<std::pair<Collider*, RawHit>> found;
@@ -152,6 +176,7 @@ int BulletWorld::BoxCastAll(Vector3 center, Vector3 halfExtents, Vector3 directi
     btTransform end = start;
     end.setOrigin(start.getOrigin() + ToBt(dir * length));
     AllSweepHits sweep;
+    sweep.layerMask = layerMask;
     world_->convexSweepTest(&box, start, end, sweep, 0.0f);
     for (RawHit h : sweep.hits) {
       Collider* c = accept(h);
@@ -183,6 +208,7 @@ int BulletWorld::OverlapSphere(Vector3 center, float radius, Collider** buffer, 
   probe.setWorldTransform(btTransform(btQuaternion::getIdentity(), ToBt(center)));
   ProbeContacts contacts;
   contacts.probe = &probe;
+  contacts.layerMask = layerMask;
   world_->contactTest(&probe, contacts);
   std::vector<Collider*> found;
   for (const RawHit& h : contacts.hits) {

@@ -33,7 +33,7 @@ TEST(PhysicsQueries, DisabledColliderIsNotSeenByRaysOrOverlaps) {
 
 TEST(PhysicsQueries, OverlapSphereKeepsOnlyRealOverlaps) {
   Table t;
-  t.Wall("near", {0.1f, 0.5f, 0}, {0.1f, 0.1f, 0.1f});   // face at x = 0.05
+  t.Wall("near", {0.1f, 0.5f, 0}, {0.1f, 0.1f, 0.1f});    // face at x = 0.05
   t.Wall("clear", {-0.2f, 0.5f, 0}, {0.1f, 0.1f, 0.1f});  // face at x = -0.15
   Collider* found[100];
   ASSERT_EQ(t.world.OverlapSphere({0, 0.5f, 0}, 0.06f, found), 1);
@@ -60,10 +60,19 @@ TEST(PhysicsQueries, BoxCastReturnsEveryHitAlongTheSweep) {
     EXPECT_NEAR(hits[i + 1].point.x, 0.175f + 0.2f * i, 3e-3f);
   }
   // A short sweep stops before the last wall; a small buffer caps the count.
-  EXPECT_EQ(t.world.BoxCastAll({0, 0.5f, 0}, {0.04f, 0.04f, 0.04f}, Vector3::right(), Quaternion::identity(), 0.4f, hits), 3);
+  EXPECT_EQ(
+      t.world.BoxCastAll({0, 0.5f, 0}, {0.04f, 0.04f, 0.04f}, Vector3::right(), Quaternion::identity(), 0.4f, hits), 3);
   EXPECT_EQ(t.world.BoxCastAll({0, 0.5f, 0}, {0.04f, 0.04f, 0.04f}, Vector3::right(), Quaternion::identity(),
                                PhysicsWorld::kInfinity, hits, 2),
             2);
+  // A layer left out of the mask is swept through, before and after it.
+  t.engine.Find("w1")->SetLayer(5);
+  t.engine.Find("start")->SetLayer(5);
+  n = t.world.BoxCastAll({0, 0.5f, 0}, {0.04f, 0.04f, 0.04f}, Vector3::right(), Quaternion::identity(), 1.0f, hits, 100,
+                         ~(1 << 5));
+  ASSERT_EQ(n, 2);
+  EXPECT_EQ(hits[0].collider->gameObject().name(), "w0");
+  EXPECT_EQ(hits[1].collider->gameObject().name(), "w2");
 }
 
 TEST(PhysicsQueries, ClosestPointOnEachShape) {
