@@ -554,8 +554,9 @@ void BulletWorld::PruneDead() {
   for (Rigidbody* rb : goneBodies) RemoveRigidbody(*rb);
 }
 
-void BulletWorld::SyncFromTransforms(float h) {
+bool BulletWorld::SyncFromTransforms(float h) {
   int steps = ExpectedStepsThisFrame();
+  bool carries = false;
   // A rebuild changes an entry, never the list of them.
   for (auto& owned : entries_) {
     BodyEntry* e = owned.get();
@@ -582,7 +583,9 @@ void BulletWorld::SyncFromTransforms(float h) {
       next = e->moveTo;
       e->moveTarget = false;
       e->writeBack = true;
+      carries = true;
     } else if (e->followSteps > 0) {
+      carries = true;
       ++e->followDone;
       btScalar k = btScalar(e->followDone) / btScalar(e->followSteps);
       next.setOrigin(e->followFrom.getOrigin().lerp(e->followTo.getOrigin(), k));
@@ -592,6 +595,12 @@ void BulletWorld::SyncFromTransforms(float h) {
     e->motion->setWorldTransform(next);
     e->preVelocity = (next.getOrigin() - current.getOrigin()) / h;
   }
+  return carries;
+}
+
+bool BulletWorld::AnyAwake() const {
+  return std::any_of(entries_.begin(), entries_.end(),
+                     [](const std::unique_ptr<BodyEntry>& e) { return e->Simulated() && e->body->isActive(); });
 }
 
 void BulletWorld::PreTick(btDynamicsWorld* world, btScalar h) {
@@ -651,8 +660,15 @@ void BulletWorld::WriteBackPoses() {
 
 void BulletWorld::Step(float h) {
   PruneDead();
-  SyncFromTransforms(h);
-  world_->stepSimulation(h, 1, h);
+  // With every body asleep and no kinematic one carried, a step would leave the world
+  // as it is: contacts between resting bodies are not even tested. Most of a match's
+  // simulated time (thinking, the delays between turns) is such a world.
+  if (SyncFromTransforms(h) || AnyAwake())
+    world_->stepSimulation(h, 1, h);
+  else {
+    world_->updateAabbs();
+    broadphase_->calculateOverlappingPairs(dispatcher_.get());
+  }
   ++steps_;
   SettlePlaneBodies(h);
   WriteBackPoses();

@@ -88,7 +88,10 @@ class BulletWorld {
   void EndPairsOf(const Collider* c);
   void EndPairsOf(const BodyEntry& e);
   void PruneDead();
-  void SyncFromTransforms(float h);
+  // Moves bodies to what was written to their transforms; true when a kinematic body
+  // is carried somewhere during this step.
+  bool SyncFromTransforms(float h);
+  bool AnyAwake() const;
   void WriteBackPoses();
   void CollectContacts();
   void Dispatch();

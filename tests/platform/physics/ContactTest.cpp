@@ -234,6 +234,32 @@ TEST(PhysicsContacts, KinematicBodyMovedByItsTransformPushesADisc) {
   EXPECT_LT(fastest, 1.5f);  // the speed of the motion, not of a jump
 }
 
+// A world with every body asleep skips its steps; a kinematic body carried into a
+// sleeping disc, by its transform or by MovePosition, must still wake and push it.
+TEST(PhysicsContacts, KinematicBodyCarriedIntoASleepingWorldPushesADisc) {
+  for (bool byMovePosition : {false, true}) {
+    Table t;
+    GameObject& pusher = t.engine.CreateGameObject("pusher");
+    pusher.transform().SetPosition({-0.2f, 0.05f, 0});
+    pusher.AddComponent<BoxCollider>(Vector3{0.05f, 0.1f, 0.2f});
+    Rigidbody& body = pusher.AddComponent<Rigidbody>();
+    body.SetKinematic(true);
+    Rigidbody& disc = t.Disc("disc", {0.0f, 0, 0});
+    disc.Sleep();
+    t.Steps(5);
+    ASSERT_TRUE(disc.IsSleeping());
+    for (int frame = 0; frame < 40; ++frame) {
+      const Vector3 next = pusher.transform().position() + Vector3{0.5f / 60, 0, 0};
+      if (byMovePosition)
+        body.MovePosition(next);
+      else
+        pusher.transform().SetPosition(next);
+      t.engine.Frame(1.0f / 60);
+    }
+    EXPECT_GT(disc.transform().position().x, 0.05f) << byMovePosition;
+  }
+}
+
 TEST(PhysicsContacts, BodyThatDetectsNoCollisionsMeetsNothingButQueriesSeeIt) {
   Table t;
   std::vector<std::string> log;
