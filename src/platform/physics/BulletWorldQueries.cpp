@@ -1,6 +1,7 @@
 // The query half of BulletWorld: rays, box sweeps and sphere overlaps.
 #include <algorithm>
 #include <cmath>
+#include <tuple>
 
 #include "platform/physics/BulletConvert.h"
 #include "platform/physics/BulletWorld.h"
@@ -58,11 +59,103 @@ struct AllRayHits : btCollisionWorld::RayResultCallback {
   }
 };
 
+bool Level(const btVector3& v) { return std::fabs(v.y()) <= 1e-5f * v.length(); }
+bool Upright(const btMatrix3x3& basis) { return std::fabs(basis[0][1]) <= 1e-5f && std::fabs(basis[2][1]) <= 1e-5f; }
+
+// The entry and exit of the ray origin + t·dir through the box |x| <= half, in 2D.
+bool RayThroughRect(btScalar pu, btScalar pv, btScalar du, btScalar dv, btScalar hu, btScalar hv, btScalar& enter) {
+  btScalar lo = -BT_LARGE_FLOAT, hi = BT_LARGE_FLOAT;
+  for (auto [p, d, h] : {std::tuple{pu, du, hu}, std::tuple{pv, dv, hv}}) {
+    if (std::fabs(d) < 1e-12f) {
+      if (std::fabs(p) > h) return false;
+      continue;
+    }
+    btScalar a = (-h - p) / d, b = (h - p) / d;
+    lo = std::max(lo, std::min(a, b));
+    hi = std::min(hi, std::max(a, b));
+  }
+  enter = lo;
+  return hi >= std::max(lo, btScalar(0));
+}
+
+bool RayThroughCircle(btScalar pu, btScalar pv, btScalar du, btScalar dv, btScalar r, btScalar& enter) {
+  btScalar b = pu * du + pv * dv, c = pu * pu + pv * pv - r * r;
+  btScalar disc = b * b - c;
+  if (disc < 0.0f) return false;
+  btScalar root = std::sqrt(disc);
+  if (-b + root < 0.0f) return false;  // behind
+  enter = -b - root;
+  return true;
+}
+
+// A box carried level and upright against an upright cylinder, in closed form: where
+// the cylinder's axis first meets the box's footprint grown by the radius (a rounded
+// rectangle). Bullet's conservative advancement gets the same answer with a GJK per
+// iteration, and a bot's probes sweep every disc on the table several times a turn.
+struct FlatSweep {
+  btTransform start;
+  btVector3 half;
+  btVector3 motion;  // level
+
+  // False when the target is no upright cylinder (Bullet sweeps those).
+  bool Against(const btCollisionObject& target, RawHit& hit, bool& hits) const {
+    const btCollisionShape* shape = target.getCollisionShape();
+    if (shape->getShapeType() != CYLINDER_SHAPE_PROXYTYPE) return false;
+    const auto* cylinder = static_cast<const btCylinderShape*>(shape);
+    const btTransform& pose = target.getWorldTransform();
+    if (cylinder->getUpAxis() != 1 || !Upright(pose.getBasis())) return false;
+    hits = false;
+    const btScalar radius = cylinder->getRadius();
+    const btScalar halfHeight = cylinder->getHalfExtentsWithMargin().y();
+    const btVector3 centre = pose.getOrigin();
+    const btVector3 from = start.getOrigin();
+    if (std::fabs(centre.y() - from.y()) >= half.y() + halfHeight) return true;
+    const btVector3 au = start.getBasis().getColumn(0), av = start.getBasis().getColumn(2);
+    const btScalar length = motion.length();
+    const btVector3 d = motion / length;
+    // The cylinder's axis travels backwards through the grown footprint.
+    const btVector3 p = centre - from;
+    const btScalar pu = p.dot(au), pv = p.dot(av), du = -d.dot(au), dv = -d.dot(av);
+    btScalar best = BT_LARGE_FLOAT, t = 0.0f;
+    if (RayThroughRect(pu, pv, du, dv, half.x() + radius, half.z(), t)) best = std::min(best, t);
+    if (RayThroughRect(pu, pv, du, dv, half.x(), half.z() + radius, t)) best = std::min(best, t);
+    for (btScalar su : {-1.0f, 1.0f})
+      for (btScalar sv : {-1.0f, 1.0f})
+        if (RayThroughCircle(pu - su * half.x(), pv - sv * half.z(), du, dv, radius, t)) best = std::min(best, t);
+    if (best > length) return true;
+    best = std::max(best, btScalar(0));
+    // The touching point: the box's point nearest the axis at that moment.
+    const btVector3 at = from + d * best;
+    const btVector3 q = centre - at;
+    const btScalar qu = std::clamp(q.dot(au), -half.x(), half.x());
+    const btScalar qv = std::clamp(q.dot(av), -half.z(), half.z());
+    btVector3 point = at + au * qu + av * qv;
+    point.setY(std::clamp(from.y(), centre.y() - halfHeight, centre.y() + halfHeight));
+    btVector3 out(point.x() - centre.x(), 0.0f, point.z() - centre.z());
+    hit.object = &target;
+    hit.child = 0;
+    hit.fraction = best / length;
+    hit.point = point;
+    hit.normal = out.fuzzyZero() ? -d : out.normalized();
+    hits = true;
+    return true;
+  }
+};
+
 struct AllSweepHits : btCollisionWorld::ConvexResultCallback {
   int layerMask = ~0;
-  std::vector<RawHit> hits;
+  const FlatSweep* flat = nullptr;  // set when the box is carried level and upright
+  // Filled from needsCollision too: the broadphase hands every candidate there first,
+  // and a candidate answered in closed form is kept from Bullet's own sweep.
+  mutable std::vector<RawHit> hits;
   bool needsCollision(btBroadphaseProxy* proxy) const override {
-    return ConvexResultCallback::needsCollision(proxy) && Visible(proxy, layerMask);
+    if (!ConvexResultCallback::needsCollision(proxy) || !Visible(proxy, layerMask)) return false;
+    if (!flat) return true;
+    RawHit h;
+    bool hitsIt = false;
+    if (!flat->Against(*static_cast<const btCollisionObject*>(proxy->m_clientObject), h, hitsIt)) return true;
+    if (hitsIt) hits.push_back(h);
+    return false;
   }
   btScalar addSingleResult(btCollisionWorld::LocalConvexResult& r, bool normalInWorldSpace) override {
     RawHit h;
@@ -177,6 +270,8 @@ int BulletWorld::BoxCastAll(Vector3 center, Vector3 halfExtents, Vector3 directi
     end.setOrigin(start.getOrigin() + ToBt(dir * length));
     AllSweepHits sweep;
     sweep.layerMask = layerMask;
+    const FlatSweep flat{start, box.getHalfExtentsWithMargin(), end.getOrigin() - start.getOrigin()};
+    if (Upright(start.getBasis()) && Level(flat.motion)) sweep.flat = &flat;
     world_->convexSweepTest(&box, start, end, sweep, 0.0f);
     for (RawHit h : sweep.hits) {
       Collider* c = accept(h);
