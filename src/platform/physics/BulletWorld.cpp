@@ -578,6 +578,11 @@ bool BulletWorld::SyncFromTransforms(float h) {
     e->preVelocity = e->body->getLinearVelocity();
     if (!e->kinematic) continue;
     const btTransform& current = e->body->getWorldTransform();
+    if (!e->moveTarget && e->followSteps == 0) {
+      Rest(*e);
+      continue;
+    }
+    if (e->body->getActivationState() == ISLAND_SLEEPING) e->body->forceActivationState(DISABLE_DEACTIVATION);
     btTransform next = current;
     if (e->moveTarget) {
       next = e->moveTo;
@@ -596,6 +601,19 @@ bool BulletWorld::SyncFromTransforms(float h) {
     e->preVelocity = (next.getOrigin() - current.getOrigin()) / h;
   }
   return carries;
+}
+
+// A kinematic body that is carried nowhere this step stands still: asleep, Bullet
+// neither works out its velocity nor wakes what it touches, and a world of resting
+// pieces around fallen discs (kinematic, out of play) is a world at rest.
+void BulletWorld::Rest(BodyEntry& e) {
+  btRigidBody& b = *e.body;
+  e.preVelocity = btVector3(0, 0, 0);
+  if (b.getActivationState() == ISLAND_SLEEPING) return;
+  b.setLinearVelocity(btVector3(0, 0, 0));
+  b.setAngularVelocity(btVector3(0, 0, 0));
+  b.setInterpolationWorldTransform(b.getWorldTransform());
+  b.forceActivationState(ISLAND_SLEEPING);
 }
 
 bool BulletWorld::AnyAwake() const {

@@ -91,6 +91,7 @@ class BulletWorld {
   // Moves bodies to what was written to their transforms; true when a kinematic body
   // is carried somewhere during this step.
   bool SyncFromTransforms(float h);
+  void Rest(BodyEntry& kinematic);
   bool AnyAwake() const;
   void WriteBackPoses();
   void CollectContacts();
