@@ -1,11 +1,17 @@
-// The main menu: how long a headless game takes from its start to the menu shown (the
-// whole scene built from the designer's files, the hub's start), and one frame of the
-// menu with the player panel over the idle table at 1280x720 on the offscreen driver.
+// The main menu: how long a game takes from its start to the menu shown (the whole
+// scene built from the designer's files, the hub's start), headless and drawing into a
+// window, with the process's resident memory there; and one frame of the menu with the
+// player panel over the idle table at 1280x720 on the offscreen driver.
 #include <benchmark/benchmark.h>
 #include <epoxy/gl.h>
+#include <unistd.h>
 
 #include <cstdlib>
+#include <fstream>
+#include <memory>
 #include <string>
+
+#include "GalleryWindow.h"
 
 #include "audio_text/SoundSetup.h"
 #include "platform/audio/AudioDevice.h"
@@ -30,20 +36,40 @@ namespace {
 
 using namespace dd;
 
-void BM_HeadlessStartToMainMenu(benchmark::State& state) {
+// The process's resident set in MiB, from the kernel's page count.
+double ResidentMiB() {
+  std::ifstream statm("/proc/self/statm");
+  long pages = 0, resident = 0;
+  statm >> pages >> resident;
+  return double(resident) * double(sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0);
+}
+
+// One game from nothing to its main menu shown: headless (no window: null renderer and
+// canvas) or drawing every frame into `window`.
+void StartToMainMenu(benchmark::State& state, Window* window) {
   Log quiet{[](Log::Level, const std::string&) {}};
   GameSettings settings = GameSettings::LoadFile(AssetPath("settings.json"), quiet);
   auto audio = AudioDevice::Open(false, [](const std::string&) {});
-  NullCanvasBackend canvas;
+  std::string error;
+  std::unique_ptr<CanvasBackend> canvas;
+  if (window) canvas = GlCanvasBackend::Create(&error);
+  if (window && !canvas) {
+    state.SkipWithError(("the UI cannot draw: " + error).c_str());
+    return;
+  }
+  if (!canvas) canvas = std::make_unique<NullCanvasBackend>();
+  const double before = ResidentMiB();
+  double atMenu = 0;
   int frames = 0;
   for (auto _ : state) {
     MemoryPreferences prefs;
     Engine engine{Engine::Options{.seed = 1, .logSink = [](Log::Level, const std::string&) {}}};
     engine.services().Provide<PreferencesStore>(&prefs);
-    InputSystem::Install(engine, {.useSdl = false}).input().SetScreenSize(720, 1280);
+    Input& input = InputSystem::Install(engine, {.useSdl = false}).input();
+    input.SetScreenSize(window ? window->drawableWidth() : 720, window ? window->drawableHeight() : 1280);
     PhysicsWorld::Install(engine);
-    auto renderer = Renderer::Install(engine, nullptr);
-    CanvasSystem::Install(engine, canvas);
+    auto renderer = Renderer::Install(engine, window);
+    CanvasSystem::Install(engine, *canvas);
     InstallSound(engine, *audio);
     RegisterGameScenes(engine, SceneConfig{}, settings);
     engine.scenes().LoadSceneAsync(0);
@@ -52,24 +78,35 @@ void BM_HeadlessStartToMainMenu(benchmark::State& state) {
       engine.Frame(1.0f / 30);
       menu = engine.FindObjectOfType<UIMainMenuScreen>();
     }
+    if (window) glFinish();
+    atMenu = ResidentMiB();
     renderer.reset();
   }
   state.counters["frames_to_menu"] = frames;
+  state.counters["resident_MiB"] = atMenu;
+  state.counters["resident_growth_MiB"] = atMenu - before;
 }
+
+void BM_HeadlessStartToMainMenu(benchmark::State& state) { StartToMainMenu(state, nullptr); }
 BENCHMARK(BM_HeadlessStartToMainMenu)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-void BM_MainMenuFrame(benchmark::State& state) {
+void BM_WindowStartToMainMenu(benchmark::State& state) {
   std::string error;
   auto window = Window::Open({.title = "bench", .width = 1280, .height = 720}, &error);
   if (!window) {
     state.SkipWithError(("no GL context: " + error).c_str());
     return;
   }
-  auto canvas = GlCanvasBackend::Create(&error);
-  if (!canvas) {
-    state.SkipWithError(("the UI cannot draw: " + error).c_str());
-    return;
-  }
+  StartToMainMenu(state, window.get());
+  state.SetLabel(window->rendererName());
+}
+BENCHMARK(BM_WindowStartToMainMenu)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_MainMenuFrame(benchmark::State& state) {
+  dd::bench::GalleryWindow gl(state);
+  if (!gl.ok()) return;
+  Window* window = gl.window.get();
+  GlCanvasBackend* canvas = gl.canvas.get();
   Gallery::Scene scene(*window, *canvas, 0, [](Log::Level, const std::string&) {});
   UIMenuScreenSet& menus = scene.menus();
   menus.playerPanel->Show(12, 1500, 3, 7);
@@ -79,19 +116,10 @@ void BM_MainMenuFrame(benchmark::State& state) {
     scene.engine().Frame(1.0f / 60);
     glFinish();  // count the GPU work, not only its submission
   }
-  state.counters["draw_calls"] = scene.renderer().lastFrame().drawCalls + canvas->lastDrawCalls();
-  state.counters["draw_calls_ui"] = canvas->lastDrawCalls();
-  state.SetLabel(window->rendererName());
+  gl.Report(state, scene.renderer());
 }
 BENCHMARK(BM_MainMenuFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 
-int main(int argc, char** argv) {
-  if (!std::getenv("SDL_VIDEODRIVER")) setenv("SDL_VIDEODRIVER", "offscreen", 0);
-  if (!std::getenv("DISCDUEL_ASSETS")) setenv("DISCDUEL_ASSETS", DD_SOURCE_DIR "/assets", 0);
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}
+int main(int argc, char** argv) { return dd::bench::RunFrameBenchmarks(argc, argv); }

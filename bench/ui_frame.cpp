@@ -8,6 +8,8 @@
 #include <cstdlib>
 #include <string>
 
+#include "GalleryWindow.h"
+
 #include "platform/canvas/GlCanvasBackend.h"
 #include "platform/engine/Engine.h"
 #include "platform/render/Renderer.h"
@@ -30,17 +32,10 @@ void ShowTurn(Gallery::Scene& scene) {
 }
 
 void BM_TableWithGameScreen(benchmark::State& state) {
-  std::string error;
-  auto window = Window::Open({.title = "bench", .width = 1280, .height = 720}, &error);
-  if (!window) {
-    state.SkipWithError(("no GL context: " + error).c_str());
-    return;
-  }
-  auto canvas = GlCanvasBackend::Create(&error);
-  if (!canvas) {
-    state.SkipWithError(("the UI cannot draw: " + error).c_str());
-    return;
-  }
+  dd::bench::GalleryWindow gl(state);
+  if (!gl.ok()) return;
+  Window* window = gl.window.get();
+  GlCanvasBackend* canvas = gl.canvas.get();
   Gallery::Scene scene(*window, *canvas, 0, [](Log::Level, const std::string&) {});
   bool withScreen = state.range(0) != 0;
   if (withScreen) ShowTurn(scene);
@@ -65,11 +60,4 @@ BENCHMARK(BM_TableWithGameScreen)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)
 
 }  // namespace
 
-int main(int argc, char** argv) {
-  if (!std::getenv("SDL_VIDEODRIVER")) setenv("SDL_VIDEODRIVER", "offscreen", 0);
-  if (!std::getenv("DISCDUEL_ASSETS")) setenv("DISCDUEL_ASSETS", DD_SOURCE_DIR "/assets", 0);
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}
+int main(int argc, char** argv) { return dd::bench::RunFrameBenchmarks(argc, argv); }

@@ -32,9 +32,10 @@ struct ClientSession {
   bool dropping = false;  // disconnect requested; ignore anything else it sends
   std::string gameVersion;
   uint32_t sendRate = 20;
-  TokenBucket bucket;       // messages in
-  TokenBucket relayBucket;  // state relays out, at the client's own rate
-  uint32_t refusals = 0;    // within the current abuse window
+  TokenBucket bucket;                // messages in
+  TokenBucket relayBucket;           // state relays out, at the client's own rate
+  TokenBucket signInBucket{0.2, 3};  // leaderboard sign-ins
+  uint32_t refusals = 0;             // within the current abuse window
   double abuseWindowStart = 0;
   net::PropertyTable props;  // kept across rooms, may be set before joining
   size_t propsBytes = 3;     // their encoded size (an empty table's to begin with)

@@ -2,12 +2,18 @@
 
 #include <enet/enet.h>
 #include <pthread.h>
+#include <sys/stat.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <mutex>
 
+#include "server/Leaderboard.h"
 #include "server/Matchmaker.h"
+#include "server/RedisBoardStore.h"
+#include "server/SqliteBoardStore.h"
 
 namespace dd::server {
 
@@ -16,6 +22,25 @@ namespace {
 // How long a redirected client has to arrive at its worker: a connect and a handshake
 // on a slow line, with room to spare.
 constexpr double kAdmissionSeconds = 15;
+
+// Creates the folder and its parents, each only the user may enter: the players' tokens
+// are in there.
+bool MakeFolder(const std::string& path, std::string& error) {
+  for (size_t slash = path.find('/', 1);; slash = path.find('/', slash + 1)) {
+    const std::string part = path.substr(0, slash);
+    if (::mkdir(part.c_str(), 0700) != 0 && errno != EEXIST) {
+      error = "cannot create the data folder " + part + ": " + std::strerror(errno);
+      return false;
+    }
+    if (slash == std::string::npos) break;
+  }
+  struct stat st {};
+  if (::stat(path.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) {
+    error = "the data folder " + path + " is not a folder";
+    return false;
+  }
+  return true;
+}
 
 }  // namespace
 
@@ -33,12 +58,33 @@ Node::~Node() { Shutdown(); }
 
 double Node::Now() const { return std::chrono::duration<double>(SteadyClock::now() - start_).count(); }
 
+bool Node::OpenLeaderboard(std::string& error) {
+  std::unique_ptr<BoardStore> store;
+  if (!options_.redisHost.empty()) {
+    boardRedis_ = std::make_unique<RedisLink>(options_.redisHost, options_.redisPort, output_);
+    store = std::make_unique<RedisBoardStore>(*boardRedis_);
+  } else {
+    if (!options_.dataDir.empty()) {
+      if (MakeFolder(options_.dataDir, error))
+        store = SqliteBoardStore::Open(options_.dataDir + "/leaderboard.sqlite3", error);
+      if (!store && options_.dataDirChosen) return false;
+      // The default folder is a convenience: without it the boards last as long as the process.
+      if (!store) std::fprintf(stderr, "discduel-server: the leaderboard is kept in memory: %s\n", error.c_str());
+    }
+    if (!store) store = SqliteBoardStore::Open(":memory:", error);
+    if (!store) return false;
+  }
+  leaderboard_ = std::make_unique<Leaderboard>(options_.boards, std::move(store));
+  lobby_->ServeLeaderboard(*leaderboard_);
+  return true;
+}
+
 bool Node::Start(std::string& error) {
   const uint32_t count = options_.WorkerCount();
   ServerOptions lobbyOptions = options_;
   if (count == 0) {
     lobby_ = std::make_unique<RoomServer>(lobbyOptions, output_);
-    return lobby_->Start(error);
+    return OpenLeaderboard(error) && lobby_->Start(error);
   }
   enet_time_get();  // ENet starts its clock on first use; do that before the threads race for it
   ServerOptions workerOptions = options_;
@@ -55,7 +101,7 @@ bool Node::Start(std::string& error) {
   // The lobby binds first, so that a taken --listen port fails before any worker runs;
   // nothing it receives is handled before the first Step, when the workers are up.
   lobby_ = std::make_unique<RoomServer>(lobbyOptions, output_);
-  if (!lobby_->Start(error)) return false;
+  if (!lobby_->Start(error) || !OpenLeaderboard(error)) return false;
   const bool shared = !options_.redisHost.empty();
   for (uint32_t i = 0; i < count; ++i) {
     Worker& w = *workers_[i];

@@ -15,6 +15,7 @@
 
 namespace dd::server {
 
+class Leaderboard;
 class Matchmaker;
 
 // One room service process: a lobby on the listening port, in the caller's thread,
@@ -53,6 +54,8 @@ class Node {
     std::atomic<size_t> rooms{0};
     std::atomic<size_t> clients{0};
   };
+  // The lobby's leaderboard: in Redis when the node shares one, else SQLite in its data folder.
+  bool OpenLeaderboard(std::string& error);
   void RunWorker(Worker& w);
   void PrintNodeStats(double now);
   void CheckIdle(double now);
@@ -65,6 +68,8 @@ class Node {
   std::unique_ptr<RedisLink> redis_;  // the lobby's
   std::unique_ptr<RedisDirectory> directory_;
   std::unique_ptr<Matchmaker> matchmaker_;
+  std::unique_ptr<RedisLink> boardRedis_;  // the leaderboard's, in the lobby's thread
+  std::unique_ptr<Leaderboard> leaderboard_;
   std::unique_ptr<RoomServer> lobby_;
   std::atomic<bool> stop_{false};
   bool draining_ = false;

@@ -10,6 +10,7 @@
 #include "platform/net/protocol/EnetHostOwner.h"
 #include "server/ClientSession.h"
 #include "server/ConnectGate.h"
+#include "server/Leaderboard.h"
 #include "server/Matchmaker.h"
 #include "server/RedisDirectory.h"
 #include "server/Room.h"
@@ -91,7 +92,9 @@ RoomServer::~RoomServer() {
   }
 }
 
-double RoomServer::Now() const { return std::chrono::duration<double>(Clock::now() - start_).count(); }
+double RoomServer::Now() const {
+  return clock_ ? clock_() : std::chrono::duration<double>(Clock::now() - start_).count();
+}
 
 bool RoomServer::Start(std::string& error) {
   ENetAddress address{};
@@ -236,7 +239,9 @@ void RoomServer::OnReceive(ENetPeer* peer, uint8_t channel, std::span<const uint
     Drop(s, net::DisconnectReason::BadData);  // nothing legitimate mixes channels
     return;
   }
-  if (!s.bucket.Take(Now())) {
+  // Leaving always takes: a client that fell foul of the limit and gives up its room
+  // must not stay in it, leaving the other players waiting on someone who has gone.
+  if (message.type() != MessageType::LeaveRoom && !s.bucket.Take(Now())) {
     if (stateChannel) {
       ++s.refusals;  // a late state update is worthless; no reply for it
       ++counters_.refused;
@@ -288,10 +293,33 @@ void RoomServer::Dispatch(ClientSession& s, Message& message) {
           HandleStateUpdate(s, m);
         else if constexpr (std::is_same_v<T, Message::Admit>)
           HandleAdmit(s, m);
+        else if constexpr (std::is_same_v<T, Message::SignIn> || std::is_same_v<T, Message::SubmitScore> ||
+                           std::is_same_v<T, Message::RequestTop>)
+          HandleLeaderboard(s, m);
         else
           Refuse(s, type, RefuseCode::BadRequest, "not a request a client may send");
       },
       message.body);
+}
+
+// ---------------------------------------------------------------- leaderboard
+
+template <class Request>
+void RoomServer::HandleLeaderboard(ClientSession& s, const Request& m) {
+  const MessageType type = Message{m}.type();
+  if (!leaderboard_) return Refuse(s, type, RefuseCode::BadRequest, "the leaderboard is kept by the lobby");
+  Message answer;
+  if constexpr (std::is_same_v<Request, Message::SignIn>) {
+    // Every sign-in of a new install makes a player: a connection gets few of them.
+    if (!s.signInBucket.Take(Now())) return Refuse(s, type, RefuseCode::RateLimited, "too many sign-ins; slow down");
+    answer = leaderboard_->SignIn(m);
+  } else if constexpr (std::is_same_v<Request, Message::SubmitScore>) {
+    answer = leaderboard_->Submit(m, Now());
+  } else {
+    answer = leaderboard_->Top(m, Now());
+  }
+  if (const auto* refused = answer.as<Message::Refused>()) return Refuse(s, type, refused->code, refused->reason);
+  Send(s, answer);
 }
 
 // ---------------------------------------------------------------- handshake and rooms

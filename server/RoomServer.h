@@ -26,6 +26,7 @@ namespace dd::server {
 
 struct ClientSession;
 class ConnectGate;
+class Leaderboard;
 class Matchmaker;
 class Room;
 
@@ -73,6 +74,9 @@ class RoomServer {
   // Roles in a node; called before Start. The matchmaker outlives the server.
   void ServeAsLobby(Matchmaker& matchmaker) { matchmaker_ = &matchmaker; }
   void ServeAsWorker(WorkerLink link) { worker_ = link; }
+  // Answers the leaderboard's requests from this server's clients; without one they
+  // are refused. The board outlives the server.
+  void ServeLeaderboard(Leaderboard& board) { leaderboard_ = &board; }
   // Binds the port; false with a reason when it cannot.
   bool Start(std::string& error);
   uint16_t port() const { return port_; }
@@ -87,6 +91,10 @@ class RoomServer {
   void BeginDrain() { draining_ = true; }
   size_t roomCount() const { return rooms_.size(); }
   size_t clientCount() const { return sessions_.size(); }
+
+  // Runs the service on this clock (seconds) instead of the steady one: its rate limits
+  // and stream relays then follow a test that steps games and service exactly.
+  void SetClock(std::function<double()> seconds) { clock_ = std::move(seconds); }
 
   Counters counters() const;
   // As of the last stats line; safe to read from another thread.
@@ -118,6 +126,8 @@ class RoomServer {
   void HandleStateUpdate(ClientSession& s, net::Message::StateUpdate& m);
   void HandleAdmit(ClientSession& s, const net::Message::Admit& m);
   void AdmitInto(ClientSession& s, const Admission& admission);
+  template <class Request>
+  void HandleLeaderboard(ClientSession& s, const Request& m);
 
   // A worker sends room requests back to its lobby; the lobby answers with a decision.
   void RedirectToLobby(ClientSession& s, net::MessageType request);
@@ -163,6 +173,7 @@ class RoomServer {
   ENetHost* host_ = nullptr;
   uint16_t port_ = 0;
   Clock::time_point start_ = Clock::now();
+  std::function<double()> clock_;
   std::unordered_map<ENetPeer*, std::unique_ptr<ClientSession>> sessions_;
   std::map<std::string, std::unique_ptr<Room>> rooms_;
   std::unordered_set<ClientSession*> pendingRelay_;
@@ -176,6 +187,7 @@ class RoomServer {
   bool idleExpired_ = false;
   bool draining_ = false;
   Matchmaker* matchmaker_ = nullptr;
+  Leaderboard* leaderboard_ = nullptr;
   std::optional<WorkerLink> worker_;
   std::map<std::string, Admission> admissions_;  // by token
   std::vector<float> relayMs_;                   // state relay delays of this stats period

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstdlib>
 #include <functional>
 #include <map>
 #include <thread>
@@ -43,11 +44,33 @@ bool IsRegionName(const std::string& s) {
   return true;
 }
 
+// ID:MIN:MAX, a board's id in the room-name alphabet and its whole range.
+bool ParseBoard(const std::string& text, ServerOptions::Board& board) {
+  const auto first = text.find(':');
+  const auto second = first == std::string::npos ? first : text.find(':', first + 1);
+  if (second == std::string::npos) return false;
+  board.id = text.substr(0, first);
+  if (!IsRegionName(board.id)) return false;
+  return ParseNumber<int64_t>(text.substr(first + 1, second - first - 1), board.minScore, 0,
+                              ServerOptions::kMaxBoardScore) &&
+         ParseNumber<int64_t>(text.substr(second + 1), board.maxScore, board.minScore, ServerOptions::kMaxBoardScore);
+}
+
 }  // namespace
+
+std::string ServerOptions::DefaultDataDir() {
+  const char* xdg = std::getenv("XDG_DATA_HOME");
+  if (xdg && xdg[0] == '/') return std::string(xdg) + "/discduel-server";
+  const char* home = std::getenv("HOME");
+  if (home && home[0] == '/') return std::string(home) + "/.local/share/discduel-server";
+  return {};
+}
 
 std::optional<ServerOptions> ServerOptions::Parse(const std::vector<std::string>& args, std::string& error) {
   ServerOptions o;
+  o.dataDir = DefaultDataDir();
   bool listenGiven = false;
+  bool boardGiven = false;
   using Setter = std::function<bool(const std::string&)>;
   const std::map<std::string, Setter> flags = {
       {"--listen", [&](const std::string& v) { return listenGiven = ParseListen(v, o.host, o.port); }},
@@ -88,6 +111,21 @@ std::optional<ServerOptions> ServerOptions::Parse(const std::vector<std::string>
       {"--public", [&](const std::string& v) { return ParseListen(v, o.publicHost, o.publicPort); }},
       {"--redis-expiry",
        [&](const std::string& v) { return ParseSeconds(v, o.redisExpirySeconds) && o.redisExpirySeconds >= 0.3; }},
+      {"--data-dir",
+       [&](const std::string& v) {
+         o.dataDir = v;
+         o.dataDirChosen = true;
+         return !v.empty();
+       }},
+      {"--board",
+       [&](const std::string& v) {
+         Board board;
+         if (!ParseBoard(v, board)) return false;
+         if (!boardGiven) o.boards.clear();
+         boardGiven = true;
+         o.boards.push_back(board);
+         return true;
+       }},
       {"--drain-seconds", [&](const std::string& v) { return ParseSeconds(v, o.drainSeconds); }},
       {"--peer-timeout-ms",
        [&](const std::string& v) { return ParseNumber<uint32_t>(v, o.peerTimeoutMs, 100, 600000); }},
@@ -140,11 +178,15 @@ std::string ServerOptions::Usage() {
          "         [--peer-timeout-ms N] [--max-queue-bytes N] [--max-half-open-per-ip N]\n"
          "         [--workers N] [--drain-seconds SECONDS]\n"
          "         [--redis HOST:PORT --node-id ID [--public HOST:PORT] [--redis-expiry SECONDS]]\n"
+         "         [--data-dir DIR] [--board ID:MIN:MAX]...\n"
          "       discduel-server --help\n"
          "  PORT 0 picks a free port; the bound port is printed as {\"event\":\"listening\",\"port\":N}\n"
          "  --workers N: N room threads on ports of their own behind the lobby on --listen (default: one\n"
          "  per core, at most 8; 16 at most given); 0 runs lobby and rooms in one thread\n"
          "  --redis: nodes share one room directory there; --public is this node's lobby as clients see it\n"
+         "  --data-dir: where the leaderboard is kept (default ~/.local/share/discduel-server); with --redis\n"
+         "  the boards are in Redis instead. --board: a leaderboard and its score range, repeatable\n"
+         "  (default rank:0:100000000)\n"
          "  SIGTERM drains: no new rooms, rooms in play finish (at most --drain-seconds), then exit 0\n";
 }
 

@@ -49,6 +49,19 @@ struct ServerOptions {
   std::string publicHost;         // what clients of other nodes connect to; empty: the listen host
   uint16_t publicPort = 0;        // the lobby's port as they see it; 0: the bound one
   double redisExpirySeconds = 3;  // a silent node's rooms leave the directory after this
+  // Where the node keeps what outlives it (the leaderboard); empty: in memory only.
+  // The program defaults it to the user's data folder.
+  std::string dataDir;
+  bool dataDirChosen = false;  // --data-dir given: a folder that cannot be used stops the server
+  // The leaderboards this service keeps and the scores each takes.
+  struct Board {
+    std::string id;
+    int64_t minScore = 0;
+    int64_t maxScore = 0;
+  };
+  static constexpr int64_t kMaxBoardScore = (int64_t{1} << 53) - 1;  // exact as a double in Redis
+  // The game's rank score, reported in hundredths.
+  std::vector<Board> boards{{"rank", 0, 100'000'000}};
 
   // The worker count to run: the given one, else the machine's cores within the cap.
   uint32_t WorkerCount() const;
@@ -56,6 +69,8 @@ struct ServerOptions {
   // Parses argv[1..]; on a bad command line returns nothing and sets error.
   static std::optional<ServerOptions> Parse(const std::vector<std::string>& args, std::string& error);
   static std::string Usage();
+  // $XDG_DATA_HOME/discduel-server, else ~/.local/share/discduel-server; empty without a home.
+  static std::string DefaultDataDir();
 };
 
 }  // namespace dd::server

@@ -24,18 +24,22 @@ bool ValidServerAddress(const std::string& text) {
 std::string CommandLine::Usage() {
   return "usage: discduel [--headless] [--frames N] [--data-dir DIR] [--seed N] [--screenshot FILE.png]\n"
          "                [--window WxH] [--server HOST:PORT] [--demo-table] [--ui SCRIPT] [--clock ISO-8601]\n"
-         "                [--ads finish|skip|fail|never-ready]\n"
+         "                [--ads finish|skip|fail|never-ready] [--link URL]\n"
+         "                [--consent allow|deny|cancel|fail] [--share shared|cancel]\n"
          "                [--play bot|bot-vs-bot [--layout N] [--rounds R] [--checkers K] [--speed max]\n"
          "                 [--opponent bot|naive]]\n"
          "       discduel [--headless] --play fake [--layout N] [--checkers K] [--seed N]\n"
-         "       discduel --headless --play online --host [--level N] | --join TEXT [--server HOST:PORT]\n"
-         "                [--record-turns DIR]\n"
+         "       discduel [--headless] --play online --host [--level N] | --join TEXT | --random [--level N]\n"
+         "                [--server HOST:PORT] [--record-turns DIR] " +
+         OnlineOptions::Usage() +
+         "\n"
          "       discduel [--headless] --replay FILE\n"
          "       discduel --headless --demo-shot [--layout N] [--seed N]\n"
          "       discduel --headless --find-opponent [--server HOST:PORT]\n"
          "       discduel --gallery DIR\n"
          "       discduel data export [FILE] [--data-dir DIR]\n"
          "       discduel data import FILE [--migrate] [--data-dir DIR]\n"
+         "       discduel --install-url-handler\n"
          "       discduel --version | --help\n";
 }
 
@@ -78,17 +82,24 @@ std::optional<std::string> CommandLine::Parse(int argc, const char* const* argv,
       out.demoTable = true;
     } else if (a == "--play") {
       auto v = value();
-      if (v && *v == "bot") out.play = PlayMode::Bot;
-      else if (v && *v == "bot-vs-bot") out.play = PlayMode::BotVsBot;
-      else if (v && *v == "fake") out.play = PlayMode::Fake;
-      else if (v && *v == "online") out.play = PlayMode::Online;
-      else return "--play needs bot, bot-vs-bot, fake or online";
+      if (v && *v == "bot")
+        out.play = PlayMode::Bot;
+      else if (v && *v == "bot-vs-bot")
+        out.play = PlayMode::BotVsBot;
+      else if (v && *v == "fake")
+        out.play = PlayMode::Fake;
+      else if (v && *v == "online")
+        out.play = PlayMode::Online;
+      else
+        return "--play needs bot, bot-vs-bot, fake or online";
     } else if (a == "--host") {
       out.host = true;
     } else if (a == "--join") {
       auto v = value();
       if (!v || v->empty()) return "--join needs the invitation text";
       out.join = *v;
+    } else if (auto problem = OnlineOptions::Read(a, value, out.online)) {
+      if (!problem->empty()) return *problem;
     } else if (a == "--record-turns" || a == "--replay") {
       auto v = value();
       if (!v || v->empty()) return a + (a == "--replay" ? " needs a kept turn's file" : " needs a folder");
@@ -108,10 +119,7 @@ std::optional<std::string> CommandLine::Parse(int argc, const char* const* argv,
       int least = a == "--layout" || a == "--level" ? 0 : 1;
       if (!v || !ParseNumber(*v, n) || n < least)
         return a + " needs a whole number of " + std::to_string(least) + " or more";
-      (a == "--layout"   ? out.layout
-       : a == "--rounds" ? out.rounds
-       : a == "--level"  ? out.level
-                         : out.checkers) = n;
+      (a == "--layout" ? out.layout : a == "--rounds" ? out.rounds : a == "--level" ? out.level : out.checkers) = n;
     } else if (a == "--server") {
       auto v = value();
       if (!v || !ValidServerAddress(*v)) return "--server needs HOST:PORT";
@@ -129,6 +137,21 @@ std::optional<std::string> CommandLine::Parse(int argc, const char* const* argv,
       if (!v || (*v != "finish" && *v != "skip" && *v != "fail" && *v != "never-ready"))
         return "--ads needs finish, skip, fail or never-ready";
       out.ads = *v;
+    } else if (a == "--link") {
+      auto v = value();
+      if (!v || v->empty()) return "--link needs the link (discduel://join?REGION=ROOM)";
+      out.link = *v;
+    } else if (a == "--consent") {
+      auto v = value();
+      if (!v || (*v != "allow" && *v != "deny" && *v != "cancel" && *v != "fail"))
+        return "--consent needs allow, deny, cancel or fail";
+      out.consent = *v;
+    } else if (a == "--share") {
+      auto v = value();
+      if (!v || (*v != "shared" && *v != "cancel")) return "--share needs shared or cancel";
+      out.share = *v;
+    } else if (a == "--install-url-handler") {
+      out.command = Command::InstallUrlHandler;
     } else if (a == "--frames") {
       auto v = value();
       int64_t n = 0;
@@ -168,6 +191,10 @@ std::optional<std::string> CommandLine::Parse(int argc, const char* const* argv,
   if (out.screenshot && !out.frames) return "--screenshot needs --frames N (the last frame is saved)";
   if (out.window && (out.headless || out.command != Command::Play))
     return "--window belongs to the game's window (not with --headless or a command)";
+  if ((out.link || out.consent || out.share) && (out.command != Command::Play || out.play == PlayMode::BotVsBot ||
+                                                 out.play == PlayMode::Online || out.replay))
+    return "--link, --consent and --share belong to the game itself (not --play bot-vs-bot, online, --replay or a "
+           "command)";
   if (out.command == Command::DemoShot && !out.headless) return "--demo-shot runs with --headless";
   if (out.command == Command::FindOpponent && !out.headless) return "--find-opponent runs with --headless";
   if (out.play == PlayMode::BotVsBot && !out.headless) return "--play bot-vs-bot runs with --headless";
@@ -175,17 +202,25 @@ std::optional<std::string> CommandLine::Parse(int argc, const char* const* argv,
   if (out.maxSpeed && out.play != PlayMode::BotVsBot) return "--speed max belongs to --play bot-vs-bot";
   if (opponentGiven && out.play != PlayMode::BotVsBot) return "--opponent belongs to --play bot-vs-bot";
   if (out.play == PlayMode::Online) {
-    if (!out.headless) return "--play online runs with --headless for now";
-    if (out.host == out.join.has_value()) return "--play online needs --host or --join TEXT";
+    if (int(out.host) + int(out.join.has_value()) + int(out.online.random) != 1)
+      return "--play online needs one of --host or --join TEXT, or --random";
+    // In the window a person plays the side of a private room.
+    if (!out.headless && out.online.given)
+      return "--random, --autopilot, --quit-at-turn, --booster-at-turn and --misbehave run with --headless";
     if (out.rounds || out.checkers || out.layout)
       return "--play online takes its layout and checkers from the level (--level N)";
   }
   if ((out.host || out.join) && out.play != PlayMode::Online) return "--host and --join belong to --play online";
   if (out.recordTurns && out.play != PlayMode::Online) return "--record-turns belongs to --play online";
+  // The window's match is a person's; the kept turns are the headless match's.
+  if (out.recordTurns && !out.headless) return "--record-turns keeps the turns of a --headless online match";
   if (out.replay && (out.play != PlayMode::Menus || out.command != Command::Play || !out.uiSteps.empty()))
     return "--replay plays a kept turn by itself (not with --play, --ui or a command)";
-  if (out.level && !out.host) return "--level belongs to --play online --host";
-  if (!out.uiSteps.empty() && (out.command != Command::Play || out.play == PlayMode::BotVsBot || out.play == PlayMode::Online))
+  if (out.level && !out.host && !out.online.random) return "--level belongs to --play online --host or --random";
+  if (out.online.given && out.play != PlayMode::Online)
+    return "--random, --autopilot, --quit-at-turn, --booster-at-turn and --misbehave belong to --play online";
+  if (!out.uiSteps.empty() &&
+      (out.command != Command::Play || out.play == PlayMode::BotVsBot || out.play == PlayMode::Online))
     return "--ui drives the game itself (not --play bot-vs-bot or a command)";
   bool matchOptions = out.rounds || out.checkers;
   if (matchOptions && out.play == PlayMode::Menus) return "--rounds and --checkers belong to --play";

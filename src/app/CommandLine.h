@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "app/IsoInstant.h"
+#include "app/OnlineOptions.h"
 #include "app/UiScript.h"
 
 #include "app/WindowSize.h"
@@ -13,7 +14,7 @@ namespace dd {
 
 // Everything the one program `discduel` accepts, parsed in one place.
 struct CommandLine {
-  enum class Command { Play, DataExport, DataImport, Help, Version, DemoShot, FindOpponent, Gallery };
+  enum class Command { Play, DataExport, DataImport, Help, Version, DemoShot, FindOpponent, Gallery, InstallUrlHandler };
   // What `--play` asks for instead of the menus.
   enum class PlayMode { Menus, Bot, BotVsBot, Fake, Online };
 
@@ -39,10 +40,18 @@ struct CommandLine {
   bool host = false;                 // --play online --host: open a private room
   std::optional<std::string> join;   // --play online --join TEXT: the invitation to a room
   std::optional<int> level;          // --level N: the online level the host plays
+  OnlineOptions online;              // --random, --autopilot and the fault rows of --play online
   std::optional<std::string> recordTurns;  // --record-turns DIR: each replayed turn kept as a file
   std::optional<std::string> replay;       // --replay FILE: a kept turn played back
   // --ads finish|skip|fail|never-ready: every advertisement answers so, with no person
   std::optional<std::string> ads;
+  // --link URL: the link the game is opened with; handed to the game already running on
+  // the same data folder when there is one
+  std::optional<std::string> link;
+  // --consent allow|deny|cancel|fail: every account question answers so, with no person
+  std::optional<std::string> consent;
+  // --share shared|cancel: every share offer ends so, its text on a `share` line
+  std::optional<std::string> share;
 
   // Fills `out`, or returns a message for stderr (bad usage, exit code 2).
   static std::optional<std::string> Parse(int argc, const char* const* argv, CommandLine& out);

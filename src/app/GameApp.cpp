@@ -4,6 +4,9 @@
 
 #include "app/DataHome.h"
 #include "app/FrameLoop.h"
+#include "app/MatchVersion.h"
+#include "app/ReplayCommand.h"
+#include "app/RewardReporter.h"
 #include "app/ScreenReporter.h"
 #include "app/SimulatedClock.h"
 #include "app/TutorialReporter.h"
@@ -11,6 +14,7 @@
 #include "app/WindowSize.h"
 #include "audio_text/SoundSetup.h"
 #include "online/OnlineLevelDesign.h"
+#include "online/RoomServiceSetup.h"
 #include "platform/audio/AudioDevice.h"
 #include "platform/canvas/CanvasSystem.h"
 #include "platform/canvas/GlCanvasBackend.h"
@@ -19,18 +23,32 @@
 #include "platform/engine/ShutdownSignal.h"
 #include "platform/engine/SystemLanguage.h"
 #include "platform/input/InputSystem.h"
+#include "platform/net/RegionTable.h"
+#include "platform/net/ServiceLocator.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/render/Renderer.h"
 #include "platform/render/Window.h"
+#include "platform/services/ConsentGate.h"
 #include "platform/services/HouseAdsProvider.h"
+#include "platform/services/LinkSocket.h"
+#include "platform/services/LocalDeepLinks.h"
+#include "platform/services/LocalFacebookProvider.h"
+#include "platform/services/LocalGoogleProvider.h"
+#include "platform/services/LocalShareProvider.h"
+#include "platform/services/LocalAnalytics.h"
+#include "platform/services/RoomLeaderboard.h"
 #include "platform/storage/DataFolder.h"
 #include "platform/storage/HttpClient.h"
+#include "progression/DataStorage.h"
 #include "scene/ChallengesController.h"
+#include "services/ServiceKeys.h"
 #include "scene/ChallengesDesign.h"
+#include "scene/DailyRewardDesign.h"
 #include "scene/GameScene.h"
 #include "scene/TutorialDesign.h"
 #include "shell/AssetPaths.h"
 #include "shell/GameSettings.h"
+#include "table/SkinManager.h"
 
 namespace dd {
 namespace {
@@ -57,14 +75,27 @@ Window::Options OpeningSize(const CommandLine& options, PreferencesStore& prefs)
   return open;
 }
 
-// What the challenges rely on: challenge ids as positions, opponents within the list,
-// four thresholds, pages of at least one entry.
-void AddChallengeProblems(const GameSettings& settings, const std::string& assets, const Log& log,
-                          std::vector<std::string>& problems) {
-  for (const std::string& p : settings.designProblems) problems.push_back(p);
-  for (std::string& p : ChallengesDesign::ParseFile(assets + "/challenges.json", log)
-                            .Check(settings, "settings.json", "challenges.json"))
-    problems.push_back(std::move(p));
+// Everything the modes rely on of the designer's files, in one list: ids that are
+// positions (challenges, videos, skins), opponents within their list, four thresholds,
+// pages of at least one entry, side lists not empty, round counts of at least one, the
+// online levels, the tutorial and a prize wheel drawn with the settings' items.
+std::vector<std::string> DesignProblems(const GameSettings& settings, const std::string& assets, const Log& log,
+                                        CustomGameDesign& customGame) {
+  std::vector<std::string> problems = settings.designProblems;
+  auto add = [&problems](std::vector<std::string> more) {
+    for (std::string& p : more) problems.push_back(std::move(p));
+  };
+  add(CustomGameDesign::Check(settings, assets + "/settings.json"));
+  customGame = CustomGameDesign::ParseFile(assets + "/customgame.json", log, &problems);
+  add(ChallengesDesign::ParseFile(assets + "/challenges.json", log)
+          .Check(settings, "settings.json", "challenges.json"));
+  // Broken skin fields are the table's warnings; an id off its position stops the game.
+  add(SkinManager::Load(assets + "/skins.json", nullptr).CheckIdsArePositions("skins.json"));
+  add(OnlineLevelDesign::CheckAssets(settings, assets));
+  add(DailyRewardDesign::ParseFile(assets + "/dailyrewards.json", log)
+          .Check(settings, "settings.json", "dailyrewards.json"));
+  TutorialDesign::ParseFile(assets + "/tutorial.json", log, &problems);
+  return problems;
 }
 
 // Machine mode: every graded challenge as one line.
@@ -89,6 +120,49 @@ class ChallengeResultReporter {
   std::ostream& out_;
   Ref<ChallengesController> watched_;
 };
+
+// The account, share and link providers of this machine. Machine mode (or a forced
+// outcome) reports what each did on stdout.
+void InstallSocialServices(Engine& engine, const CommandLine& options, const std::string& dataDir,
+                           const std::string& assets) {
+  const Log& log = engine.log();
+  ServiceKeys keys = ServiceKeys::Load(assets + "/services.json", dataDir + "/services.json", log);
+  std::string appId = keys.Configured("facebook", "appId") ? keys.Get("facebook", "appId") : std::string();
+  std::ostream* accountLines = options.headless || options.consent ? &std::cout : nullptr;
+  ConsentGate::Install(engine, options.consent ? ConsentAnswerNamed(*options.consent) : std::nullopt);
+  LocalFacebookProvider::Install(engine, {.dataDir = dataDir, .appId = appId, .jsonLines = accountLines});
+  LocalGoogleProvider::Install(engine, {.dataDir = dataDir, .jsonLines = accountLines});
+  LocalShareProvider::Install(engine,
+                              {.clipboard = engine.services().Get<Clipboard>(),
+                               .forced = options.share ? std::optional<bool>(*options.share == "shared") : std::nullopt,
+                               .jsonLines = options.headless || options.share ? &std::cout : nullptr});
+  // One game per data folder listens for the links other programs hand over.
+  std::string error;
+  std::string socketPath = LinkSocket::PathFor(dataDir, &error);
+  std::unique_ptr<LinkSocket> socket = socketPath.empty() ? nullptr : LinkSocket::Listen(socketPath, &error);
+  if (!socket) log.Warning(error + "; links opened while the game runs cannot reach it");
+  LocalDeepLinks::Install(engine, options.link.value_or(""), std::move(socket));
+}
+
+// Where the leaderboard is: the room service named on the command line; else this
+// machine's own, which only a player's request starts when none answers; headless and
+// unnamed, none, so that runs for tests never meet a service nor write into its boards.
+RoomLeaderboard::FindService LeaderboardServiceFinder(const CommandLine& options) {
+  const std::optional<std::string> server = options.server;
+  const bool headless = options.headless;
+  return [server, headless](bool mayStart) -> std::optional<net::Endpoint> {
+    if (server) return net::Endpoint::Parse(*server);
+    if (headless) return std::nullopt;
+    const net::Endpoint local{"127.0.0.1", net::RegionTable{}.localPort};
+    if (!mayStart) {
+      if (!net::ServiceLocator::ProbeServer(local, net::ServiceLocator::Options{}.probeTimeoutMs)) return std::nullopt;
+      return local;
+    }
+    const auto started = net::ServiceLocator::EnsureLocalServer(local.port, {});
+    if (!started.directory) return std::nullopt;
+    return started.directory->defaultEndpoint;
+  };
+}
 
 }  // namespace
 
@@ -120,21 +194,22 @@ int RunGame(const CommandLine& options) {
   }
   auto audio = AudioDevice::Open(!options.headless, log.Printer());
   DataFolder folder(dataDir, log.Printer(Log::Level::Warning));
-  HttpClient http;
+  // Pictures come from outside: the body is capped before it fills memory.
+  HttpClient http(HttpClient::Options{.timeoutSeconds = DataStorage::kDownloadTimeoutSeconds,
+                                      .maxBodyBytes = DataStorage::kMaxDownloadBytes});
   HttpPump httpPump(http);
   std::string assets = AssetsPath();
   GameSettings settings = GameSettings::LoadFile(assets + "/settings.json", log);
   // What the modes rely on of the designer's files is checked once, here: a broken rule
   // stops the game with the file and the field named, rather than a mode failing later.
-  std::vector<std::string> designProblems = CustomGameDesign::Check(settings, assets + "/settings.json");
-  CustomGameDesign customGame = CustomGameDesign::ParseFile(assets + "/customgame.json", log, &designProblems);
-  AddChallengeProblems(settings, assets, log, designProblems);
-  TutorialDesign::ParseFile(assets + "/tutorial.json", log, &designProblems);
-  for (std::string& p : OnlineLevelDesign::CheckAssets(settings, assets)) designProblems.push_back(std::move(p));
+  CustomGameDesign customGame;
+  std::vector<std::string> designProblems = DesignProblems(settings, assets, log, customGame);
   if (!designProblems.empty()) {
     for (const std::string& problem : designProblems) log.Error(problem);
     return 2;
   }
+  std::optional<TurnRecord> keptTurn;
+  if (options.replay && !(keptTurn = ReadKeptTurn(*options.replay, log))) return 2;
   SceneConfig config = SceneConfig::LoadShipped(log);
 
   Engine engine(Engine::Options{.seed = options.seed, .logSink = {}});
@@ -171,14 +246,34 @@ int RunGame(const CommandLine& options) {
       engine, {.folder = assets + "/ads",
                .forced = options.ads ? *HouseAdsProvider::ForcedNamed(*options.ads) : HouseAdsProvider::Forced::None,
                .jsonLines = options.headless || options.ads ? &std::cout : nullptr});
+  InstallSocialServices(engine, options, dataDir, assets);
+  // The analytics library of this machine writes into the data folder and, headless, on stdout.
+  LocalAnalytics::Install(engine, {.dataFolder = dataDir, .jsonLines = options.headless ? &std::cout : nullptr});
+  RoomLeaderboard::Install(
+      engine, {.findService = LeaderboardServiceFinder(options), .dataFolder = dataDir, .gameVersion = config.version});
   LaunchOptions launch;
+  launch.jsonLines = options.headless ? &std::cout : nullptr;
   launch.demoTable = options.demoTable;
   launch.playBot = options.play == CommandLine::PlayMode::Bot;
   launch.playFake = options.play == CommandLine::PlayMode::Fake;
+  if (options.play == CommandLine::PlayMode::Online) {
+    if (!RoomServiceSetup::Install(engine, options.server, assets + "/regions.json", &error)) {
+      log.Error(error);
+      return 2;
+    }
+    launch.playOnline = true;
+    launch.onlineJoin = options.join;
+    launch.onlineVersion = MatchVersion(assets, config.version);
+    launch.onlineLines = &std::cout;
+    const auto& dynamic = settings.multiplayer.dynamicLevels;
+    // The streamed driver plays the levels that stream; the host's level is one of them.
+    launch.onlineLevel = options.level.value_or(dynamic.empty() ? 0 : dynamic.front());
+  }
   launch.layout = options.layout.value_or(0);
   launch.rounds = options.rounds.value_or(3);
   launch.checkers = options.checkers.value_or(8);
   launch.customGame = std::move(customGame);
+  launch.keptTurn = std::move(keptTurn);
   RegisterGameScenes(engine, config, settings, launch);
   engine.scenes().LoadSceneAsync(0);
 
@@ -189,18 +284,23 @@ int RunGame(const CommandLine& options) {
   std::unique_ptr<ScreenReporter> screens;
   std::unique_ptr<ChallengeResultReporter> results;
   std::unique_ptr<TutorialReporter> tutorial;
+  std::unique_ptr<RewardReporter> rewards;
   if (options.headless) {
     screens = std::make_unique<ScreenReporter>(engine, std::cout);
     results = std::make_unique<ChallengeResultReporter>(engine, std::cout);
     tutorial = std::make_unique<TutorialReporter>(engine, std::cout);
+    rewards = std::make_unique<RewardReporter>(engine, std::cout);
   }
   if (script) loopOptions.beforeFrame = [&] { script->BeforeFrame(); };
-  if (script || screens || results || clock)
+  if (script || screens || results || rewards || clock)
     loopOptions.afterFrame = [&](float dt) {
       if (clock) clock->Advance(dt);
       if (screens) screens->AfterFrame();
       if (results) results->AfterFrame();
       if (tutorial) tutorial->AfterFrame();
+      if (rewards) rewards->AfterFrame();
+      // Whoever reads the lines through a pipe hears each frame's at its end.
+      if (screens) std::cout.flush();
       if (!script) return true;
       script->AfterFrame(dt);
       return !script->done();

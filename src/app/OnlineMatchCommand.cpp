@@ -13,12 +13,14 @@
 #include <vector>
 
 #include "app/MatchVersion.h"
+#include "app/OnlineFaultRows.h"
 #include "match/BotController.h"
 #include "match/BotMatchHarness.h"
 #include "match/Timer.h"
 #include "online/DataSynchronizer.h"
 #include "online/MultiMatchController.h"
 #include "online/NetworkingController.h"
+#include "online/OnlineDriverSetup.h"
 #include "online/OnlineLevelDesign.h"
 #include "online/RoomServiceSetup.h"
 #include "online/TurnBasedMatchController.h"
@@ -30,6 +32,7 @@
 #include "platform/physics/PhysicsWorld.h"
 #include "scene/SceneConfig.h"
 #include "shell/AssetPaths.h"
+#include "table/BoosterController.h"
 #include "table/Checker.h"
 #include "table/Playground.h"
 
@@ -40,6 +43,7 @@ constexpr float kFrame = 1.0f / 60.0f;
 constexpr double kSearchSeconds = 120.0;  // a friend has this long to join
 constexpr double kLingerSeconds = 1.0;    // the last commands leave before we do
 constexpr const char* kSynchronizer = "Synchronizer";
+constexpr int32_t kMoneyMatchType = 0;  // the first money room: 0 + 16 x 0
 
 class Lines {
  public:
@@ -52,13 +56,6 @@ class Lines {
  private:
   const Engine& engine_;
 };
-
-// A level in the settings' dynamic levels (mines, moving elements) is streamed; every
-// other level replays recorded turns.
-bool IsStreamedLevel(const GameSettings& settings, int32_t level) {
-  const auto& dynamic = settings.multiplayer.dynamicLevels;
-  return std::find(dynamic.begin(), dynamic.end(), level) != dynamic.end();
-}
 
 // A level whose layout one driver cannot carry stops the command before any match.
 bool LevelsPlayable(const GameSettings& settings, const Log& log) {
@@ -75,26 +72,15 @@ bool MakeFolder(const std::string& dir, const Log& log) {
   return false;
 }
 
-OnlineRoundDriver& CreateDriver(Engine& engine, bool streamed) {
-  GameObject& go = engine.CreateGameObject(streamed ? "MultiMatchController" : "TurnBasedMatchController");
-  OnlineRoundDriver* driver = nullptr;
-  if (streamed) {
-    driver = &go.AddComponent<MultiMatchController>();
-  } else {
-    auto& replayed = go.AddComponent<TurnBasedMatchController>();
-    replayed.turnPlayer = &go.AddComponent<TurnPlayer>();
-    driver = &replayed;
-  }
-  driver->timer = &go.AddComponent<Timer>();
-  return *driver;
-}
-
 struct Session : MatchObserver {
-  Session(Engine& e, BotMatchHarness::Assets a) : engine(e), lines(e), assets(std::move(a)) {}
+  Session(Engine& e, BotMatchHarness::Assets a, OnlineOptions o)
+      : engine(e), lines(e), assets(std::move(a)), online(std::move(o)) {}
 
   Engine& engine;
   Lines lines;
   BotMatchHarness::Assets assets;
+  OnlineOptions online;
+  OnlineFaultRows* rows = nullptr;
   int local = 0;
   bool announcedStart = false;
   NetworkingController* net = nullptr;
@@ -110,14 +96,18 @@ struct Session : MatchObserver {
 
   void Start(int32_t level) {
     local = net->isMasterClient() ? 0 : 1;
-    const bool streamed = IsStreamedLevel(assets.settings, level);
-    driver = &CreateDriver(engine, streamed);
+    const bool streamed = OnlineDriverSetup::IsStreamedLevel(assets.settings.multiplayer.dynamicLevels, level);
+    driver = &OnlineDriverSetup::Create(engine, streamed);
     lines.Write("match_ready", ",\"level\":" + std::to_string(level) + ",\"driver\":\"" +
                                    (streamed ? "stream" : "replay") + "\",\"side\":" + std::to_string(local));
     sides = {std::make_shared<Player>(0, 0), std::make_shared<Player>(1, 1)};
-    auto& bot = engine.CreateGameObject("Bot").AddComponent<BotController>();
-    assets.bot.Apply(bot);
-    bot.Init(sides[static_cast<size_t>(local)]);
+    if (online.autopilot == OnlineOptions::Autopilot::Bot) {
+      auto& bot = engine.CreateGameObject("Bot").AddComponent<BotController>();
+      assets.bot.Apply(bot);
+      bot.Init(sides[static_cast<size_t>(local)]);
+    }
+    BoosterController& boosters = OnlineFaultRows::AddBoosters(engine, *net);
+    driver->boosterController = &boosters;
     MatchController::Config config;
     config.force = assets.settings.force;
     config.type = level;
@@ -126,6 +116,9 @@ struct Session : MatchObserver {
     config.startDelay = assets.settings.multiplayer.startDelay;
     driver->Init(
         config, table, net, sides, [this](MatchController::State s, const Match& m) { End(s, m); }, this);
+    rows = &engine.CreateGameObject("FaultRows").AddComponent<OnlineFaultRows>();
+    rows->Init(online, *driver, *net, &boosters, local,
+               [this](const char* event, const std::string& fields) { lines.Write(event, fields); });
     Listen();
   }
 
@@ -146,6 +139,8 @@ struct Session : MatchObserver {
     if (auto* replayed = dynamic_cast<TurnBasedMatchController*>(driver)) {
       ListenReplays(*replayed);
       if (!keepTurnsIn.empty()) KeepTurns(*replayed);
+    } else if (!keepTurnsIn.empty()) {
+      engine.log().Warning("--record-turns: a streamed level's turns are not recorded; nothing is kept");
     }
   }
 
@@ -183,6 +178,7 @@ struct Session : MatchObserver {
       lines.Write("match_start", ",\"first\":" + std::to_string(m->round()->start));
     }
     lines.Write("turn_start", ",\"side\":" + std::to_string(player.id));
+    if (rows) rows->OnTurnStarted(player.id);
   }
   void FinishTurn(Checker& checker) override {
     // This device's own strike is its "shot"; the other side's arrives as its "hit".
@@ -229,7 +225,7 @@ int RunOnlineMatchCommand(const CommandLine& options) {
   PhysicsWorld::Settings physics;
   physics.contactDistance = 0.02f;
   PhysicsWorld::Install(engine, physics);
-  Session session(engine, BotMatchHarness::LoadAssets(AssetsPath(), engine.log()));
+  Session session(engine, BotMatchHarness::LoadAssets(AssetsPath(), engine.log()), options.online);
   if (!LevelsPlayable(session.assets.settings, engine.log())) return 2;
   if (options.recordTurns && !MakeFolder(*options.recordTurns, engine.log())) return 2;
   session.keepTurnsIn = options.recordTurns.value_or("");
@@ -251,6 +247,8 @@ int RunOnlineMatchCommand(const CommandLine& options) {
   };
   if (options.join) {
     net.Join(*options.join, ready, fail);
+  } else if (options.online.random) {
+    net.Init(kMoneyMatchType, level, ready, fail);
   } else {
     net.Init(
         level,

@@ -46,8 +46,13 @@ std::optional<TurnRecord> ReadKeptTurn(const std::string& path, const Log& log) 
 }
 
 int RunReplayCommand(const CommandLine& options) {
-  Engine engine(Engine::Options{.seed = options.seed.value_or(1), .logSink = Log::StderrSink()});
-  const auto record = ReadKeptTurn(*options.replay, engine.log());
+  return ReplayKeptTurn(*options.replay, options.seed.value_or(1), std::cout, Log(Log::StderrSink()));
+}
+
+int ReplayKeptTurn(const std::string& path, uint64_t seed, std::ostream& out, const Log& log) {
+  Engine engine(Engine::Options{
+      .seed = seed, .logSink = [&log](Log::Level level, const std::string& line) { log.Write(level, line); }});
+  const auto record = ReadKeptTurn(path, engine.log());
   if (!record) return 2;
   PhysicsWorld::Settings physics;
   physics.contactDistance = 0.02f;  // as the online match's tables
@@ -55,14 +60,14 @@ int RunReplayCommand(const CommandLine& options) {
   const BotMatchHarness::Assets assets = BotMatchHarness::LoadAssets(AssetsPath(), engine.log());
   Playground& table = BotMatchHarness::BuildTable(engine, assets.table, assets.checker);
   if (std::string problem = KeptTurn::Check(*record, table); !problem.empty()) {
-    engine.log().Error(*options.replay + ": " + problem);
+    engine.log().Error(path + ": " + problem);
     return 2;
   }
   const std::vector<Checker*> pieces = KeptTurn::LayOut(engine, table, *record);
   auto& player = engine.CreateGameObject("TurnPlayer").AddComponent<TurnPlayer>();
   KeptTurn::Prepare(player, *record, pieces);
-  auto line = [&engine](const std::string& event, const std::string& fields) {
-    std::cout << "{\"event\":\"" << event << "\",\"frame\":" << engine.time().frameCount << fields << "}\n";
+  auto line = [&engine, &out](const std::string& event, const std::string& fields) {
+    out << "{\"event\":\"" << event << "\",\"frame\":" << engine.time().frameCount << fields << "}\n";
   };
   bool ended = false;
   if (!player.Play(record->recording, [&ended] { ended = true; })) return 2;

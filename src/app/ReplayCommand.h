@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <iosfwd>
 #include <optional>
 #include <string>
 #include <vector>
@@ -20,5 +21,7 @@ std::optional<TurnRecord> ReadKeptTurn(const std::string& path, const Log& log);
 // hash the match printed after that turn. 0 when replayed, 2 for a file that is not a
 // kept turn of a level this game has.
 int RunReplayCommand(const CommandLine& options);
+// The same for one file, the lines to `out` and the problems to `log`.
+int ReplayKeptTurn(const std::string& path, uint64_t seed, std::ostream& out, const Log& log);
 
 }  // namespace dd

@@ -49,6 +49,12 @@ std::optional<std::string> UiStep::Parse(const std::string& script, std::vector<
       if (rest.empty()) return "--ui: \"press\" needs a button name or text";
       step.kind = Kind::Press;
       step.name = rest;
+      // A trailing " x2" .. " x9" repeats the press in the same frame.
+      if (size_t n = rest.size();
+          n > 3 && rest[n - 3] == ' ' && rest[n - 2] == 'x' && rest[n - 1] >= '2' && rest[n - 1] <= '9') {
+        step.presses = rest[n - 1] - '0';
+        step.name = Trim(rest.substr(0, n - 3));
+      }
     } else if (verb == "back") {
       if (!rest.empty()) return "--ui: \"back\" takes nothing (got \"" + rest + "\")";
       step.kind = Kind::Back;

@@ -10,6 +10,8 @@ namespace dd {
 // The steps of a `--ui` script: the game driven through its own buttons and touches.
 // Steps are separated by ";" or new lines:
 //   press NAME                a button by its object name or its shown text
+//   press NAME xN             the same, N times (2 to 9) within one frame: a quick
+//                             double tap that lands before the screen answers the first
 //   back                      the device's back key
 //   wait SECONDS              that much simulated time
 //   drag FROMX,FROMY TOX,TOY  one finger across the screen, in pixels from the top left
@@ -18,6 +20,7 @@ struct UiStep {
   Kind kind = Kind::Back;
   std::string text;      // the step as written, for messages
   std::string name;      // press
+  int presses = 1;       // press: how many in the one frame
   float seconds = 0.0f;  // wait
   Vector2 from, to;      // drag
 

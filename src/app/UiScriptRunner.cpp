@@ -105,8 +105,10 @@ void UiScriptRunner::Press(const UiStep& step) {
     return;
   }
   Input* input = engine_.services().Get<Input>();
-  input->Push(InputEvent::Down(0, at));
-  input->Push(InputEvent::Up(0, at));
+  for (int i = 0; i < step.presses; ++i) {
+    input->Push(InputEvent::Down(0, at));
+    input->Push(InputEvent::Up(0, at));
+  }
 }
 
 void UiScriptRunner::Drag(const UiStep& step) {

@@ -6,6 +6,7 @@
 #include "app/DemoCommands.h"
 #include "app/FindOpponentCommand.h"
 #include "app/GameApp.h"
+#include "app/LinkCommands.h"
 #include "app/OnlineMatchCommand.h"
 #include "app/ReplayCommand.h"
 #include "platform/engine/Log.h"
@@ -43,12 +44,16 @@ int main(int argc, char** argv) {
       return dd::RenderGallery(options.file, std::cerr);
     case dd::CommandLine::Command::FindOpponent:
       return dd::RunFindOpponentCommand(options);
+    case dd::CommandLine::Command::InstallUrlHandler:
+      return dd::InstallUrlHandlerCommand(log);
     case dd::CommandLine::Command::Play:
       break;
   }
   if (options.replay && options.headless) return dd::RunReplayCommand(options);
+  if (options.link)
+    if (auto handed = dd::HandLinkToRunningGame(dataDir, *options.link, log)) return *handed;
   if (options.play == dd::CommandLine::PlayMode::BotVsBot) return dd::RunBotVsBotCommand(options);
-  if (options.play == dd::CommandLine::PlayMode::Online) return dd::RunOnlineMatchCommand(options);
+  if (options.play == dd::CommandLine::PlayMode::Online && options.headless) return dd::RunOnlineMatchCommand(options);
   if (options.play == dd::CommandLine::PlayMode::Fake && options.headless) return dd::RunFakeMatchCommand(options);
   return dd::RunGame(options);
 }

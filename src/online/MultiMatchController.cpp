@@ -10,7 +10,6 @@
 #include "online/PoseHash.h"
 #include "platform/engine/Engine.h"
 #include "platform/physics/Rigidbody.h"
-#include "table/BoosterController.h"
 #include "table/Checker.h"
 #include "table/Mine.h"
 #include "table/Playground.h"
@@ -115,7 +114,7 @@ void MultiMatchController::NextTurn() {
   decisionTaken_ = hitTaken_ = streamClosed_ = false;
   const int side = match()->round()->player;
   CancelInvoke("OnWatchdog");
-  if (BoosterController* b = boosterController.get()) b->SetActive(side != id_);
+  OfferBooster(side);
   if (side == id_) {
     if (DataSynchronizer* s = synchronizer_.get()) s->RequestOwnership();
     isViewOwner_ = true;
@@ -139,26 +138,14 @@ void MultiMatchController::OnShot(int side, int checkerId, Vector3 shot) {
   Checker* struck = Strike(side, checkerId, shot);
   if (!struck) return;
   Send(HIT, pieces().IndexOf(*struck), false);
-  if (BoosterController* b = boosterController.get()) b->Check(*struck);
+  BoostStrike(*struck);
 }
 
 void MultiMatchController::OnRested() { Invoke("OnTurnComplete", turnDelay); }
 
-void MultiMatchController::OnTurnComplete() {
-  if (finished() || roundCompleted() || !isViewOwner_ || !ClaimDecision()) return;
-  if (BoosterController* b = boosterController.get()) b->CloseTurn();
+void MultiMatchController::BeforeDecision() {
+  CloseBoosterTurn();
   SendRestRecords();
-  SendDecision(JudgeTurn());
-  TurnCompleted();
-}
-
-void MultiMatchController::OnTurnTimedOut() {
-  const int side = match()->round()->player;
-  players()[static_cast<size_t>(side)]->FinishTurn();
-  if (!isViewOwner_ || !ClaimDecision()) return;
-  if (BoosterController* b = boosterController.get()) b->CloseTurn();
-  SendRestRecords();
-  Send(NEXT_TURN, Match::Opponent(side), true);
 }
 
 void MultiMatchController::SendRestRecords() {
@@ -265,7 +252,7 @@ void MultiMatchController::ApplyHit(int32_t index) {
   FinishTurn(*c);
   // The press on this device shows its effect on the struck piece; the kick is the
   // shooter's to simulate.
-  if (BoosterController* b = boosterController.get()) b->Check(*c);
+  BoostStrike(*c);
 }
 
 void MultiMatchController::ApplyExploded(int32_t value) {
@@ -281,7 +268,7 @@ void MultiMatchController::ApplyExploded(int32_t value) {
 void MultiMatchController::ApplyDecision(int32_t code, int32_t value) {
   using Kind = TurnJudge::Outcome::Kind;
   decisionTaken_ = true;
-  if (BoosterController* b = boosterController.get()) b->CloseTurn();
+  CloseBoosterTurn();
   HoldRestPoses();
   onDecision.Invoke(code, value);
   if (code == NEXT_TURN) return Apply({Kind::NextTurn, value});
@@ -343,10 +330,7 @@ void MultiMatchController::HoldRestPoses() {
 
 // ---------------------------------------------------------------- leaving
 
-void MultiMatchController::OnReleased() {
-  SetMinesArmed(false);
-  if (BoosterController* b = boosterController.get()) b->Release();
-}
+void MultiMatchController::OnReleased() { SetMinesArmed(false); }
 
 void MultiMatchController::FinishMatch(State state) {
   if (!matchFinished()) {

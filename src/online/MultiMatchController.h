@@ -13,7 +13,6 @@
 
 namespace dd {
 
-class BoosterController;
 class Mine;
 
 // The streamed online match: two devices, one table each, kept together while pieces
@@ -32,10 +31,6 @@ class Mine;
 // on the same poses, whatever the unreliable stream did in between.
 class MultiMatchController : public OnlineRoundDriver, public SynchronizerUser {
  public:
-  // The booster button of the other side's turns, on the connection of this match
-  // (its announcement reaches the shooter, whose table applies the kick); optional.
-  Ref<BoosterController> boosterController;
-
   MultiMatchController();
 
   void Init(const Config& config, Ref<Playground> playground, Ref<NetworkingController> networking, Players players,
@@ -57,8 +52,7 @@ class MultiMatchController : public OnlineRoundDriver, public SynchronizerUser {
   void NextTurn() override;
   void OnShot(int side, int checkerId, Vector3 shot) override;
   void OnRested() override;
-  void OnTurnComplete() override;
-  void OnTurnTimedOut() override;
+  void BeforeDecision() override;
   void OnCheckerLeft(Checker& checker, bool thisRound) override;
   void OnLayoutElement(PlaygroundElement& element) override;
   void OnRoundLaidOut() override;

@@ -10,6 +10,7 @@
 #include "platform/net/RegionTable.h"
 #include "platform/net/ServiceDirectory.h"
 #include "platform/storage/ImageCodec.h"
+#include "platform/storage/TextureEdit.h"
 #include "table/RigidbodyData.h"
 
 namespace dd {
@@ -113,6 +114,9 @@ void NetworkingController::WireClient() {
     cb.onPlayerEntered = [this](const net::RoomClient::Player&) { OnPlayerEnteredRoom(); };
     cb.onPlayerLeft = [this](const net::RoomClient::Player&, bool) { OnPlayerLeftRoom(); };
     cb.onWarning = [this](const std::string& what) { engine().log().Warning("room service: " + what); };
+    cb.onRefused = [this](net::MessageType request, net::RefuseCode code, const std::string& reason) {
+        OnRefused(request, code, reason);
+    };
 }
 
 void NetworkingController::DeclareMethods() {
@@ -339,6 +343,18 @@ void NetworkingController::OnPlayerLeftRoom() {
     onPlayerLeft.Invoke();
 }
 
+void NetworkingController::OnRefused(net::MessageType request, net::RefuseCode code, const std::string& reason) {
+    using T = net::MessageType;
+    // Room requests have their own failure callbacks; only what travels inside a room
+    // leaves a peer waiting.
+    const bool inRoomTraffic = request == T::Call || request == T::Instantiate || request == T::RequestOwnership
+        || request == T::TransferOwnership || request == T::Destroy;
+    if (!inRoomTraffic || !client_.InRoom()) return;
+    engine().log().Warning(std::string("room service refused ") + net::MessageTypeName(request) + " ("
+        + std::to_string(static_cast<int>(code)) + "): " + reason);
+    onRefused.Invoke(request, code, reason);
+}
+
 void NetworkingController::OnPlayerEnteredRoom() {
     engine().log().Info("OnPlayerEnteredRoom");
     const auto* r = client_.Room();
@@ -415,26 +431,7 @@ Texture NetworkingController::Downscale(const Texture& texture, int size) {
     const double scale = static_cast<double>(size) / std::max(w, h);
     const int nw = std::max(1, static_cast<int>(std::lround(w * scale)));
     const int nh = std::max(1, static_cast<int>(std::lround(h * scale)));
-    std::vector<uint8_t> out(static_cast<size_t>(nw) * nh * 4);
-    const auto& in = texture.pixels();
-    // Box filter: each output pixel averages the source pixels it covers.
-    for (int y = 0; y < nh; ++y) {
-        const int y0 = y * h / nh, y1 = std::max(y0 + 1, (y + 1) * h / nh);
-        for (int x = 0; x < nw; ++x) {
-            const int x0 = x * w / nw, x1 = std::max(x0 + 1, (x + 1) * w / nw);
-            uint32_t sum[4] = {0, 0, 0, 0};
-            for (int sy = y0; sy < y1; ++sy)
-                for (int sx = x0; sx < x1; ++sx)
-                    for (int c = 0; c < 4; ++c) sum[c] += in[(static_cast<size_t>(sy) * w + sx) * 4 + c];
-            const uint32_t n = static_cast<uint32_t>((y1 - y0) * (x1 - x0));
-            for (int c = 0; c < 4; ++c)
-                out[(static_cast<size_t>(y) * nw + x) * 4 + c] = static_cast<uint8_t>((sum[c] + n / 2) / n);
-        }
-    }
-    Texture result(nw, nh, std::move(out));
-    result.pivot = texture.pivot;
-    result.filterMode = texture.filterMode;
-    return result;
+    return ScaleTexture(texture, nw, nh);
 }
 
 NetworkingController::Profile NetworkingController::GetOpponetProfile() const {

@@ -76,6 +76,10 @@ public:
     Event<> onPlayerLeft;
     Event<> onDisconnected;
     Event<> onQuitted;
+    // The service refused something this client sent in its room (a call, the stream
+    // object or its ownership): the other player never got it, so whoever waits on it
+    // would wait for ever. Arguments: the request, the service's code and reason.
+    Event<net::MessageType, net::RefuseCode, const std::string&> onRefused;
 
     NetworkingController();
     ~NetworkingController() override;
@@ -134,6 +138,7 @@ private:
     void OnJoinedRoom();
     void OnPlayerEnteredRoom();
     void OnPlayerLeftRoom();
+    void OnRefused(net::MessageType request, net::RefuseCode code, const std::string& reason);
 
     bool FromRoomMember(uint32_t sender) const;
     void ReceiveCommand(const net::RoomClient::CallInfo& info, int32_t type, int32_t value);

@@ -4,20 +4,16 @@
 
 #include "online/MultiplayerDiceController.h"
 #include "online/NetworkingController.h"
+#include "online/OnlineTraffic.h"
 #include "platform/engine/Engine.h"
+#include "table/BoosterController.h"
 
 namespace dd {
-namespace {
-
-// A shot still moving after this long is stopped where it is: the follower waits on it.
-constexpr float kOnlineShotCap = 20.0f;
-
-}  // namespace
 
 OnlineRoundDriver::OnlineRoundDriver(std::string name, RoundTable::Elements elements, RoundTable::Counting counting)
     : RoundDriver(name, Choices{.pauses = false, .roundsToWin = 1, .elements = elements, .counting = counting}),
       name_(std::move(name)) {
-  shotCap = kOnlineShotCap;
+  shotCap = OnlineTraffic::kShotCapSeconds;
   RegisterMethod("OnStartDelay", [this] { OnStartDelay(); });
   RegisterMethod("OnWatchdog", [this] { OnWatchdog(); });
   RegisterMethod("AbortMatch", [this] { AbortMatch(); });
@@ -65,6 +61,9 @@ void OnlineRoundDriver::Listen() {
                                                   uint32_t sender) { OnDataReceived(metadata, bytes, sender); });
   leftToken_ = n->onPlayerLeft.Subscribe([this] { OnOpponentLeft(); });
   disconnectToken_ = n->onDisconnected.Subscribe([this] { OnDisconnected(); });
+  refusedToken_ = n->onRefused.Subscribe([this](net::MessageType request, net::RefuseCode, const std::string& why) {
+    OnRefused(std::string(net::MessageTypeName(request)) + ": " + why);
+  });
 }
 
 void OnlineRoundDriver::StopListening() {
@@ -75,6 +74,7 @@ void OnlineRoundDriver::StopListening() {
     n->onDataReceived.Unsubscribe(dataToken_);
     n->onPlayerLeft.Unsubscribe(leftToken_);
     n->onDisconnected.Unsubscribe(disconnectToken_);
+    n->onRefused.Unsubscribe(refusedToken_);
   }
 }
 
@@ -103,6 +103,18 @@ void OnlineRoundDriver::StartMatch(int firstPlayer) {
   StartRound(firstPlayer);
 }
 
+void OnlineRoundDriver::OfferBooster(int shooter) {
+  if (BoosterController* b = boosterController.get()) b->SetActive(shooter != id_);
+}
+
+void OnlineRoundDriver::BoostStrike(Checker& struck) {
+  if (BoosterController* b = boosterController.get()) b->Check(struck);
+}
+
+void OnlineRoundDriver::CloseBoosterTurn() {
+  if (BoosterController* b = boosterController.get()) b->CloseTurn();
+}
+
 void OnlineRoundDriver::ArmWatchdog() {
   const float wait = config().timeLimit + shotCap + turnDelay + watchdogGrace;
   CancelInvoke("OnWatchdog");
@@ -115,6 +127,21 @@ void OnlineRoundDriver::OnWatchdog() {
   if (BusyWithArrived()) return ArmWatchdog();
   Log("no word from the opponent in time; the match ends as if it left");
   OnOpponentLeft();
+}
+
+void OnlineRoundDriver::OnTurnComplete() {
+  if (finished() || roundCompleted() || !isViewOwner_ || !ClaimDecision()) return;
+  BeforeDecision();
+  SendDecision(JudgeTurn());
+  TurnCompleted();
+}
+
+void OnlineRoundDriver::OnTurnTimedOut() {
+  const int side = match()->round()->player;
+  players()[static_cast<size_t>(side)]->FinishTurn();
+  if (!isViewOwner_ || !ClaimDecision()) return;
+  BeforeDecision();
+  Send(NEXT_TURN, Match::Opponent(side), true);
 }
 
 void OnlineRoundDriver::SendDecision(const TurnJudge::Outcome& outcome) {
@@ -160,6 +187,13 @@ void OnlineRoundDriver::OnOpponentLeft() { EndAbandoned(id_, "the opponent left"
 
 void OnlineRoundDriver::OnDisconnected() { EndAbandoned(Match::Opponent(id_), "the connection dropped"); }
 
+void OnlineRoundDriver::OnRefused(const std::string& what) {
+  // What the service refused never reached the other device, which would wait on it
+  // until its watchdog: this device ends now, as if its connection had dropped.
+  Log("the service refused " + what);
+  EndAbandoned(Match::Opponent(id_), "a message did not get through");
+}
+
 void OnlineRoundDriver::EndAbandoned(int winner, const std::string& why) {
   if (finished() || matchFinished()) return;
   Log(why + "; the match ends");
@@ -194,6 +228,7 @@ void OnlineRoundDriver::Release() {
   CancelInvoke("OnStartDelay");
   StopListening();
   isViewOwner_ = false;
+  if (BoosterController* b = boosterController.get()) b->Release();
   OnReleased();
   if (inRoom_) {
     inRoom_ = false;

@@ -7,9 +7,12 @@
 #include "online/MultiMatchCommandGate.h"
 #include "platform/engine/Event.h"
 #include "platform/engine/Ref.h"
+#include "platform/net/protocol/Message.h"
 
 namespace dd {
 
+class BoosterController;
+class Checker;
 class MultiplayerDiceController;
 class NetworkingController;
 
@@ -49,6 +52,9 @@ class OnlineRoundDriver : public RoundDriver {
   float watchdogGrace = 5.0f;
   // The networked die that decides the first side; none: the master draws it.
   Ref<MultiplayerDiceController> diceController;
+  // The booster button of the other side's turns, on the connection of this match
+  // (its announcement reaches the shooter, whose table applies the kick); optional.
+  Ref<BoosterController> boosterController;
 
   // The turn's decision as both devices apply it, once both tables stand where the
   // shooter's did and before the next turn begins: (command, value).
@@ -92,13 +98,27 @@ class OnlineRoundDriver : public RoundDriver {
   // What a driver lets go of on Release besides the room (mines, boosters).
   virtual void OnReleased() {}
 
+  // The shooter's turn outcome after its rest, and its time running out: sent to both
+  // devices once, after BeforeDecision.
+  void OnTurnComplete() override;
+  void OnTurnTimedOut() override;
+  // What the shooter sends before its decision (the streamed rest records).
+  virtual void BeforeDecision() {}
   void OnMatchDecided() override;
   void OnQuit() override;
+
+  // The booster button belongs to whoever does not shoot this turn.
+  void OfferBooster(int shooter);
+  // A strike met this turn's booster: the kick on the shooter's table, its effect on
+  // the other's.
+  void BoostStrike(Checker& struck);
+  void CloseBoosterTurn();
 
   void StopListening();
   void ArmWatchdog();
   void OnOpponentLeft();
   void OnDisconnected();
+  void OnRefused(const std::string& what);
   void EndAbandoned(int winner, const std::string& why);
   void SendDecision(const TurnJudge::Outcome& outcome);
   void Send(int32_t code, int32_t value, bool toAll);
@@ -130,6 +150,7 @@ class OnlineRoundDriver : public RoundDriver {
   Event<int32_t, const std::vector<uint8_t>&, uint32_t>::Token dataToken_ = 0;
   Event<>::Token leftToken_ = 0;
   Event<>::Token disconnectToken_ = 0;
+  Event<net::MessageType, net::RefuseCode, const std::string&>::Token refusedToken_ = 0;
 };
 
 }  // namespace dd

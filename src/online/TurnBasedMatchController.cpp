@@ -50,6 +50,7 @@ void TurnBasedMatchController::NextTurn() {
   ownShot_ = false;
   CancelInvoke("OnWatchdog");
   const int side = match()->round()->player;
+  OfferBooster(side);
   if (side == id_) {
     isViewOwner_ = true;
     ArmTurn(side);
@@ -64,13 +65,17 @@ void TurnBasedMatchController::NextTurn() {
 
 void TurnBasedMatchController::OnShot(int side, int checkerId, Vector3 shot) {
   if (side != id_ || !isViewOwner_) return;
-  Strike(side, checkerId, shot, [this](Checker& struck) {
+  Checker* struck = Strike(side, checkerId, shot, [this](Checker& piece) {
     TurnPlayer& player = *turnPlayer;
-    if (!player.Record(table().IndexOf(struck))) Log("the shot could not be recorded");
+    if (!player.Record(table().IndexOf(piece))) Log("the shot could not be recorded");
     shot_ = TurnRecord::Begin(config().type, player, Pieces());
     ownShot_ = true;
   });
+  // The kick is part of the shot this table records.
+  if (struck) BoostStrike(*struck);
 }
+
+void TurnBasedMatchController::BeforeDecision() { CloseBoosterTurn(); }
 
 void TurnBasedMatchController::OnRested() {
   TurnPlayer& player = *turnPlayer;
@@ -88,19 +93,6 @@ void TurnBasedMatchController::OnRested() {
   shot_.recording = std::move(bytes);
   onTurnRecorded.Invoke(shot_);
   Invoke("OnTurnComplete", turnDelay);
-}
-
-void TurnBasedMatchController::OnTurnComplete() {
-  if (finished() || roundCompleted() || !isViewOwner_ || !ClaimDecision()) return;
-  SendDecision(JudgeTurn());
-  TurnCompleted();
-}
-
-void TurnBasedMatchController::OnTurnTimedOut() {
-  const int side = match()->round()->player;
-  players()[static_cast<size_t>(side)]->FinishTurn();
-  if (!isViewOwner_ || !ClaimDecision()) return;
-  Send(NEXT_TURN, Match::Opponent(side), true);
 }
 
 void TurnBasedMatchController::OnCheckerLeft(Checker& checker, bool thisRound) {
@@ -223,7 +215,10 @@ void TurnBasedMatchController::OnReplayBegun(int32_t actor, const std::vector<ui
   PlaySound(SoundManager::Sound::Hit);
   const auto& list = table().elements();
   if (static_cast<size_t>(actor) < list.size())
-    if (Checker* struck = list[static_cast<size_t>(actor)].get()) FinishTurn(*struck);
+    if (Checker* struck = list[static_cast<size_t>(actor)].get()) {
+      FinishTurn(*struck);
+      BoostStrike(*struck);  // its effect only: the kick is in the recording
+    }
   onReplayStart.Invoke(actor);
   TurnRecord kept = TurnRecord::Begin(config().type, *turnPlayer, Pieces());
   kept.actorIndex = actor;
@@ -236,6 +231,7 @@ void TurnBasedMatchController::ApplyDecision(int32_t code, int32_t value) {
   if (finished() || !match() || !match()->round()) return;
   // The replay took its pieces out as they left; what the shooter swept is swept here.
   pieces().Sweep();
+  CloseBoosterTurn();
   onDecision.Invoke(code, value);
   if (code == NEXT_TURN) return Apply({Kind::NextTurn, value});
   if (code == NEXT_ROUND) return Apply({Kind::Draw, Match::Round::draw});

@@ -48,8 +48,7 @@ class TurnBasedMatchController : public OnlineRoundDriver {
   void NextTurn() override;
   void OnShot(int side, int checkerId, Vector3 shot) override;
   void OnRested() override;
-  void OnTurnComplete() override;
-  void OnTurnTimedOut() override;
+  void BeforeDecision() override;
   void OnCheckerLeft(Checker& checker, bool thisRound) override;
   void OnRoundLaidOut() override;
   void OnCommandReceived(int32_t code, int32_t value, uint32_t sender) override;

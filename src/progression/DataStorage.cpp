@@ -1,5 +1,6 @@
 #include "progression/DataStorage.h"
 
+#include <algorithm>
 #include <filesystem>
 
 #include "platform/engine/Engine.h"
@@ -77,29 +78,87 @@ void DataStorage::DownloadSpite(const std::string& url, SpriteCallback callback)
 
 Routine DataStorage::DownloadTexture(std::string url, SpriteCallback callback) {
   AnswerOnce answer(std::move(callback));
-  HttpClient* http = engine().services().Get<HttpClient>();
-  if (!http) {
-    engine().log().Warning("Download failed: no HTTP client");
+  auto fail = [&](const std::string& why) {
+    engine().log().Warning("Download failed: " + url.substr(0, 256) + " (" + why + ")");
+  };
+  std::vector<uint8_t> body;
+  if (url.rfind("file://", 0) == 0) {
+    std::string why;
+    auto bytes = ReadAccountFile(url, &why);
+    if (!bytes) {
+      fail(why);
+      co_return;
+    }
+    body = std::move(*bytes);
+  } else if (url.rfind("http://", 0) == 0 || url.rfind("https://", 0) == 0) {
+    HttpClient* http = engine().services().Get<HttpClient>();
+    if (!http) {
+      fail("no HTTP client");
+      co_return;
+    }
+    auto response = std::make_shared<std::optional<HttpResponse>>();
+    http->Get(url, [response](HttpResponse r) { *response = std::move(r); });
+    // Polled here as well as by the frame loop, so the routine finishes wherever the
+    // engine runs; a paused game (time scale 0) still gives up after the real-time
+    // limit. The wait is a named local: GCC 12 destroys a temporary std::function
+    // inside a co_await expression twice.
+    const Time& time = engine().time();
+    double deadline = time.unscaledTime + downloadTimeoutSeconds;
+    WaitUntil finished{[http, response, &time, deadline] {
+      if (!*response) http->Poll();
+      return response->has_value() || time.unscaledTime > deadline;
+    }};
+    co_await finished;
+    if (!*response) {
+      fail("no answer in " + std::to_string(downloadTimeoutSeconds) + " s");
+      co_return;
+    }
+    if (!(*response)->ok) {
+      fail((*response)->error);
+      co_return;
+    }
+    body = std::move((*response)->body);
+  } else {
+    fail("only http, https and the accounts' file:// addresses are fetched");
     co_return;
   }
-  auto response = std::make_shared<std::optional<HttpResponse>>();
-  http->Get(url, [response](HttpResponse r) { *response = std::move(r); });
-  // Polled here as well as by the frame loop, so the routine finishes wherever the
-  // engine runs. The wait is a named local: GCC 12 destroys a temporary std::function
-  // inside a co_await expression twice.
-  WaitUntil finished{[http, response] {
-    if (!*response) http->Poll();
-    return response->has_value();
-  }};
-  co_await finished;
-  std::optional<Texture> texture;
-  if ((*response)->ok) texture = ImageCodec::DecodeImage((*response)->body);
+  if (body.size() > kMaxDownloadBytes) {
+    fail("larger than " + std::to_string(kMaxDownloadBytes) + " bytes");
+    co_return;
+  }
+  std::optional<Texture> texture =
+      ImageCodec::DecodeImage(body, ImageCodec::Limits{kMaxDownloadBytes, kMaxDownloadSide, kMaxDownloadSide});
   if (!texture) {
-    engine().log().Warning("Download failed: " + url + ((*response)->ok ? " (not a picture)" : " (" + (*response)->error + ")"));
+    fail("not a picture of at most " + std::to_string(kMaxDownloadSide) + " x " + std::to_string(kMaxDownloadSide));
     co_return;
   }
   texture->readable = true;
   answer.Answer(WholeTexture(std::make_shared<Texture>(std::move(*texture)), {0.0f, 0.0f}));
+}
+
+std::optional<std::vector<uint8_t>> DataStorage::ReadAccountFile(const std::string& url, std::string* error) const {
+  namespace fs = std::filesystem;
+  auto refuse = [&](const std::string& why) -> std::optional<std::vector<uint8_t>> {
+    if (error) *error = why;
+    return std::nullopt;
+  };
+  std::string folder = folderPath();
+  if (folder.empty()) return refuse("no data folder");
+  std::error_code ec;
+  fs::path root = fs::canonical(fs::path(folder) / kAccountsFolder, ec);
+  if (ec) return refuse("no accounts folder");
+  std::string path = url.substr(std::string("file://").size());
+  if (path.empty() || path[0] != '/') return refuse("a file:// address needs an absolute path");
+  // Symbolic links and ".." are resolved first, so only what really lies inside counts.
+  fs::path real = fs::canonical(path, ec);
+  if (ec) return refuse("no such file");
+  auto [rootEnd, realAt] = std::mismatch(root.begin(), root.end(), real.begin(), real.end());
+  if (rootEnd != root.end() || !fs::is_regular_file(real, ec)) return refuse("outside the accounts folder");
+  DataFolder reader(real.parent_path().string(), [](const std::string&) {});
+  reader.setMaxReadBytes(kMaxDownloadBytes);
+  auto bytes = reader.Read(real.filename().string());
+  if (!bytes) return refuse("unreadable or larger than " + std::to_string(kMaxDownloadBytes) + " bytes");
+  return bytes;
 }
 
 DataStorage::Sprite DataStorage::WholeTexture(std::shared_ptr<const Texture> texture, Vector2 pivot) {

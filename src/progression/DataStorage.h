@@ -19,6 +19,15 @@ namespace dd {
 class DataStorage : public Component {
  public:
   static constexpr const char* kAvatar = "avatar";
+  // Downloaded pictures come from outside: their bytes, their decoded size and the wait
+  // for them are bounded.
+  static constexpr std::size_t kMaxDownloadBytes = 5u << 20;
+  static constexpr int kMaxDownloadSide = 2048;
+  static constexpr double kDownloadTimeoutSeconds = 15.0;
+  // Real seconds a download may take before it counts as failed.
+  double downloadTimeoutSeconds = kDownloadTimeoutSeconds;
+  // The one folder a file:// address may point into: the local accounts' pictures.
+  static constexpr const char* kAccountsFolder = "accounts";
 
   // A picture: a region of a texture and the point it is placed by.
   struct Sprite {
@@ -45,11 +54,18 @@ class DataStorage : public Component {
 
   // Starts DownloadTexture as a routine of this component and returns at once.
   void DownloadSpite(const std::string& url, SpriteCallback callback);
-  // GET url and decode the body; the callback gets the whole picture with its pivot at
-  // the lower-left corner, or none after a network error, an HTTP error status or a
-  // body that is not a picture. It is called exactly once, also when the routine is
-  // dropped early because its object went away.
+  // GET url (http or https) or read it (file:// inside the data folder's accounts
+  // folder) and decode the body; the callback gets the whole picture with its pivot at
+  // the lower-left corner, or none after a network error, an HTTP error status, another
+  // kind of address, a body over kMaxDownloadBytes, a picture over kMaxDownloadSide, no
+  // answer within downloadTimeoutSeconds of real time (a paused game too), or a body that is not a picture.
+  // It is called exactly once, also when the routine is dropped early because its
+  // object went away.
   Routine DownloadTexture(std::string url, SpriteCallback callback);
+
+  // The bytes of a file:// address inside the accounts folder; none (with the reason)
+  // for anything else.
+  std::optional<std::vector<uint8_t>> ReadAccountFile(const std::string& url, std::string* error) const;
 
   static Sprite WholeTexture(std::shared_ptr<const Texture> texture, Vector2 pivot);
 };

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <climits>
 
 #include "progression/DataFormat.h"
 
@@ -33,29 +34,48 @@ std::optional<int64_t> TimeTool::Parse(std::string_view text) {
   return value;
 }
 
-std::optional<int64_t> TimeTool::LocalTicks(std::string_view text, const Clock& clock) {
-  std::optional<int64_t> value = Parse(text);
+namespace {
+
+struct Stored {
+  uint64_t kind = 0;
+  int64_t ticks = 0;
+};
+
+std::optional<Stored> Split(std::string_view text) {
+  std::optional<int64_t> value = TimeTool::Parse(text);
   if (!value) return std::nullopt;
   uint64_t bits = static_cast<uint64_t>(*value);
-  uint64_t kind = bits >> kKindShift;
-  int64_t ticks = static_cast<int64_t>(bits & static_cast<uint64_t>(kTicksMask));
-  if (ticks > kMaxTicks) return std::nullopt;
-  switch (kind) {
-    case kKindUnspecified:
-      return ticks;
-    case kKindUtc:
-    case kKindLocal:
-      return ToLocal(ticks, clock);
-    default:
-      return std::nullopt;
-  }
+  Stored s{bits >> kKindShift, static_cast<int64_t>(bits & static_cast<uint64_t>(TimeTool::kTicksMask))};
+  if (s.ticks > TimeTool::kMaxTicks || s.kind > kKindLocal) return std::nullopt;
+  return s;
+}
+
+}  // namespace
+
+std::optional<int64_t> TimeTool::LocalTicks(std::string_view text, const Clock& clock) {
+  std::optional<Stored> s = Split(text);
+  if (!s) return std::nullopt;
+  return s->kind == kKindUnspecified ? s->ticks : ToLocal(s->ticks, clock);
+}
+
+std::optional<int64_t> TimeTool::UtcTicks(std::string_view text) {
+  std::optional<Stored> s = Split(text);
+  if (!s) return std::nullopt;
+  return s->ticks;
 }
 
 int64_t TimeTool::LocalNowTicks(const Clock& clock) { return ToLocal(clock.UtcNowTicks(), clock); }
 
 TimeSpan TimeTool::GetTimeSpan(const Clock& clock, std::string_view date) {
-  int64_t then = LocalTicks(date, clock).value_or(0);
-  return TimeSpan(std::max<int64_t>(0, LocalNowTicks(clock) - then));
+  int64_t then = UtcTicks(date).value_or(0);
+  return TimeSpan(std::max<int64_t>(0, clock.UtcNowTicks() - then));
+}
+
+bool TimeTool::ClampToNow(const Clock& clock, std::string& date) {
+  std::optional<int64_t> then = UtcTicks(date);
+  if (!then || *then <= clock.UtcNowTicks()) return false;
+  date = Now(clock);
+  return true;
 }
 
 TimeSpan TimeTool::GetTimeSpan(const Clock& clock, const std::optional<std::string>& date) {
@@ -63,7 +83,9 @@ TimeSpan TimeTool::GetTimeSpan(const Clock& clock, const std::optional<std::stri
 }
 
 std::string TimeTool::GetTime(const TextLookup& text, std::string_view format, TimeSpan timeSpan, int hours) {
-  int h = timeSpan.hours();
+  // Whole hours of the whole span: a cooldown longer than a day counts its days too.
+  int64_t total = timeSpan.ticks() / TimeSpan::kTicksPerHour;
+  int h = static_cast<int>(std::clamp<int64_t>(total, INT32_MIN, INT32_MAX));
   int m = timeSpan.minutes();
   int hoursLeft = hours - h - (m > 0 ? 1 : 0);
   int minutesLeft = m > 0 ? 60 - m : 0;

@@ -33,10 +33,14 @@ class TimeTool {
   // (0 is the earliest instant), one marked UTC is converted like a local one.
   static std::optional<int64_t> LocalTicks(std::string_view text, const Clock& clock);
   static int64_t LocalNowTicks(const Clock& clock);
+  // The UTC instant (ticks) of a stored text; none when it is unreadable. A value
+  // without the local mark holds its ticks as they are.
+  static std::optional<int64_t> UtcTicks(std::string_view text);
 
-  // Local now minus the stored instant. Empty or unreadable text reads as the
-  // earliest instant (so any cooldown is over); an instant in the future, after the
-  // clock was set back, counts as nothing elapsed rather than a negative span.
+  // UTC now minus the stored UTC instant, so a change of zone or of summer time moves
+  // no cooldown. Empty or unreadable text reads as the earliest instant (so any
+  // cooldown is over); an instant in the future, after the clock was set back, counts
+  // as nothing elapsed rather than a negative span.
   static TimeSpan GetTimeSpan(const Clock& clock, std::string_view date);
   static TimeSpan GetTimeSpan(const Clock& clock, const std::optional<std::string>& date);
   static TimeSpan GetTimeSpan(const Clock& clock, const std::string& date) {
@@ -46,8 +50,14 @@ class TimeTool {
     return GetTimeSpan(clock, date ? std::string_view(date) : std::string_view());
   }
 
+  // A stored instant later than now (the clock was set back) becomes now, so that a
+  // cooldown runs at most one period from here instead of until the old date comes
+  // round again. True when it was rewritten; empty and unreadable texts stay.
+  static bool ClampToNow(const Clock& clock, std::string& date);
+
   // The time-left text of a cooldown of `hours` hours of which `timeSpan` passed:
-  // format's {0} = hours left, {1} = minutes left. Seconds are ignored.
+  // format's {0} = hours left, {1} = minutes left, from the span's total hours (a
+  // 48-hour cooldown 30 hours in has 18 left). Seconds are ignored.
   static std::string GetTime(const TextLookup& text, std::string_view format, TimeSpan timeSpan, int hours);
   // Empty for 0 or less, else the number, the "Hours" text and a space.
   static std::string HoursToString(const TextLookup& text, int value);

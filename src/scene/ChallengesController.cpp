@@ -12,6 +12,7 @@
 #include "platform/engine/Engine.h"
 #include "progression/GameData.h"
 #include "progression/Reward.h"
+#include "services/AnalyticsEvents.h"
 #include "shell/GameController.h"
 #include "shell/GameSettings.h"
 #include "table/BoosterController.h"
@@ -79,6 +80,7 @@ void ChallengesController::OnTutorialAnswer(bool accepted) {
   if (!accepted) {
     // Declined once is declined for good: the list never asks again.
     hub_->data().tutorial.state = GameData::Tutorial::State::Skipped;
+    if (AnalyticsEvents* analytics = hub_->analytics) analytics->LogTrainingCompletion(false);
     return;
   }
   // A late answer while another flow runs must not start a second one over it.
@@ -94,6 +96,7 @@ void ChallengesController::OnTutorialAnswer(bool accepted) {
 
 void ChallengesController::OnTutorialEnd() {
   if (!hub_) return;
+  if (AnalyticsEvents* analytics = hub_->analytics) analytics->LogTrainingCompletion(true);
   if (UIPlayerPanel* panel = hub_->playerPanel.get()) panel->Show(true, true, true, true);
   if (SoundManager* sound = SoundManager::Find(engine())) sound->PlaySound(SoundManager::Sound::Victory);
   Ref<ChallengesController> self(this);
@@ -299,6 +302,7 @@ void ChallengesController::OnMatchComplete(int state, const Match& match) {
   }
   const int totalBefore = hub_ ? hub_->GetPoints() : 0;
   Result result = Grade(match);
+  ReportProgress(result);
   onChallengeResult.Invoke(result);
   ShowResult(result, totalBefore);
 }
@@ -323,6 +327,13 @@ ChallengesController::Result ChallengesController::Grade(const Match& match) {
     for (const ChallengeConfig& o : opened) result.unlocked.push_back(o.id);
   }
   return result;
+}
+
+void ChallengesController::ReportProgress(const Result& result) {
+  AnalyticsEvents* analytics = hub_ ? hub_->analytics : nullptr;
+  if (!analytics) return;
+  if (result.stars > 0) analytics->LogGettingExperience(hub_->GetPoints());
+  for (int id : result.unlocked) analytics->LogAchievedLevel(id + 1);
 }
 
 void ChallengesController::ShowResult(const Result& result, int totalBefore) {

@@ -98,6 +98,8 @@ class ChallengesController : public Component,
   void ShowList(int focus);
   void OnMatchComplete(int state, const Match& match);
   Result Grade(const Match& match);
+  // The analytics of new stars and of the challenges they opened.
+  void ReportProgress(const Result& result);
   void ShowResult(const Result& result, int totalBefore);
   void OnBoosterUsed(int kind);
   void ClearSides();

@@ -65,21 +65,13 @@ void FakeMatchMode::Awake() { BuildScreens(); }
 
 void FakeMatchMode::BuildScreens() {
   Engine& e = engine();
-  UiTheme theme = UiTheme::Default();
-  GameObject& uiRoot = e.CreateGameObject("UI");
-  UINavigationController& navigation = BuildNavigation(e, uiRoot.transform());
-  UIGameScreen& game = BuildGameScreen(e, uiRoot.transform(), theme);
-  game.elementsController = router;
-  gameScreen_ = &game;
-  pauseScreen_ = &BuildPauseScreen(e, uiRoot.transform(), theme);
-  waitingScreen_ = &BuildWaitingScreen(e, uiRoot.transform(), theme);
-  opponentPanel_ = &BuildOpponentPanel(e, uiRoot.transform(), theme);
-  resultScreen_ = &BuildResultScreen(e, theme, &uiRoot.transform(), &navigation);
+  parts_.Build(e, router);
+  UIGameScreen& game = *parts_.gameScreen;
 
   FakeMatchController& driver = FakeMatchControllerSetup::Build(e);
   driver.gameScreen = &game;
-  driver.waitingScreen = waitingScreen_;
-  driver.opponentPanel = opponentPanel_;
+  driver.waitingScreen = parts_.waitingScreen;
+  driver.opponentPanel = parts_.opponentPanel;
   driver_ = &driver;
 
   auto& boosters = e.CreateGameObject("BoosterController").AddComponent<BoosterController>();
@@ -87,58 +79,11 @@ void FakeMatchMode::BuildScreens() {
   boosters.boosters = {&e.CreateGameObject("Booster").AddComponent<Booster>()};
   boosters_ = &boosters;
   driver.boosterController = &boosters;
-
-  Selection::RegisterTemplate(e, {});
-  ManualController::Design human;
-  human.feedbacks = {{"Perfect", 3}, {"WellDone", 2}, {"Good", 1}};
-  ManualController::RegisterTemplate(e, human, LocalMatchParts::ScreenCalls(game, router));
 }
 
 void FakeMatchMode::Start() {
-  WireTouches();
-  if (UIGameScreen* game = gameScreen_.get()) {
-    game->onMenuClicked.Subscribe([this] {
-      if (FakeMatchController* d = driver_.get()) d->OnMenuClicked();
-    });
-    // The menu never paused the match: resuming just shows the screen again.
-    if (FakeMatchController* d = driver_.get()) {
-      d->onResumed.Subscribe([this] {
-        if (gameScreen_) gameScreen_->Show();
-      });
-      d->onMenuClosed.Subscribe([this] {
-        if (gameScreen_) gameScreen_->Show();
-      });
-    }
-  }
-  if (FakeMatchController* d = driver_.get(); d && pauseScreen_)
-    d->onPauseMenu.Subscribe([this](bool) {
-      ShowSoundTabs();
-      pauseScreen_->Show(
-          [this](UIPauseScreen::Command c) {
-            if (FakeMatchController* driver = driver_.get())
-              driver->OnPauseCommand(static_cast<RoundDriver::PauseCommand>(static_cast<int>(c)));
-          },
-          false);
-    });
+  if (FakeMatchController* d = driver_.get()) parts_.Wire(engine(), *d, router);
   Invoke("StartMatch", 0.0f);
-}
-
-void FakeMatchMode::ShowSoundTabs() {
-  UITabButtonsPanel* tabs = pauseScreen_ ? pauseScreen_->soundsPanel.get() : nullptr;
-  SoundManager* sound = SoundManager::Find(engine());
-  if (!tabs || !sound) return;
-  Engine& e = engine();
-  tabs->Init(
-      sound->soundOption(),
-      [this](int option) {
-        if (FakeMatchController* d = driver_.get()) d->OnPauseSound(option);
-      },
-      {Localizator::GetTextByTag(e, "Off"), Localizator::GetTextByTag(e, "Sfx"), Localizator::GetTextByTag(e, "All")});
-}
-
-void FakeMatchMode::WireTouches() {
-  if (gameScreen_ && router && gameScreen_->inputSurface)
-    LocalMatchParts::ConnectTouches(*gameScreen_->inputSurface, *router);
 }
 
 void FakeMatchMode::Update() { LocalMatchParts::FollowScreenSize(engine(), router); }
@@ -188,7 +133,7 @@ void FakeMatchMode::StartMatch() {
   BotMatchHarness::ConfigureBot(*bot_);
   bot_->Init(players_[size_t(opponent)]);
 
-  if (UIOpponentPanel* panel = opponentPanel_.get()) {
+  if (UIOpponentPanel* panel = parts_.opponentPanel.get()) {
     panel->Show();
     panel->SetRank(random.Range(kFakeRankLow, kFakeRankHigh + 1), opponent);
   }
@@ -217,8 +162,8 @@ void FakeMatchMode::StartMatch() {
 
 void FakeMatchMode::OnMatchComplete(int state, int winner) {
   auto s = static_cast<MatchController::State>(state);
-  if (UIOpponentPanel* panel = opponentPanel_.get()) panel->Hide();
-  if (gameScreen_) gameScreen_->Close();
+  if (UIOpponentPanel* panel = parts_.opponentPanel.get()) panel->Hide();
+  if (parts_.gameScreen) parts_.gameScreen->Close();
   if (s == MatchController::State::Aborted) {
     engine().application().Quit();
     return;
@@ -226,7 +171,7 @@ void FakeMatchMode::OnMatchComplete(int state, int winner) {
   if (SoundManager* sound = SoundManager::Find(engine()); sound && winner == id_)
     sound->PlaySound(SoundManager::Sound::Victory);
   std::string text = Localizator::GetTextByTag(engine(), winner == id_ ? "Victory" : "Loss");
-  if (UIResultScreen* result = resultScreen_.get())
+  if (UIResultScreen* result = parts_.resultScreen.get())
     result->Show(text, [this] { Invoke("StartMatch", 0.0f); });
   else
     Invoke("StartMatch", 2.0f);

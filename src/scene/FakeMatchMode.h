@@ -4,6 +4,7 @@
 
 #include "platform/engine/Component.h"
 #include "platform/engine/Ref.h"
+#include "scene/OnlineMatchParts.h"
 
 namespace dd {
 
@@ -40,7 +41,7 @@ class FakeMatchMode : public Component {
   void StartMatch();
 
   FakeMatchController* driver() const { return driver_.get(); }
-  UIOpponentPanel* opponentPanel() const { return opponentPanel_.get(); }
+  UIOpponentPanel* opponentPanel() const { return parts_.opponentPanel.get(); }
 
  protected:
   void Awake() override;
@@ -49,18 +50,12 @@ class FakeMatchMode : public Component {
 
  private:
   void BuildScreens();
-  void WireTouches();
-  void ShowSoundTabs();
   void OnMatchComplete(int state, int winner);
   void OnBoosterUsed(int kind);
   void ClearSides();
 
+  OnlineMatchParts parts_;
   Ref<FakeMatchController> driver_;
-  Ref<UIGameScreen> gameScreen_;
-  Ref<UIPauseScreen> pauseScreen_;
-  Ref<UIWaitingScreen> waitingScreen_;
-  Ref<UIResultScreen> resultScreen_;
-  Ref<UIOpponentPanel> opponentPanel_;
   Ref<BoosterController> boosters_;
   std::vector<std::shared_ptr<Player>> players_;
   Ref<ManualController> human_;

@@ -23,19 +23,23 @@
 #include "platform/services/HouseAdsProvider.h"
 #include "scene/AdsScene.h"
 #include "scene/DemoTable.h"
+#include "scene/ProfileSamples.h"
 #include "scene/TableRig.h"
 #include "shell/AssetPaths.h"
 #include "shell/GameSettings.h"
 #include "table/DynamicCamera.h"
 #include "table/Playground.h"
 #include "ui/ResultScreenBuilder.h"
+#include "ui/UIAccountSamples.h"
 #include "ui/UIAdSamples.h"
 #include "ui/UICustomGameBuilder.h"
 #include "ui/UICustomGameSamples.h"
 #include "ui/UICustomGameScreen.h"
+#include "ui/UIDailyRewardSamples.h"
 #include "ui/UILayoutCheck.h"
 #include "ui/UIMenuSamples.h"
 #include "ui/UINavigationController.h"
+#include "ui/UIOnlineSamples.h"
 #include "ui/UIPlayerPanel.h"
 #include "ui/UIResultScreen.h"
 #include "ui/UIScreenSamples.h"
@@ -56,6 +60,7 @@ struct Gallery::Scene::Impl {
   Transform* uiRoot = nullptr;
   UIScreenSet screens;
   UIMenuScreenSet menus;
+  UIOnlineScreenSet online;
   UIResultScreen* result = nullptr;
   Localizator* localizator = nullptr;
   int language = 0;
@@ -102,6 +107,9 @@ Gallery::Scene::Scene(Window& window, GlCanvasBackend& canvas, int language, Log
   s.screens = UIScreenSet::Build(engine, *s.uiRoot, s.theme);
   s.result = &BuildResultScreen(engine, s.theme, s.uiRoot, s.screens.navigation);
   s.menus = UIMenuScreenSet::Build(engine, *s.uiRoot, s.theme, *s.screens.confirmScreen);
+  s.online = UIOnlineScreenSet::Build(engine, *s.uiRoot, s.theme, s.settings.tournament.participants);
+  s.online.playerPanel = s.menus.playerPanel;
+  s.online.unlockDialog = s.menus.unlockDialog;
   AdsScene::BuildOverlay(engine, *s.uiRoot, s.theme);
   s.screens.UpdateLocalization();
   // The first frame starts everything (the checkers are laid out); the camera is then
@@ -120,6 +128,7 @@ Renderer& Gallery::Scene::renderer() { return *impl_->renderer; }
 UIScreenSet& Gallery::Scene::screens() { return impl_->screens; }
 UIResultScreen& Gallery::Scene::result() { return *impl_->result; }
 UIMenuScreenSet& Gallery::Scene::menus() { return impl_->menus; }
+UIOnlineScreenSet& Gallery::Scene::online() { return impl_->online; }
 Transform& Gallery::Scene::uiRoot() { return *impl_->uiRoot; }
 
 void Gallery::Scene::Settle(float seconds) {
@@ -166,6 +175,9 @@ std::vector<Picture> Pictures() {
   for (UIMenuScreenSample& sample : UIMenuScreenSamples())
     pictures.push_back({sample.screen, sample.state, sample.settleSeconds,
                         [show = sample.show](Gallery::Scene& scene) { show(scene.menus()); }});
+  for (UIOnlineScreenSample& sample : UIOnlineScreenSamples())
+    pictures.push_back({sample.screen, sample.state, sample.settleSeconds,
+                        [show = sample.show](Gallery::Scene& scene) { show(scene.online()); }});
   for (UICustomGameScreenSample& sample : UICustomGameScreenSamples())
     pictures.push_back({"custom-game", sample.state, sample.settleSeconds, [show = sample.show](Gallery::Scene& scene) {
                           // Over the player panel, as the menu leaves it for the custom game.
@@ -174,6 +186,30 @@ std::vector<Picture> Pictures() {
                             panel->HideProfileButton();
                           }
                           show(BuildCustomGameScreen(scene.engine(), scene.uiRoot(), UiTheme::Default(), 2, 3));
+                        }});
+  for (UIAccountSample& sample : UIAccountSamples())
+    pictures.push_back({"accounts", sample.state, sample.settleSeconds, [show = sample.show](Gallery::Scene& scene) {
+                          UIAccountScreens screens =
+                              UIAccountScreens::Build(scene.engine(), scene.uiRoot(), UiTheme::Default());
+                          show(screens);
+                        }});
+  for (UIDailyRewardSample& sample : UIDailyRewardSamples())
+    pictures.push_back({sample.screen, sample.state, sample.settleSeconds, [show = sample.show](Gallery::Scene& scene) {
+                          // Over the player panel, where the wheel's pieces land.
+                          if (UIPlayerPanel* panel = scene.menus().playerPanel) {
+                            panel->Show(12, 1500, 3, 7);
+                            panel->HideProfileButton();
+                          }
+                          UIDailyRewardSet set =
+                              UIDailyRewardSet::Build(scene.engine(), scene.uiRoot(), UiTheme::Default());
+                          set.UpdateLocalization();
+                          show(set);
+                        }});
+  for (ProfileSample& sample : ProfileSamples())
+    pictures.push_back({"profile", sample.state, sample.settleSeconds, [show = sample.show](Gallery::Scene& scene) {
+                          ProfileSampleSet set =
+                              ProfileSampleSet::Build(scene.engine(), scene.uiRoot(), scene.menus().playerPanel);
+                          show(set);
                         }});
   for (UITutorialScreenSample& sample : UITutorialScreenSamples())
     pictures.push_back({"tutorial", sample.state, sample.settleSeconds, [show = sample.show](Gallery::Scene& scene) {

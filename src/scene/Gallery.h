@@ -17,6 +17,7 @@ class Transform;
 class UIResultScreen;
 class Window;
 struct UIMenuScreenSet;
+struct UIOnlineScreenSet;
 struct UIScreenSet;
 
 // The designers' and translators' gallery: every screen in each of its sample states,
@@ -55,6 +56,7 @@ class Gallery {
     UIScreenSet& screens();
     UIResultScreen& result();
     UIMenuScreenSet& menus();
+    UIOnlineScreenSet& online();
     // Where the screens are built, for a screen that a picture builds itself.
     Transform& uiRoot();
     // Steps the engine at 30 frames a second for about `seconds`, then draws one frame.

@@ -3,21 +3,32 @@
 #include "audio_text/LocalizationTable.h"
 #include "audio_text/Localizator.h"
 #include "platform/engine/Engine.h"
+#include "platform/storage/DataFolder.h"
+#include "scene/AccountsScene.h"
 #include "scene/AdsScene.h"
 #include "scene/BotMatchMode.h"
 #include "scene/BotMatchScene.h"
 #include "scene/ChallengesController.h"
 #include "scene/ChallengesScene.h"
 #include "scene/CustomGameController.h"
+#include "scene/DailyRewardController.h"
+#include "scene/DailyRewardScene.h"
 #include "scene/DemoTable.h"
 #include "scene/FakeMatchMode.h"
+#include "scene/KeptTurnView.h"
 #include "scene/MenuScreens.h"
+#include "scene/OnlineMatchMode.h"
+#include "scene/ProfileController.h"
 #include "scene/TableRig.h"
+#include "services/AnalyticsEvents.h"
+#include "services/ServiceKeys.h"
+#include "services/SocialController.h"
 #include "shell/AssetPaths.h"
 #include "shell/Boot.h"
 #include "shell/GameController.h"
 #include "shell/GameResources.h"
 #include "shell/QualityConfigure.h"
+#include "table/SkinManager.h"
 
 namespace dd {
 namespace {
@@ -39,6 +50,12 @@ void BuildGameScene(Engine& engine, const SceneConfig& config, const GameSetting
   auto& hub = engine.CreateGameObject("GameController").AddComponent<GameController>();
   hub.gameSettings = &settings;
   hub.adsController = &ads;
+  // The outside services' ids: the shipped ones, each overridable in the user's data folder.
+  const DataFolder* folder = engine.services().Get<DataFolder>();
+  const ServiceKeys keys = ServiceKeys::Load(AssetPath("services.json"),
+                                             folder ? folder->path() + "/services.json" : std::string(), engine.log());
+  hub.analytics = &AnalyticsEvents::AddTo(engine);
+  hub.socialController = &SocialController::AddTo(engine, keys);
   hub.version = config.version;
   hub.playground = table.playground;
   hub.dynamicCamera = table.dynamicCamera;
@@ -46,6 +63,9 @@ void BuildGameScene(Engine& engine, const SceneConfig& config, const GameSetting
 
   GameObject& uiRoot = engine.CreateGameObject("UI");
   uiRoot.AddComponent<MenuScreens>().hub = &hub;
+  hub.profileController = &ProfileController::Build(hub, uiRoot.transform(), table.camera,
+                                                    SkinManager::Load(AssetPath("skins.json"), nullptr));
+  AccountsScene::Build(engine, hub, uiRoot, keys, launch.jsonLines);
 
   if (launch.demoTable) engine.CreateGameObject("DemoTable").AddComponent<DemoTable>().playground = table.playground;
   if (launch.playBot) {
@@ -57,7 +77,14 @@ void BuildGameScene(Engine& engine, const SceneConfig& config, const GameSetting
     hub.customGameController = &custom;
     hub.challengesController = &ChallengesScene::Build(hub, custom.parts, table.menuAnimation, uiRoot.transform());
   }
+  hub.dailyRewardController = &DailyRewardScene::Build(hub, uiRoot.transform());
   if (launch.playFake) FakeMatchMode::Build(engine, hub, table, launch.layout);
+  if (launch.playOnline) {
+    OnlineMatchMode& online =
+        OnlineMatchMode::Build(engine, hub, table, {launch.onlineJoin, launch.onlineLevel, launch.onlineVersion});
+    online.lines = launch.onlineLines;
+  }
+  if (launch.keptTurn) KeptTurnView::Build(engine, hub, table, *launch.keptTurn);
 }
 
 }  // namespace

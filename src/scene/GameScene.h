@@ -1,4 +1,9 @@
 #pragma once
+#include <iosfwd>
+#include <optional>
+#include <string>
+
+#include "online/TurnRecord.h"
 #include "scene/CustomGameDesign.h"
 #include "scene/SceneConfig.h"
 
@@ -15,11 +20,21 @@ struct LaunchOptions {
   bool demoTable = false;  // both sides' checkers on the idle table
   bool playBot = false;    // a person against the bot at once, match after match
   bool playFake = false;   // a person against a bot shown as an online opponent
+  // A person against whoever joins a private room (or the room of `onlineJoin`).
+  bool playOnline = false;
+  std::optional<std::string> onlineJoin;
+  int onlineLevel = 0;
+  std::string onlineVersion;            // what the room service pairs clients by
+  std::ostream* onlineLines = nullptr;  // where room_ready and the match's lines go
   int layout = 0;
   int rounds = 3;
   int checkers = 8;
+  // A kept turn played again and again on the table instead of the menus (--replay).
+  std::optional<TurnRecord> keptTurn;
   // The designer's custom game (assets/customgame.json), checked by whoever loaded it.
   CustomGameDesign customGame;
+  // Machine mode: where the game's own JSON lines go (links); none: silent.
+  std::ostream* jsonLines = nullptr;
 };
 
 void RegisterGameScenes(Engine& engine, const SceneConfig& config, const GameSettings& settings,

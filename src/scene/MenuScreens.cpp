@@ -1,8 +1,11 @@
 #include "scene/MenuScreens.h"
 
 #include "platform/engine/GameObject.h"
+#include "services/SocialController.h"
 #include "shell/GameController.h"
 #include "ui/UIConfirmScreen.h"
+#include "ui/UILeaderboardBuilder.h"
+#include "ui/UILeaderboardScreen.h"
 #include "ui/UIMainMenuScreen.h"
 #include "ui/UIMenuBuilders.h"
 #include "ui/UINotificationScreen.h"
@@ -23,6 +26,12 @@ void MenuScreens::Awake() {
   hub->confirmDialog = &BuildConfirmScreen(engine(), root, theme);
   hub->notificationScreen = &BuildNotificationScreen(engine(), root, theme);
   hub->playerPanel = &BuildPlayerPanel(engine(), root, theme);
+  if (SocialController* social = hub->socialController) {
+    Ref<UILeaderboardScreen> board = &BuildLeaderboardScreen(engine(), root, theme);
+    social->showLeaderboard = [board](const LeaderboardService::Table& table) {
+      if (UILeaderboardScreen* screen = board.get()) screen->Show(table);
+    };
+  }
 }
 
 }  // namespace dd

@@ -1,22 +1,34 @@
 #include "shell/GameController.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <utility>
 
 #include "audio_text/Localizator.h"
 #include "audio_text/SoundManager.h"
+#include "platform/canvas/Sprite.h"
 #include "platform/engine/Engine.h"
 #include "progression/Reward.h"
+#include "services/AccountLinker.h"
 #include "services/AdsController.h"
+#include "services/DeepLinkManager.h"
+#include "services/FBController.h"
+#include "services/GoogleController.h"
+#include "services/AnalyticsEvents.h"
+#include "services/SocialController.h"
 #include "shell/GameResources.h"
 #include "shell/GameSettings.h"
+#include "shell/InvitationTarget.h"
 #include "shell/MenuMode.h"
+#include "shell/RewardingMode.h"
 #include "table/DynamicCamera.h"
 #include "table/MenuAnimation.h"
 #include "table/Playground.h"
 #include "ui/UIConfirmScreen.h"
 #include "ui/UICustomButton.h"
 #include "ui/UIMainMenuScreen.h"
+#include "ui/UIMessageDialog.h"
 #include "ui/UINotificationScreen.h"
 #include "ui/UIPlayerPanel.h"
 #include "ui/UISettingsScreen.h"
@@ -34,16 +46,21 @@ int GameController::GetPoints() const {
 }
 
 void GameController::Start() {
+  starting_ = true;
   InitResources();
   InitServices();
   PlaceCamera();
   InitModes();
   SubscribeMainMenu();
   InitSettingsTabs();
-  // The daily rewards' prizes join the start here when they arrive in the game.
+  if (dailyRewardController)
+    dailyRewardController->onRewardReceived.Subscribe([this](const Reward& reward) { ApplyReward(reward); });
   // The platform services, in their order; the social ones follow the advertising.
   if (adsController) adsController->Init();
+  if (analytics) analytics->Init();
+  if (socialController) socialController->Init();
   ShowPlayerPanel();
+  InitAccounts();
   if (UIPlayerPanel* panel = playerPanel.get()) {
     // As the menu's buttons: without the profile the avatar stays, disabled.
     if (UICustomButton* b = panel->profileButton.get()) b->SetDisable(!profileController);
@@ -51,12 +68,75 @@ void GameController::Start() {
   }
   if (UINotificationScreen* banner = notificationScreen.get()) banner->Init();
   ShowDefaultPlayground();
-  ShowMainMenu();
+  bool handedOn =
+      deepLinkManager && deepLinkManager->Init([this](const JoinLink& link) { return OnInvitationLink(link); });
+  if (!handedOn) ShowMainMenu();
+  starting_ = false;
+  if (!pendingMessage_.empty()) ShowMessage(std::exchange(pendingMessage_, {}));
+}
+
+void GameController::InitAccounts() {
+  if (accountLinker) {
+    accountLinker->storage = storage();
+    accountLinker->linkedWith = &data().player.linkedWith;
+    accountLinker->fbController = fbController;
+    accountLinker->googleController = googleController;
+    accountLinker->analytics = analytics;
+    accountLinker->onAvatarUpdated = [this](std::optional<DataStorage::Sprite> picture) {
+      OnAvatarUpdated(picture && picture->texture ? Sprite::Create(picture->texture) : nullptr);
+    };
+    // Before the library starts: a Facebook link without a saved picture fetches it then.
+    accountLinker->Init();
+  }
+  if (fbController) fbController->Init();
+  if (googleController) googleController->Init();
+}
+
+bool GameController::AnyFlowBusy() const {
+  return AnyModeInGame() || (accountLinker && accountLinker->busy()) || (adsController && adsController->busy());
+}
+
+bool GameController::OnInvitationLink(const JoinLink& link) {
+  if (AnyFlowBusy()) {
+    ShowMessage("InGameMatchMessage");
+    return false;
+  }
+  if (!link.accepted()) {
+    ShowMessage("RoomIsNotAvailable");
+    return false;
+  }
+  if (!invitationTarget) {
+    engine().log().Warning("Link: no multiplayer flow takes the invitation " + link.invitation() + " yet");
+    return false;
+  }
+  return invitationTarget->JoinInvitedRoom(link.invitation());
+}
+
+void GameController::ShowMessage(const std::string& tag) {
+  if (starting_) {
+    pendingMessage_ = tag;
+    return;
+  }
+  UIMessageDialog* dialog = messageDialog.get();
+  if (!dialog) {
+    engine().log().Info(Localizator::GetTextByTag(engine(), tag));
+    return;
+  }
+  Engine& e = engine();
+  Ref<UIMessageDialog> shown(dialog);
+  dialog->Show(Localizator::GetTextByTag(e, "Message"), Localizator::GetTextByTag(e, tag), [this, shown] {
+    if (UIMessageDialog* d = shown.get()) d->Close();
+    // Over a match the match comes back by itself; over the menus, the main menu.
+    if (!AnyModeInGame()) ShowMainMenu();
+  });
+}
+
+std::array<MenuMode*, 5> GameController::modes() const {
+  return {customGameController, challengesController, dailyRewardController, multiplayerController, profileController};
 }
 
 void GameController::InitModes() {
-  for (MenuMode* mode :
-       {customGameController, challengesController, dailyRewardController, multiplayerController, profileController})
+  for (MenuMode* mode : modes())
     if (mode) mode->Init(*this);
 }
 
@@ -105,11 +185,15 @@ void GameController::ShowMainMenu() {
   if (UIMainMenuScreen* menu = mainMenuScreen.get()) menu->Show();
 }
 
+void GameController::OnAvatarUpdated(std::shared_ptr<const Sprite> picture) {
+  if (UIPlayerPanel* panel = playerPanel.get()) panel->SetAvatar(std::move(picture));
+}
+
 bool GameController::AnyModeInGame() const {
-  for (const MenuMode* mode : {customGameController, challengesController, dailyRewardController, multiplayerController,
-                               profileController, tutorialController})
+  for (const MenuMode* mode : modes())
     if (mode && mode->inGame()) return true;
-  return false;
+  // Started by the challenges rather than the menu, and busy all the same.
+  return tutorialController && tutorialController->inGame();
 }
 
 void GameController::OpenMode(MenuMode* mode) {
@@ -176,6 +260,7 @@ void GameController::ApplyReward(const Reward& reward) {
       break;
     }
   }
+  onRewardApplied.Invoke(reward);
 }
 
 void GameController::PlaceCamera() {

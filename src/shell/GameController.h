@@ -1,4 +1,6 @@
 #pragma once
+#include <array>
+#include <memory>
 #include <string>
 
 #include "platform/engine/Component.h"
@@ -7,20 +9,31 @@
 
 namespace dd {
 
+class AccountLinker;
 class AdsController;
+class DeepLinkManager;
+class FBController;
+class GoogleController;
+class InvitationTarget;
+struct JoinLink;
+class AnalyticsEvents;
 class DataStorage;
 class DynamicCamera;
 class MenuAnimation;
 class MenuMode;
+class RewardingMode;
 class Playground;
 class GameData;
 class GameResources;
 class GameSettings;
 class Localizator;
 class Reward;
+class SocialController;
 class SoundManager;
+class Sprite;
 class UIConfirmScreen;
 class UIMainMenuScreen;
+class UIMessageDialog;
 class UINotificationScreen;
 class UIPlayerPanel;
 class UISettingsScreen;
@@ -33,6 +46,8 @@ class UISettingsScreen;
 class GameController : public Component {
  public:
   Event<> onLocalizationUpdated;
+  // Every prize once it is paid into the live data (machine mode reports it).
+  Event<const Reward&> onRewardApplied;
 
   DynamicCamera* dynamicCamera = nullptr;
   Playground* playground = nullptr;
@@ -41,12 +56,25 @@ class GameController : public Component {
   // The modes the menu opens, each initialised with the hub in this order.
   MenuMode* customGameController = nullptr;
   MenuMode* challengesController = nullptr;
-  MenuMode* dailyRewardController = nullptr;
+  // Its prizes are paid through ApplyReward.
+  RewardingMode* dailyRewardController = nullptr;
   MenuMode* multiplayerController = nullptr;
   MenuMode* profileController = nullptr;
   // Started by the challenges, which also initialise it; held here for the busy test.
   MenuMode* tutorialController = nullptr;
   AdsController* adsController = nullptr;
+  // The accounts, started after the advertising; the linker brings the saved avatar
+  // back onto the player panel first.
+  FBController* fbController = nullptr;
+  GoogleController* googleController = nullptr;
+  AccountLinker* accountLinker = nullptr;
+  // Links that open the game; a friend's room goes to `invitationTarget` (none: the
+  // link is told but reaches no flow).
+  DeepLinkManager* deepLinkManager = nullptr;
+  InvitationTarget* invitationTarget = nullptr;
+  Ref<UIMessageDialog> messageDialog;
+  AnalyticsEvents* analytics = nullptr;
+  SocialController* socialController = nullptr;
   Ref<UIPlayerPanel> playerPanel;
   Ref<UIMainMenuScreen> mainMenuScreen;
   Ref<UIConfirmScreen> confirmDialog;
@@ -71,6 +99,13 @@ class GameController : public Component {
   void ApplyReward(const Reward& reward);
   // True while any mode's match runs: then nothing else opens (one flow at a time).
   bool AnyModeInGame() const;
+  // True while anything the player started runs: a match, a log-in, an advertisement.
+  bool AnyFlowBusy() const;
+  // A link's invitation: shown as unavailable when refused, as "finish first" while a
+  // flow is busy, else handed to the invitation target. True when it was handed on.
+  bool OnInvitationLink(const JoinLink& link);
+  // The profile's picture for the player panel; none: the default picture.
+  void OnAvatarUpdated(std::shared_ptr<const Sprite> picture);
   // The rank the player panel shows; 0 until online play keeps one.
   int GetRank() const { return 0; }
 
@@ -83,6 +118,8 @@ class GameController : public Component {
   void PlaceCamera();
   void Migrate();
   void CreateFirstRunData();
+  // The modes in the order they are initialised.
+  std::array<MenuMode*, 5> modes() const;
   void InitModes();
   void SubscribeMainMenu();
   void InitSettingsTabs();
@@ -90,6 +127,8 @@ class GameController : public Component {
   // Hides the profile button and shows `mode` with the way back to the menu.
   void OpenMode(MenuMode* mode);
   void AskToQuit();
+  void InitAccounts();
+  void ShowMessage(const std::string& tag);
   void OnLanguageChosen(int index);
   void OnSoundChosen(int value);
   int BoosterCount() const;
@@ -97,6 +136,9 @@ class GameController : public Component {
   Ref<GameResources> resources_;
   Ref<Localizator> localizator_;
   Ref<SoundManager> soundManager_;
+  // A message asked for while the game starts waits for the main menu to be up.
+  std::string pendingMessage_;
+  bool starting_ = false;
 };
 
 }  // namespace dd

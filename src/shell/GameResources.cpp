@@ -69,6 +69,7 @@ bool GameResources::Load() {
 bool GameResources::Save() {
   PreferencesStore* store = prefs();
   if (!store) return false;
+  onBeforeSave.Invoke();
   store->SetString(DATA_KEY, data.Save());
   if (store->Flush()) return true;
   engine().log().Error("Could not write the game data to the preferences store");

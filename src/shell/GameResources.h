@@ -2,6 +2,7 @@
 #include <string>
 
 #include "platform/engine/Component.h"
+#include "platform/engine/Event.h"
 #include "progression/GameData.h"
 
 namespace dd {
@@ -22,6 +23,10 @@ class GameResources : public Component {
   static constexpr const char* TEMPLATE_NAME = "GameResources";
 
   GameData data;
+  // Raised by every save before the record is written: whoever still owes the player
+  // a prize (reward pieces in flight) pays it into `data` here, so a stored record
+  // never holds a spent spin without its prize.
+  Event<> onBeforeSave;
   // The binary-file helper (the avatar picture), on the same persistent object.
   DataStorage* storage = nullptr;
   bool autoSave = true;

@@ -324,8 +324,6 @@ void Section(const Reader& r, const json& root, const char* key, Record& out, Re
   if (const json* o = r.Object(Find(root, key), key)) out = read(r, *o, std::string(key));
 }
 
-// Values of the right shape that the game code cannot use as they stand.
-
 // A value the game's rules cannot run with: reported, and the game refuses to start.
 void DesignProblem(const Reader& r, GameSettings& settings, const std::string& field, const std::string& problem) {
   r.Report(field, problem);
@@ -338,9 +336,9 @@ void CheckRanking(const Reader& r, GameSettings& settings) {
   const auto& ranking = settings.multiplayer.ranking;
   const std::string field = "multiplayer.ranking.table";
   if (ranking.table.size() != static_cast<size_t>(std::max(ranking.maxValue, 0))) {
-    DesignProblem(r, settings, field,
-                  "has " + std::to_string(ranking.table.size()) + " entries, not maxValue " +
-                      std::to_string(ranking.maxValue));
+    DesignProblem(
+        r, settings, field,
+        "has " + std::to_string(ranking.table.size()) + " entries, not maxValue " + std::to_string(ranking.maxValue));
     return;
   }
   for (size_t i = 1; i < ranking.table.size(); ++i) {
@@ -354,17 +352,22 @@ void CheckRanking(const Reader& r, GameSettings& settings) {
   }
 }
 
-void Check(const Reader& r, const json& root, GameSettings& settings) {
-  auto& list = settings.challenges.list;
+// The code looks these entries up by id as a position: any other id is a design fault
+// that stops the game, and is read as its position meanwhile.
+template <class Entry>
+void CheckIdsArePositions(const Reader& r, GameSettings& settings, const char* path, std::vector<Entry>& list) {
   for (size_t i = 0; i < list.size(); ++i) {
-    if (list[i].id != static_cast<int32_t>(i)) {
-      // Challenge code looks challenges up by id as a position.
-      const std::string problem = "is " + std::to_string(list[i].id) + ", not its position; using " + std::to_string(i);
-      r.Report(Index("challenges.list", i) + ".id", problem);
-      settings.designProblems.push_back(r.file() + ": " + Index("challenges.list", i) + ".id: " + problem);
-      list[i].id = static_cast<int32_t>(i);
-    }
+    if (list[i].id == static_cast<int32_t>(i)) continue;
+    DesignProblem(r, settings, Index(path, i) + ".id",
+                  "is " + std::to_string(list[i].id) + ", not its position; using " + std::to_string(i));
+    list[i].id = static_cast<int32_t>(i);
   }
+}
+
+// Values of the right shape that the game code cannot use as they stand.
+void Check(const Reader& r, const json& root, GameSettings& settings) {
+  CheckIdsArePositions(r, settings, "challenges.list", settings.challenges.list);
+  CheckIdsArePositions(r, settings, "dailyRewards.videos", settings.dailyRewards.videos);
   const auto& points = settings.challenges.pointsTable;
   for (size_t i = 1; i < points.size(); ++i) {
     if (points[i] < points[i - 1]) {
@@ -380,7 +383,14 @@ void Check(const Reader& r, const json& root, GameSettings& settings) {
                   "is " + std::to_string(participants) +
                       ", not a power of two of at least 2; the bracket cannot halve to one winner");
   }
-  if (Find(root, "multiplayer")) CheckRanking(r, settings);
+  if (const json* m = Find(root, "multiplayer")) {
+    CheckRanking(r, settings);
+    // An online turn that never runs out leaves the other device waiting on it for ever.
+    const float limit = settings.multiplayer.timeLimit;
+    if (m->is_object() && Find(*m, "timeLimit") && !(limit > 0.0f && std::isfinite(limit)))
+      DesignProblem(r, settings, "multiplayer.timeLimit",
+                    "is " + std::to_string(limit) + " s; an online turn must run out, so it must be above 0");
+  }
 }
 
 }  // namespace

@@ -114,15 +114,20 @@ void AddBand(Mesh& m, float y, float up, float r0, float r1, float a0, float a1,
 void AddMotif(Mesh& m, SkinManager::Pattern p, float y, float up, float r, Color c) {
   const float pi = Mathf::PI;
   switch (p) {
-    case SkinManager::Pattern::Plain: break;
-    case SkinManager::Pattern::Ring: AddBand(m, y, up, r * 0.45f, r * 0.65f, 0, 2 * pi, c); break;
+    case SkinManager::Pattern::Plain:
+      break;
+    case SkinManager::Pattern::Ring:
+      AddBand(m, y, up, r * 0.45f, r * 0.65f, 0, 2 * pi, c);
+      break;
     case SkinManager::Pattern::Spokes:
       for (int i = 0; i < 6; ++i) AddBand(m, y, up, r * 0.2f, r * 0.75f, i * pi / 3, i * pi / 3 + pi / 9, c);
       break;
     case SkinManager::Pattern::Quarters:
       for (int i = 0; i < 2; ++i) AddBand(m, y, up, 0.0f, r * 0.75f, i * pi, i * pi + pi / 2, c);
       break;
-    case SkinManager::Pattern::Rim: AddBand(m, y, up, r * 0.82f, r * 0.98f, 0, 2 * pi, c); break;
+    case SkinManager::Pattern::Rim:
+      AddBand(m, y, up, r * 0.82f, r * 0.98f, 0, 2 * pi, c);
+      break;
   }
 }
 
@@ -130,15 +135,22 @@ void AddMotif(Mesh& m, SkinManager::Pattern p, float y, float up, float r, Color
 
 const char* SkinManager::PatternName(Pattern p) { return kPatterns[static_cast<int>(p)]; }
 
+std::vector<std::string> SkinManager::CheckIdsArePositions(const std::string& fileName) const {
+  std::vector<std::string> problems;
+  for (size_t i = 0; i < skins.size(); ++i)
+    if (skins[i].id != static_cast<int>(i))
+      problems.push_back(fileName + ": skins[" + std::to_string(i) + "].id: is " + std::to_string(skins[i].id) +
+                         ", not its position " + std::to_string(i));
+  return problems;
+}
+
 int SkinManager::FindSkinIndex(int id) const {
   for (size_t i = 0; i < skins.size(); ++i)
     if (skins[i].id == id) return static_cast<int>(i);
   return -1;
 }
 
-int SkinManager::SafeIndex(int index) const {
-  return index >= 0 && index < static_cast<int>(skins.size()) ? index : 0;
-}
+int SkinManager::SafeIndex(int index) const { return index >= 0 && index < static_cast<int>(skins.size()) ? index : 0; }
 
 const SkinManager::Skin* SkinManager::skin(int index) const {
   if (skins.empty()) return nullptr;
@@ -174,7 +186,8 @@ Mesh SkinManager::PaintPattern(const Mesh& disc, int index) const {
   float top = out.positions[0].y, bottom = top, flat = 0.0f;
   for (Vector3 p : out.positions) top = std::max(top, p.y), bottom = std::min(bottom, p.y);
   for (size_t i = 0; i < out.positions.size(); ++i)
-    if (std::fabs(out.positions[i].y - top) < 1e-5f) flat = std::max(flat, std::hypot(out.positions[i].x, out.positions[i].z));
+    if (std::fabs(out.positions[i].y - top) < 1e-5f)
+      flat = std::max(flat, std::hypot(out.positions[i].x, out.positions[i].z));
   float lift = (top - bottom) * 0.01f + 1e-4f;
   Color shade{look.patternShade, look.patternShade, look.patternShade, 1.0f};
   AddMotif(out, look.pattern, top + lift, 1.0f, flat, shade);
@@ -208,7 +221,8 @@ SkinManager SkinManager::FromJson(const std::string& text, const std::string& fi
       report("skins[" + std::to_string(i) + "]." + why);
       continue;
     }
-    if (m.FindSkinIndex(s.id) >= 0) report("skins[" + std::to_string(i) + "].id: " + std::to_string(s.id) + " is used twice");
+    if (m.FindSkinIndex(s.id) >= 0)
+      report("skins[" + std::to_string(i) + "].id: " + std::to_string(s.id) + " is used twice");
     m.skins.push_back(std::move(s));
   }
   if (m.skins.empty()) {

@@ -56,6 +56,11 @@ class SkinManager {
   // as a shaded layer (vertex colours multiply the material colour).
   Mesh PaintPattern(const Mesh& disc, int index) const;
 
+  // Stored data and the unlocked list name skins by id, the checkers by position: the
+  // two must be the same numbers. One line per skin where they are not
+  // ("skins.json: skins[3].id: is 5, not its position 3").
+  std::vector<std::string> CheckIdsArePositions(const std::string& fileName) const;
+
   // Parses the skins file. Skins with bad fields are left out and named in `problems`
   // ("skins.json: skins[3].price: ..."); an unreadable file gives the built-in list.
   static SkinManager FromJson(const std::string& text, const std::string& fileName, std::vector<std::string>* problems);

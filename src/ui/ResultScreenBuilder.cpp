@@ -156,16 +156,8 @@ Template Icon(const char* name, SpritePtr sprite, Color color, float size, Range
           }};
 }
 
-// Reward icons by Reward::Type: stars, coins, boosters. `targets` are where they land.
 void RewardFlights(UIParticlesAnimation& flights, const std::vector<GameObject*>& targets, const Art& art) {
-  flights.lifeTime = {0.7f, 1.1f};
-  flights.spread = 260.0f;
-  flights.elements = {
-      {targets[0], Icon("ResultStarIcon", art.star, art.theme.gold, 72, {120, 240})},
-      {targets[1], Icon("ResultCoinIcon", art.coin, Color::white(), 64, {0, 60})},
-      {targets[2],
-       Icon("ResultBoosterIcon", art.gear, Mix(art.theme.secondary, art.theme.danger, 0.45f), 64, {90, 180})},
-  };
+  BuildRewardFlights(flights, targets, art.theme);
 }
 
 void TutorialPanel(Engine& engine, Transform& screen, UIResultScreen::UITutorialView& view, UIOrientationLayout& layout,
@@ -359,6 +351,17 @@ void News(Engine& engine, Transform& screen, UIDynamicMessageView& news, const A
 }
 
 }  // namespace
+
+void BuildRewardFlights(UIParticlesAnimation& flights, const std::vector<GameObject*>& targets, const UiTheme& theme) {
+  flights.lifeTime = {0.7f, 1.1f};
+  flights.spread = 260.0f;
+  auto target = [&targets](size_t i) { return i < targets.size() ? targets[i] : nullptr; };
+  flights.elements = {
+      {target(0), Icon("ResultStarIcon", theme.star, theme.gold, 72, {120, 240})},
+      {target(1), Icon("ResultCoinIcon", theme.coin, Color::white(), 64, {0, 60})},
+      {target(2), Icon("ResultBoosterIcon", theme.gear, Mix(theme.secondary, theme.danger, 0.45f), 64, {90, 180})},
+  };
+}
 
 UIResultScreen& BuildResultScreen(Engine& engine, const UiTheme& theme, Transform* parent, UIController* root,
                                   int sortingOrder) {

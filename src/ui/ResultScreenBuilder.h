@@ -6,6 +6,8 @@
 namespace dd {
 
 class Engine;
+class GameObject;
+class UIParticlesAnimation;
 class Transform;
 class UIController;
 class UIResultScreen;
@@ -21,6 +23,10 @@ struct UiTheme;
 // `theme`'s look, like every other screen.
 UIResultScreen& BuildResultScreen(Engine& engine, const UiTheme& theme, Transform* parent = nullptr,
                                   UIController* root = nullptr, int sortingOrder = 20);
+
+// The flying reward icons by Reward::Type (stars, coins, boosters) and where each kind
+// lands: targets[type], for every screen that pays prizes piece by piece.
+void BuildRewardFlights(UIParticlesAnimation& flights, const std::vector<GameObject*>& targets, const UiTheme& theme);
 
 // Every state of the result screen with sample inputs for what other parts would
 // supply (grades, tips, prize texts, rank progress), for the designers' gallery. Each

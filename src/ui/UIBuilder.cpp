@@ -7,7 +7,9 @@
 #include "platform/canvas/Outline.h"
 #include "platform/canvas/RectTransform.h"
 #include "platform/engine/Engine.h"
+#include "platform/math/Quaternion.h"
 #include "ui/UIController.h"
+#include "ui/UICustomButton.h"
 #include "ui/UINavigationController.h"
 #include "ui/UISafeAreaController.h"
 #include "ui/UIScaleManager.h"
@@ -136,6 +138,17 @@ UITextButton& UIBuilder::TextButton(Transform& parent, const std::string& name, 
   ui.label = &label;
   ui.labelColors = UITextButton::LabelColors{textColor, theme_.disabledText};
   return ui;
+}
+
+UICustomButton& UIBuilder::IconButton(Transform& parent, const std::string& name, Vector2 anchor, Vector2 position,
+                                      float diameter, Color fill, const SpritePtr& icon, Color iconColor,
+                                      float degrees) {
+  auto& button = RoundButton<UICustomButton>(parent, name, anchor, position, diameter, fill);
+  Image& picture =
+      Picture(button.transform(), "Icon", {0.5f, 0.5f}, {0, 0}, {diameter * 0.5f, diameter * 0.5f}, icon, iconColor);
+  picture.raycastTarget = false;
+  if (degrees != 0) picture.transform().SetLocalRotation(Quaternion::Euler(0, 0, degrees));
+  return button;
 }
 
 GameObject& UIBuilder::RoundButtonObject(Transform& parent, const std::string& name, Vector2 anchor, Vector2 position,

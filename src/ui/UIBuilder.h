@@ -45,10 +45,18 @@ class UIBuilder {
   // A rounded button with a bold label and a darker bottom lip.
   UITextButton& TextButton(Transform& parent, const std::string& name, Vector2 anchor, Vector2 position, Vector2 size,
                            Color fill, Color textColor);
+  // A rounded button with nothing on it yet, for buttons that lay out their own
+  // texts; `T` is the button kind.
+  template <class T>
+  T& PlainButton(Transform& parent, const std::string& name, Vector2 anchor, Vector2 position, Vector2 size,
+                 Color fill);
   // A round button carrying an icon; `T` is the button kind.
   template <class T>
   T& RoundButton(Transform& parent, const std::string& name, Vector2 anchor, Vector2 position, float diameter,
                  Color fill);
+  // A round button with an icon in its middle, turned by `degrees` (an arrow's way).
+  UICustomButton& IconButton(Transform& parent, const std::string& name, Vector2 anchor, Vector2 position,
+                             float diameter, Color fill, const SpritePtr& icon, Color iconColor, float degrees = 0);
   // A self-sizing pill behind a text (the background grows with the text's width).
   UIDynamicLabel Pill(Transform& parent, const std::string& name, Vector2 anchor, Vector2 position, float height,
                       int fontSize, Color fill, Color textColor, float padding = 56);
@@ -72,6 +80,12 @@ class UIBuilder {
 #include "platform/engine/GameObject.h"
 
 namespace dd {
+
+template <class T>
+T& UIBuilder::PlainButton(Transform& parent, const std::string& name, Vector2 anchor, Vector2 position, Vector2 size,
+                          Color fill) {
+  return ButtonObject(parent, name, anchor, position, size, theme_.rounded, fill).AddComponent<T>();
+}
 
 template <class T>
 T& UIBuilder::RoundButton(Transform& parent, const std::string& name, Vector2 anchor, Vector2 position, float diameter,

@@ -83,16 +83,6 @@ UIChallengeButton& ChallengeButton(UIBuilder& ui, Transform& grid, int index) {
   return button;
 }
 
-UICustomButton& IconButton(UIBuilder& ui, Transform& parent, const std::string& name, Vector2 anchor, Vector2 position,
-                           float diameter, Color fill, const SpritePtr& icon, Color iconColor, float degrees) {
-  auto& button = ui.RoundButton<UICustomButton>(parent, name, anchor, position, diameter, fill);
-  Image& picture =
-      ui.Picture(button.transform(), "Icon", kCenter, {0, 0}, {diameter * 0.5f, diameter * 0.5f}, icon, iconColor);
-  picture.raycastTarget = false;
-  if (degrees != 0) picture.transform().SetLocalRotation(Quaternion::Euler(0, 0, degrees));
-  return button;
-}
-
 }  // namespace
 
 UIChallengesScreen& BuildChallengesScreen(Engine& engine, Transform& uiRoot, const UiTheme& theme, int buttonsPerPage) {
@@ -113,7 +103,7 @@ UIChallengesScreen& BuildChallengesScreen(Engine& engine, Transform& uiRoot, con
   Transform& p = panel.transform();
   screen.header = ui.Pill(p, "Header", kTop, {0, 0}, 88, theme.titleSize - 8, theme.gold, theme.goldText, 80);
   screen.backButton =
-      &IconButton(ui, p, "BackButton", kTopRight, {-44, -12}, 84, theme.danger, theme.cross, theme.dangerText, 0);
+      &ui.IconButton(p, "BackButton", kTopRight, {-44, -12}, 84, theme.danger, theme.cross, theme.dangerText, 0);
 
   // The page window clips a strip with a slot per page; a sideways drag slides the
   // strip and settles on a whole page, as the arrows do.
@@ -145,9 +135,9 @@ UIChallengesScreen& BuildChallengesScreen(Engine& engine, Transform& uiRoot, con
   arrange.Arrange();
 
   screen.leftButton =
-      &IconButton(ui, p, "LeftButton", kBottom, {-250, 74}, 84, theme.secondary, theme.arrow, theme.secondaryText, 180);
+      &ui.IconButton(p, "LeftButton", kBottom, {-250, 74}, 84, theme.secondary, theme.arrow, theme.secondaryText, 180);
   screen.rightButton =
-      &IconButton(ui, p, "RightButton", kBottom, {250, 74}, 84, theme.secondary, theme.arrow, theme.secondaryText, 0);
+      &ui.IconButton(p, "RightButton", kBottom, {250, 74}, 84, theme.secondary, theme.arrow, theme.secondaryText, 0);
   UIPageIndicator& dots = screen.pageIndicator;
   // The page shown is the filled dot.
   dots.normal = theme.ring;

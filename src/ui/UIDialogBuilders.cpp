@@ -7,6 +7,7 @@
 #include "ui/UIBuilder.h"
 #include "ui/UIConfirmDialog.h"
 #include "ui/UIConfirmScreen.h"
+#include "ui/UIExtraSpinDialog.h"
 #include "ui/UIMessageDialog.h"
 #include "ui/UINavigationController.h"
 #include "ui/UINotificationScreen.h"
@@ -45,36 +46,42 @@ QuestionParts Question(UIBuilder& ui, GameObject& canvas, Vector2 size) {
   return parts;
 }
 
-template <class T>
-void YesNo(UIBuilder& ui, Transform& panel, T& screen) {
+void YesNo(UIBuilder& ui, Transform& panel, Ref<UICustomButton>& yes, Ref<UICustomButton>& no) {
   const UiTheme& theme = ui.theme();
-  screen.confirmButton = &ui.TextButton(panel, "Yes", kBottom, {-124, 92}, {220, 92}, theme.primary, theme.primaryText);
-  screen.cancelButton = &ui.TextButton(panel, "No", kBottom, {124, 92}, {220, 92}, theme.danger, theme.dangerText);
+  yes = &ui.TextButton(panel, "Yes", kBottom, {-124, 92}, {220, 92}, theme.primary, theme.primaryText);
+  no = &ui.TextButton(panel, "No", kBottom, {124, 92}, {220, 92}, theme.danger, theme.dangerText);
+}
+
+// A question on its own canvas (on the screen stack when `hosted`) with a yes and a no.
+template <class T>
+T& YesNoQuestion(Engine& engine, Transform& uiRoot, const UiTheme& theme, const char* name, int sortingOrder,
+                 bool hosted, Vector2 size, Ref<UICustomButton> T::*yes, Ref<UICustomButton> T::*no) {
+  UIBuilder ui(engine, theme);
+  GameObject& canvas = ui.Canvas(uiRoot, name, sortingOrder);
+  auto& question = canvas.AddComponent<T>();
+  if (hosted) UIBuilder::Host(question, uiRoot);
+  QuestionParts parts = Question(ui, canvas, size);
+  question.header = parts.header;
+  question.content = parts.content;
+  YesNo(ui, *parts.panel, question.*yes, question.*no);
+  return question;
 }
 
 }  // namespace
 
 UIConfirmDialog& BuildConfirmDialog(Engine& engine, Transform& uiRoot, const UiTheme& theme) {
-  UIBuilder ui(engine, theme);
-  GameObject& canvas = ui.Canvas(uiRoot, "ConfirmDialog", UISortOrder::kDialog);
-  auto& dialog = canvas.AddComponent<UIConfirmDialog>();
-  QuestionParts parts = Question(ui, canvas, {600, 480});
-  dialog.header = parts.header;
-  dialog.content = parts.content;
-  YesNo(ui, *parts.panel, dialog);
-  return dialog;
+  return YesNoQuestion<UIConfirmDialog>(engine, uiRoot, theme, "ConfirmDialog", UISortOrder::kDialog, false, {600, 480},
+                                        &UIConfirmDialog::confirmButton, &UIConfirmDialog::cancelButton);
 }
 
 UIConfirmScreen& BuildConfirmScreen(Engine& engine, Transform& uiRoot, const UiTheme& theme) {
-  UIBuilder ui(engine, theme);
-  GameObject& canvas = ui.Canvas(uiRoot, "ConfirmScreen", UISortOrder::kScreen);
-  auto& screen = canvas.AddComponent<UIConfirmScreen>();
-  UIBuilder::Host(screen, uiRoot);
-  QuestionParts parts = Question(ui, canvas, {600, 480});
-  screen.header = parts.header;
-  screen.content = parts.content;
-  YesNo(ui, *parts.panel, screen);
-  return screen;
+  return YesNoQuestion<UIConfirmScreen>(engine, uiRoot, theme, "ConfirmScreen", UISortOrder::kScreen, true, {600, 480},
+                                        &UIConfirmScreen::confirmButton, &UIConfirmScreen::cancelButton);
+}
+
+UIExtraSpinDialog& BuildExtraSpinDialog(Engine& engine, Transform& uiRoot, const UiTheme& theme) {
+  return YesNoQuestion<UIExtraSpinDialog>(engine, uiRoot, theme, "ExtraSpinDialog", UISortOrder::kScreen, true,
+                                          {620, 540}, &UIExtraSpinDialog::okayButton, &UIExtraSpinDialog::backButton);
 }
 
 UIMessageDialog& BuildMessageDialog(Engine& engine, Transform& uiRoot, const UiTheme& theme) {

@@ -237,8 +237,28 @@ UIWaitingScreen& BuildWaitingScreen(Engine& engine, Transform& uiRoot, const UiT
   screen.label = ui.Pill(canvas.transform(), "Label", kCenter, {0, -80}, 84, theme.bodySize, theme.chip, theme.text);
   // The countdown speaks through the same pill ("Starting in 3").
   screen.timerView.label = screen.label.label;
-  screen.button =
-      &ui.TextButton(canvas.transform(), "Cancel", kBottom, {0, 150}, {380, 96}, theme.danger, theme.dangerText);
+  // Under the pill: how long the search runs and what it stakes.
+  Transform& c = canvas.transform();
+  screen.waitedLabel = &ui.Label(c, "Waited", kCenter, {0, -150}, {520, 48}, theme.bodySize - 4, theme.textDim,
+                                 Text::Anchor::MiddleCenter);
+  screen.betLabel = &ui.Label(c, "Bet", kCenter, {0, -200}, {520, 48}, theme.bodySize - 4, theme.gold,
+                              Text::Anchor::MiddleCenter, true);
+  // The friend's invitation: upright under the rest, sideways beside the discs.
+  auto& layout = canvas.AddComponent<UIOrientationLayout>();
+  RectTransform& invitation = ui.Rect(c, "Invitation", kCenter, {0, -275}, {600, 180});
+  layout.AddLandscape(invitation, {470, 60});
+  Transform& inv = invitation.transform();
+  screen.invitationView.background = &invitation.gameObject();
+  screen.invitationView.caption = &ui.Label(inv, "Caption", kTop, {0, -18}, {580, 36}, theme.bodySize - 6,
+                                            theme.textDim, Text::Anchor::MiddleCenter);
+  // Wide enough for a whole invitation on one line: region, '=', a 20-letter room.
+  Image& well = ui.Picture(inv, "CodeWell", kTop, {0, -64}, {580, 60}, theme.pill, theme.well);
+  well.raycastTarget = false;
+  screen.invitationView.code = &ui.Label(well.transform(), "Code", kCenter, {0, 1}, {550, 52}, theme.bodySize - 6,
+                                         theme.text, Text::Anchor::MiddleCenter, true);
+  screen.invitationView.copyButton =
+      &ui.TextButton(inv, "Copy", kTop, {0, -136}, {240, 68}, theme.secondary, theme.secondaryText);
+  screen.button = &ui.TextButton(c, "Cancel", kBottom, {0, 150}, {380, 96}, theme.danger, theme.dangerText);
   return screen;
 }
 

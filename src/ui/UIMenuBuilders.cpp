@@ -179,12 +179,13 @@ UIPlayerPanel& BuildPlayerPanel(Engine& engine, Transform& uiRoot, const UiTheme
   Image& avatar = ui.Picture(profile.transform(), "Avatar", kCenter, {0, 0}, {kAvatar - 14, kAvatar - 14}, theme.circle,
                              {0.80f, 0.88f, 1.0f});
   avatar.raycastTarget = false;
-  ui.Picture(avatar.transform(), "Head", kCenter, {0, 14}, {40, 40}, theme.circle, theme.secondaryText).raycastTarget =
-      false;
-  ui.Picture(avatar.transform(), "Shoulders", kBottom, {0, 14}, {66, 34}, theme.pill, theme.secondaryText)
-      .raycastTarget = false;
+  Transform& figure = ui.Stretch(avatar.transform(), "Figure").transform();
+  ui.Picture(figure, "Head", kCenter, {0, 14}, {40, 40}, theme.circle, theme.secondaryText).raycastTarget = false;
+  ui.Picture(figure, "Shoulders", kBottom, {0, 14}, {66, 34}, theme.pill, theme.secondaryText).raycastTarget = false;
   panel.avatarView = &avatar;
   panel.defaultAvatar = theme.circle;
+  panel.defaultColor = avatar.color;
+  panel.defaultFigure = &figure.gameObject();
   panel.profileButton = &profile;
 
   // Beside the button, not in it: the rank stays when the profile button goes.

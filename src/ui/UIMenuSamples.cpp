@@ -71,6 +71,21 @@ class SampleChallenges : public UIChallengesScreen::DataProvider {
   std::vector<float> results_;
 };
 
+// A square photo stand-in: a warm gradient with a light disc where a face would be.
+SpritePtr SamplePhoto() {
+  constexpr int kSide = 96;
+  Texture photo(kSide, kSide);
+  for (int y = 0; y < kSide; ++y)
+    for (int x = 0; x < kSide; ++x) {
+      const float dx = float(x - kSide / 2), dy = float(y - kSide * 2 / 5);
+      const bool face = dx * dx + dy * dy < 22.0f * 22.0f;
+      photo.SetPixel(x, y,
+                     face ? Texture::Pixel{240, 200, 170, 255}
+                          : Texture::Pixel{uint8_t(200 - y), uint8_t(90 + y / 2), uint8_t(60 + x), 255});
+    }
+  return Sprite::Create(std::make_shared<const Texture>(std::move(photo)));
+}
+
 void Challenges(UIMenuScreenSet& s, int stars, std::vector<float> results, int focus) {
   auto data = std::make_shared<SampleChallenges>(stars, std::move(results));
   s.challengeData = data;
@@ -113,6 +128,11 @@ std::vector<UIMenuScreenSample> UIMenuScreenSamples() {
          s.unlockDialog->Show(*s.challenges, Tag(s, "NotEnoughStarsDialog"), Tag(s, "Okay"), [](bool) {});
        }},
       {"player-panel", "largest-values", [](UIMenuScreenSet& s) { s.playerPanel->Show(1500, 1234567, 120, 120); }},
+      {"player-panel", "picture-avatar",
+       [](UIMenuScreenSet& s) {
+         s.playerPanel->Show(12, 1500, 3, 7);
+         s.playerPanel->SetAvatar(SamplePhoto());
+       }},
   };
 }
 

@@ -8,6 +8,8 @@
 #include "platform/canvas/Text.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/GameObject.h"
+#include "platform/storage/Texture.h"
+#include "ui/UIRoundMask.h"
 
 namespace dd {
 
@@ -73,7 +75,7 @@ void UIOpponentPanel::SetAvatar(std::shared_ptr<const Texture> texture) {
   avatar_ = std::move(texture);
   Image* view = avatarView.get();
   if (!view) return;
-  view->sprite = avatar_ ? Sprite::Create(avatar_) : defaultAvatar;
+  view->sprite = avatar_ ? Sprite::Create(UIRoundMask::Apply(*avatar_)) : defaultAvatar;
 }
 
 void UIOpponentPanel::Update() {

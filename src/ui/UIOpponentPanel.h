@@ -73,8 +73,9 @@ class UIOpponentPanel : public Component {
   void Hide();
   bool show() const;
   void SetRank(int value, int style);
-  // None shows the default avatar. The panel keeps only the texture shown, so one
-  // replaced is freed as soon as nobody else holds it.
+  // None shows the default avatar. The picture is cut round to sit in the turn ring.
+  // The panel keeps only the texture given and its round copy, so one replaced is
+  // freed as soon as nobody else holds it.
   void SetAvatar(std::shared_ptr<const Texture> texture = nullptr);
   const std::shared_ptr<const Texture>& avatar() const { return avatar_; }
 

@@ -5,6 +5,7 @@
 #include "platform/canvas/Canvas.h"
 #include "platform/canvas/Image.h"
 #include "platform/canvas/RectTransform.h"
+#include "platform/canvas/RoundMask.h"
 #include "platform/canvas/Text.h"
 #include "platform/engine/GameObject.h"
 #include "progression/DataFormat.h"
@@ -83,7 +84,11 @@ void UIPlayerPanel::SetRank(int32_t value) {
 
 void UIPlayerPanel::SetAvatar(SpritePtr picture) {
   avatar_ = std::move(picture);
-  if (Image* view = avatarView.get()) view->sprite = avatar_ ? avatar_ : defaultAvatar;
+  if (Image* view = avatarView.get()) {
+    view->sprite = avatar_ ? RoundMask::Cut(avatar_) : defaultAvatar;
+    view->color = avatar_ ? Color::white() : defaultColor;
+  }
+  if (GameObject* figure = defaultFigure.get()) figure->SetActive(!avatar_);
 }
 
 void UIPlayerPanel::ShowProfileButton() {

@@ -50,6 +50,9 @@ class UIPlayerPanel : public Component {
   Ref<Canvas> canvas;
   Ref<Image> avatarView;
   SpritePtr defaultAvatar;
+  // Drawn over the default picture only (a figure on it), and the default's tint.
+  Ref<GameObject> defaultFigure;
+  Color defaultColor = Color::white();
   Ref<UICustomButton> profileButton;
   UIInfoPanel starsPanel;
   UIInfoPanel moneyPanel;
@@ -71,7 +74,7 @@ class UIPlayerPanel : public Component {
   void SetMoney(int32_t value, bool animated = false);
   void SetBoosters(int32_t value, bool animated = false);
   void SetRank(int32_t value);
-  // None: the default picture.
+  // None: the default picture. A picture is shown cut round, as the frame it sits in.
   void SetAvatar(SpritePtr picture);
   const SpritePtr& avatar() const { return avatar_; }
   void ShowProfileButton();

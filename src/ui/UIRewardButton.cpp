@@ -12,6 +12,7 @@ void UIRewardButton::SetParams(const std::string& text) {
 void UIRewardButton::SetDisable(bool value) {
   UICustomButton::SetDisable(value);
   if (Outline* o = outline.get()) o->effectColor = value ? disabledColor : defaultColor;
+  if (Text* t = title.get(); t && titleColors) t->color = value ? titleColors->disabled : titleColors->normal;
 }
 
 void UIRewardButton::SetTime(const std::string& text) {

@@ -1,4 +1,5 @@
 #pragma once
+#include <optional>
 #include <string>
 
 #include "platform/math/Color.h"
@@ -19,6 +20,13 @@ class UIRewardButton : public UICustomButton {
   Ref<Outline> outline;
   Color defaultColor{0, 0, 0, 0.5f};
   Color disabledColor{0.3f, 0.3f, 0.3f, 0.5f};
+  // The title's colour in each state; none: the title keeps its own. A disabled face
+  // is tinted darker, so one title colour cannot read well on both.
+  struct TitleColors {
+    Color normal;
+    Color disabled;
+  };
+  std::optional<TitleColors> titleColors;
 
   void SetParams(const std::string& text) override;
   using UICustomButton::SetParams;

@@ -6,6 +6,7 @@ class Engine;
 class Transform;
 class UIConfirmDialog;
 class UIConfirmScreen;
+class UIExtraSpinDialog;
 class UIGameScreen;
 class UIMessageDialog;
 class UINavigationController;
@@ -31,6 +32,8 @@ UIOpponentPanel& BuildOpponentPanel(Engine& engine, Transform& uiRoot, const UiT
 
 UIConfirmDialog& BuildConfirmDialog(Engine& engine, Transform& uiRoot, const UiTheme& theme);
 UIConfirmScreen& BuildConfirmScreen(Engine& engine, Transform& uiRoot, const UiTheme& theme);
+// The yes/no question before an extra spin of the prize wheel.
+UIExtraSpinDialog& BuildExtraSpinDialog(Engine& engine, Transform& uiRoot, const UiTheme& theme);
 UIMessageDialog& BuildMessageDialog(Engine& engine, Transform& uiRoot, const UiTheme& theme);
 UIProcessingScreen& BuildProcessingScreen(Engine& engine, Transform& uiRoot, const UiTheme& theme);
 // The banner canvas is enabled at once (it sorts above everything); only its label hides.

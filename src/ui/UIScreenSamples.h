@@ -10,6 +10,7 @@ class Transform;
 class UIConfirmDialog;
 class UIConfirmScreen;
 class UIGameScreen;
+class UILeaderboardScreen;
 class UIMessageDialog;
 class UINavigationController;
 class UINotificationScreen;
@@ -33,6 +34,7 @@ struct UIScreenSet {
   UIProcessingScreen* processing = nullptr;
   UINotificationScreen* notification = nullptr;
   UIOpponentPanel* opponent = nullptr;
+  UILeaderboardScreen* leaderboard = nullptr;
 
   static UIScreenSet Build(Engine& engine, Transform& uiRoot, const UiTheme& theme);
   // Nothing shown: the stack emptied, the dialog closed, the banner down.

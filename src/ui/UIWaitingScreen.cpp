@@ -7,6 +7,7 @@
 #include "platform/canvas/Text.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/GameObject.h"
+#include "platform/math/Strings.h"
 #include "ui/UICustomButton.h"
 
 namespace dd {
@@ -104,11 +105,30 @@ void UIWaitingScreen::Start() {
   Ref<UIWaitingScreen> self(this);
   if (UICustomButton* b = button.get())
     b->onClick().Subscribe([self] {
-      if (auto* s = self.get()) {
-        auto cb = s->callback_;
-        if (cb) cb();
-      }
+      if (auto* s = self.get()) s->Cancel();
     });
+  if (UICustomButton* b = invitationView.copyButton.get())
+    b->onClick().Subscribe([self] {
+      if (auto* s = self.get(); s && !s->invitation_.empty()) s->onCopyClicked.Invoke(s->invitation_);
+    });
+  // A search shown before the first frame keeps what it was given.
+  if (!searching_) HideSearch();
+}
+
+void UIWaitingScreen::Cancel() {
+  // A copy: the callback may show another search and replace itself.
+  auto cb = callback_;
+  if (cb) cb();
+}
+
+void UIWaitingScreen::HideSearch() {
+  searching_ = false;
+  bet_.clear();
+  invitation_.clear();
+  copied_ = false;
+  if (Text* t = waitedLabel.get()) t->SetText("");
+  if (Text* t = betLabel.get()) t->SetText("");
+  invitationView.SetVisible(false);
 }
 
 void UIWaitingScreen::Show(const std::string& message, std::function<void()> callback) {
@@ -118,6 +138,11 @@ void UIWaitingScreen::Show(const std::string& message, std::function<void()> cal
     b->SetParams(Localizator::GetTextByTag(engine(), "Cancel"));
     b->SetDisable(!callback_);
   }
+  HideSearch();
+  searching_ = true;
+  waited_ = 0.0f;
+  shownSeconds_ = -1;
+  ShowWaited();
   timerView.Clear();
   animationView.Play();
   label.SetText(message);
@@ -125,8 +150,54 @@ void UIWaitingScreen::Show(const std::string& message, std::function<void()> cal
   UICanvasController::Show();
 }
 
+void UIWaitingScreen::SetBet(const std::string& bet) {
+  bet_ = searching_ ? bet : "";
+  UpdateLocalization();
+}
+
+void UIWaitingScreen::ShowInvitation(const std::string& code) {
+  invitation_ = searching_ ? code : "";
+  copied_ = false;
+  invitationView.SetVisible(!invitation_.empty());
+  UpdateLocalization();
+}
+
+void UIWaitingScreen::ShowCopied() {
+  copied_ = !invitation_.empty();
+  UpdateLocalization();
+}
+
+void UIWaitingScreen::ShowWaited() {
+  const int seconds = int(waited_);
+  if (seconds == shownSeconds_) return;
+  shownSeconds_ = seconds;
+  if (Text* t = waitedLabel.get())
+    t->SetText(Strings::Format(Localizator::GetTextByTag(engine(), "WaitedSeconds"), {std::to_string(seconds)}));
+}
+
+void UIWaitingScreen::UpdateLocalization() {
+  Engine& e = engine();
+  if (searching_) {
+    shownSeconds_ = -1;
+    ShowWaited();
+  }
+  if (Text* t = betLabel.get())
+    t->SetText(bet_.empty() ? "" : Strings::Format(Localizator::GetTextByTag(e, "BetAmount"), {bet_}));
+  if (Text* t = invitationView.caption.get()) t->SetText(Localizator::GetTextByTag(e, "InvitationCode"));
+  if (Text* t = invitationView.code.get()) t->SetText(invitation_);
+  if (UICustomButton* b = invitationView.copyButton.get()) {
+    b->SetParams(Localizator::GetTextByTag(e, copied_ ? "Copied" : "Copy"));
+    b->SetDisable(invitation_.empty());
+  }
+  if (UICustomButton* b = button.get(); b && b->show() && searching_)
+    b->SetParams(Localizator::GetTextByTag(e, "Cancel"));
+}
+
 void UIWaitingScreen::Show(const std::string& message, float time, int type, int count) {
+  // The opponent is here: nothing more to cancel, wait for or copy.
   if (UICustomButton* b = button.get()) b->SetDisable(true);
+  callback_ = nullptr;
+  HideSearch();
   animationView.Stop(type, engine());
   timerView.Start(message, time, count);
   // When the countdown writes into the screen's own label, its pill follows the text.
@@ -138,6 +209,7 @@ void UIWaitingScreen::Show() {
   // Nothing to cancel while the dice decide: a blank button that still took taps
   // would run whatever the last search left behind.
   callback_ = nullptr;
+  HideSearch();
   if (UICustomButton* b = button.get()) b->SetShow(false);
   timerView.Clear();
   label.SetVisible(false);
@@ -150,6 +222,11 @@ void UIWaitingScreen::Update() {
   float dt = engine().time().deltaTime;
   timerView.Advance(dt);
   animationView.Advance(dt);
+  if (searching_) {
+    // Real seconds: a search is timed in real time whatever the game's time scale.
+    waited_ += engine().time().unscaledDeltaTime;
+    ShowWaited();
+  }
 }
 
 }  // namespace dd

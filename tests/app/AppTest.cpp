@@ -12,6 +12,7 @@
 #include <functional>
 
 #include "app/CommandLine.h"
+#include "platform/services/ConsentGate.h"
 #include "platform/services/HouseAdsProvider.h"
 #include "app/DataCommands.h"
 #include "app/DataHome.h"
@@ -307,10 +308,24 @@ TEST(CommandLine, BadUsageIsRefusedWithAMessage) {
       {"discduel", "--play", "bot", "--opponent", "naive"},  // a person is the opponent there
       {"discduel", "--ads"},
       {"discduel", "--ads", "always"},
+      {"discduel", "--link"},
+      {"discduel", "--link", ""},
+      {"discduel", "--consent", "maybe"},
+      {"discduel", "--share"},
+      {"discduel", "--share", "copied"},
+      {"discduel", "--headless", "--play", "bot-vs-bot", "--link", "discduel://join?eu=R"},
+      {"discduel", "data", "export", "--consent", "allow"},
   };
   for (const auto& args : bad) {
     CommandLine options;
     EXPECT_TRUE(CommandLine::Parse(static_cast<int>(args.size()), args.data(), options).has_value()) << args[1];
+  }
+  // Every consent answer the parser takes is one the account question knows.
+  for (const char* answer : {"allow", "deny", "cancel", "fail"}) {
+    const char* args[] = {"discduel", "--headless", "--consent", answer};
+    CommandLine options;
+    EXPECT_FALSE(CommandLine::Parse(4, args, options).has_value()) << answer;
+    EXPECT_TRUE(ConsentAnswerNamed(*options.consent).has_value()) << answer;
   }
   // Every outcome the parser takes is one the house ads know (the program relies on it).
   for (const char* outcome : {"finish", "skip", "fail", "never-ready"}) {

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "app/CommandLine.h"
+#include "online/PeerMisbehaviour.h"
 
 using namespace dd;
 
@@ -14,6 +15,21 @@ std::optional<std::string> ParseLine(const std::vector<std::string>& words, Comm
   std::vector<const char*> argv{"discduel"};
   for (const std::string& w : words) argv.push_back(w.c_str());
   return CommandLine::Parse(static_cast<int>(argv.size()), argv.data(), out);
+}
+
+// Lines that must be refused, each with a part of its message.
+struct Misuse {
+  std::vector<std::string> words;
+  std::string reason;
+};
+
+void ExpectEachRefused(const std::vector<Misuse>& cases) {
+  for (const Misuse& c : cases) {
+    CommandLine out;
+    const auto problem = ParseLine(c.words, out);
+    ASSERT_TRUE(problem.has_value()) << c.reason;
+    EXPECT_NE(problem->find(c.reason), std::string::npos) << *problem;
+  }
 }
 
 TEST(OnlineCommandLine, HostAndJoinAreReadAndEveryMisuseIsRefusedWithItsReason) {
@@ -28,13 +44,24 @@ TEST(OnlineCommandLine, HostAndJoinAreReadAndEveryMisuseIsRefusedWithItsReason) 
   ASSERT_FALSE(ParseLine({"--headless", "--play", "online", "--join", "eu=AbC_12-x"}, guest));
   EXPECT_EQ(guest.join, "eu=AbC_12-x");
   EXPECT_FALSE(guest.host);
+  // In the window a person plays the side: the same options, without --headless.
+  CommandLine person;
+  ASSERT_FALSE(ParseLine({"--play", "online", "--host", "--level", "2"}, person));
+  EXPECT_FALSE(person.headless);
+  EXPECT_TRUE(person.host);
+  EXPECT_EQ(person.level, 2);
+  CommandLine keeper;
+  ASSERT_FALSE(ParseLine({"--headless", "--play", "online", "--host", "--record-turns", "kept"}, keeper));
+  EXPECT_EQ(keeper.recordTurns, "kept");
+  CommandLine replay;
+  ASSERT_FALSE(ParseLine({"--replay", "kept/turn-003.ddturn"}, replay));
+  EXPECT_EQ(replay.replay, "kept/turn-003.ddturn");
+  EXPECT_FALSE(replay.headless) << "the window is its default";
 
-  struct Case {
-    std::vector<std::string> words;
-    std::string reason;  // a part of the message
-  };
-  const std::vector<Case> cases = {
-      {{"--play", "online", "--host"}, "--headless"},
+  const std::vector<Misuse> cases = {
+      {{"--play", "online"}, "--host or --join"},
+      {{"--play", "online", "--random"}, "run with --headless"},
+      {{"--play", "online", "--host", "--autopilot", "idle"}, "run with --headless"},
       {{"--headless", "--play", "online"}, "--host or --join"},
       {{"--headless", "--play", "online", "--host", "--join", "eu=a"}, "--host or --join"},
       {{"--headless", "--play", "online", "--join"}, "invitation text"},
@@ -43,16 +70,65 @@ TEST(OnlineCommandLine, HostAndJoinAreReadAndEveryMisuseIsRefusedWithItsReason) 
       {{"--headless", "--play", "online", "--host", "--level", "x"}, "--level"},
       {{"--headless", "--play", "online", "--join", "eu=a", "--level", "2"}, "--level belongs"},
       {{"--headless", "--play", "online", "--host", "--checkers", "3"}, "from the level"},
+      {{"--play", "online", "--host", "--record-turns", "/tmp/x"}, "--headless online match"},
       {{"--headless", "--host"}, "belong to --play online"},
       {{"--headless", "--play", "bot", "--join", "eu=a"}, "belong to --play online"},
       {{"--headless", "--play", "chess"}, "bot, bot-vs-bot, fake or online"},
+      {{"--headless", "--play", "online", "--host", "--record-turns"}, "--record-turns needs a folder"},
+      {{"--headless", "--play", "bot", "--record-turns", "kept"}, "--record-turns belongs to --play online"},
+      {{"--headless", "--replay"}, "--replay needs a kept turn's file"},
+      {{"--headless", "--replay", "t.ddturn", "--play", "bot"}, "--replay plays a kept turn by itself"},
+      {{"--replay", "t.ddturn", "--ui", "wait 1"}, "--replay plays a kept turn by itself"},
+      {{"data", "export", "--replay", "t.ddturn"}, "--replay plays a kept turn by itself"},
   };
-  for (const Case& c : cases) {
+  ExpectEachRefused(cases);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(OnlineCommandLine, TheFaultRowsAndTheRandomSearchAreReadAndMisusesRefused) {
+  CommandLine random;
+  ASSERT_FALSE(ParseLine({"--headless", "--play", "online", "--random", "--level", "7", "--autopilot", "idle",
+                          "--quit-at-turn", "3", "--booster-at-turn", "2:1.5", "--misbehave", "record-mask"},
+                         random));
+  EXPECT_TRUE(random.online.random);
+  EXPECT_EQ(random.level, 7);
+  EXPECT_EQ(random.online.autopilot, OnlineOptions::Autopilot::Idle);
+  EXPECT_EQ(random.online.quitAtTurn, 3);
+  ASSERT_TRUE(random.online.boosterAt);
+  EXPECT_EQ(random.online.boosterAt->turn, 2);
+  EXPECT_FLOAT_EQ(random.online.boosterAt->afterSeconds, 1.5f);
+  EXPECT_EQ(random.online.misbehave, "record-mask");
+  CommandLine plain;
+  ASSERT_FALSE(ParseLine({"--headless", "--play", "online", "--join", "eu=a", "--booster-at-turn", "4"}, plain));
+  EXPECT_EQ(plain.online.autopilot, OnlineOptions::Autopilot::Bot) << "the bot plays a headless side by default";
+  EXPECT_EQ(plain.online.boosterAt->turn, 4);
+  EXPECT_EQ(plain.online.boosterAt->afterSeconds, 0.0f);
+  // Every kind the peer can send is spelt on the command line.
+  for (const PeerMisbehaviour::KindInfo& k : PeerMisbehaviour::Kinds()) {
     CommandLine out;
-    const auto problem = ParseLine(c.words, out);
-    ASSERT_TRUE(problem.has_value()) << c.reason;
-    EXPECT_NE(problem->find(c.reason), std::string::npos) << *problem;
+    EXPECT_FALSE(ParseLine({"--headless", "--play", "online", "--host", "--misbehave", k.name}, out)) << k.name;
+    EXPECT_EQ(out.online.misbehave, k.name);
   }
+
+  const std::vector<Misuse> cases = {
+      {{"--headless", "--play", "online", "--random", "--host"}, "one of --host"},
+      {{"--headless", "--play", "online", "--random", "--join", "eu=a"}, "one of --host"},
+      {{"--headless", "--play", "online", "--host", "--autopilot", "person"}, "bot or idle"},
+      {{"--headless", "--play", "online", "--host", "--quit-at-turn", "-1"}, "turn number"},
+      {{"--headless", "--play", "online", "--host", "--quit-at-turn"}, "turn number"},
+      {{"--headless", "--play", "online", "--host", "--booster-at-turn", "2:"}, "K:SECONDS"},
+      {{"--headless", "--play", "online", "--host", "--booster-at-turn", "2:nan"}, "K:SECONDS"},
+      {{"--headless", "--play", "online", "--host", "--booster-at-turn", "2:-1"}, "K:SECONDS"},
+      {{"--headless", "--play", "online", "--host", "--booster-at-turn", "x:1"}, "K:SECONDS"},
+      {{"--headless", "--play", "online", "--host", "--misbehave", "rude"}, "bad-side"},
+      {{"--headless", "--play", "online", "--host", "--misbehave"}, "--misbehave needs"},
+      {{"--headless", "--play", "bot", "--misbehave", "bad-side"}, "belong to --play online"},
+      {{"--headless", "--random"}, "belong to --play online"},
+  };
+  ExpectEachRefused(cases);
 }
 
 }  // namespace

@@ -19,6 +19,7 @@
 #include "app/CommandLine.h"
 #include "app/DataCommands.h"
 #include "app/GameApp.h"
+#include "app/GameRun.h"
 #include "app/IsoInstant.h"
 #include "app/SimulatedClock.h"
 #include "app/UiScriptRunner.h"
@@ -44,116 +45,20 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// One screen line of a run.
-struct Shown {
-  std::string screen;
-  std::vector<std::string> texts;
-};
+using apptest::Has;
+using apptest::Shown;
 
-class UiScript : public ::testing::Test {
+class UiScript : public apptest::GameRun {
  protected:
-  void SetUp() override {
-    dir = fs::temp_directory_path() / ("discduel-ui-" + std::to_string(getpid()) + "-" +
-                                       ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(dir);
-    setenv("DISCDUEL_ASSETS", DD_SOURCE_DIR "/assets", 1);
+  // The fb_success of every tutorial analytics line, in order.
+  std::vector<bool> TutorialAnalytics() const {
+    std::vector<bool> sent;
+    for (const auto& e : events)
+      if (e.value("event", "") == "analytics" && e.value("name", "") == "fb_mobile_tutorial_completion")
+        sent.push_back(e["parameters"]["fb_success"].get<bool>());
+    return sent;
   }
-  void TearDown() override { fs::remove_all(dir); }
-
-  // Runs the game headless with the script; keeps what it printed.
-  int Play(const std::string& script, std::vector<std::string> more = {}) {
-    std::vector<std::string> args{"discduel", "--headless", "--seed",     "3",    "--frames",
-                                  "3000",     "--data-dir", dir.string(), "--ui", script};
-    args.insert(args.end(), more.begin(), more.end());
-    std::vector<const char*> argv;
-    for (auto& a : args) argv.push_back(a.c_str());
-    CommandLine options;
-    if (auto problem = CommandLine::Parse(int(argv.size()), argv.data(), options)) {
-      errors = *problem;
-      return 2;
-    }
-    std::ostringstream out, err;
-    auto* oldOut = std::cout.rdbuf(out.rdbuf());
-    auto* oldErr = std::cerr.rdbuf(err.rdbuf());
-    // The game's log lines go straight to the process's stderr: caught in a file.
-    fs::path logFile = dir.string() + ".log";
-    std::fflush(stderr);
-    int savedStderr = dup(2);
-    if (FILE* f = std::fopen(logFile.c_str(), "w")) {
-      dup2(fileno(f), 2);
-      std::fclose(f);
-    }
-    int code = RunGame(options);
-    std::fflush(stderr);
-    dup2(savedStderr, 2);
-    close(savedStderr);
-    std::cout.rdbuf(oldOut);
-    std::cerr.rdbuf(oldErr);
-    errors = err.str();
-    std::ifstream logged(logFile);
-    log.assign(std::istreambuf_iterator<char>(logged), {});
-    fs::remove(logFile);
-    screens.clear();
-    events.clear();
-    std::istringstream lines(out.str());
-    for (std::string line; std::getline(lines, line);) {
-      auto j = nlohmann::json::parse(line, nullptr, false);
-      if (j.is_object() && j.value("event", "") == "screen")
-        screens.push_back({j["screen"].get<std::string>(), j["texts"].get<std::vector<std::string>>()});
-      else if (j.is_object())
-        events.push_back(j);
-    }
-    return code;
-  }
-  // The game runs on a fresh copy of the shipped assets at `assets`, with `from`
-  // replaced by `to` in `file`.
-  void UseAssetsWith(const fs::path& assets, const std::string& file, const std::string& from, const std::string& to) {
-    fs::remove_all(assets);
-    fs::copy(DD_SOURCE_DIR "/assets", assets, fs::copy_options::recursive);
-    std::ifstream in(assets / file);
-    std::string text((std::istreambuf_iterator<char>(in)), {});
-    in.close();
-    size_t at = text.find(from);
-    ASSERT_NE(at, std::string::npos) << from;
-    text.replace(at, from.size(), to);
-    std::ofstream(assets / file, std::ios::trunc) << text;
-    setenv("DISCDUEL_ASSETS", assets.c_str(), 1);
-  }
-  // The texts of the last screen line of that screen; none when it never showed.
-  std::vector<std::string> Last(const std::string& screen) const {
-    for (auto it = screens.rbegin(); it != screens.rend(); ++it)
-      if (it->screen == screen) return it->texts;
-    return {};
-  }
-  std::vector<std::string> Order() const {
-    std::vector<std::string> names;
-    for (const Shown& s : screens)
-      // The panel, the banners and the advertising banner stand beside the screens the
-      // player moves between, whenever they are ready.
-      if (s.screen != "PlayerPanel" && s.screen != "NotificationScreen" && s.screen != "AdBanner")
-        names.push_back(s.screen);
-    return names;
-  }
-  // The stored game data record, as JSON.
-  nlohmann::json StoredData() {
-    auto prefs = SqlitePreferences::Open(dir.string());
-    return nlohmann::json::parse(prefs->GetString(GameResources::DATA_KEY, "{}"), nullptr, false);
-  }
-  int StoredInt(const char* key) {
-    auto prefs = SqlitePreferences::Open(dir.string());
-    return prefs->GetInt(key, -1);
-  }
-
-  fs::path dir;
-  std::vector<Shown> screens;
-  std::vector<nlohmann::json> events;  // the machine lines other than screens
-  std::string errors;
-  std::string log;  // the game's log lines
 };
-
-bool Has(const std::vector<std::string>& texts, const std::string& text) {
-  return std::find(texts.begin(), texts.end(), text) != texts.end();
-}
 
 }  // namespace
 
@@ -489,6 +394,123 @@ TEST_F(UiScript, DesignerFilesThatBreakTheCustomGamesRulesStopTheGameNamingFileA
   fs::remove_all(assets);
 }
 
+// Stores `data` as the saved game of the next run.
+void StoreData(const fs::path& dir, const GameData& data) {
+  auto prefs = SqlitePreferences::Open(dir.string());
+  ASSERT_TRUE(prefs);
+  prefs->SetString(GameResources::DATA_KEY, data.Save());
+  prefs->Flush();
+}
+
+TEST_F(UiScript, ASkinIsBoughtWithExactlyItsPriceOnceForADoubleTapAndWornWhenChosen) {
+  GameData data;
+  data.version = "1";
+  data.player.money = 150;  // the second skin's price
+  StoreData(dir, data);
+  // Two taps within one frame: the first buys, the second finds no unlock button.
+  ASSERT_EQ(Play("press ProfileButton; press RightButton; press Unlock x2; wait 0.5; press Back"), 0) << errors;
+  nlohmann::json player = StoredData()["player"];
+  EXPECT_EQ(player["money"], 0);
+  EXPECT_EQ(player["unlockedSkins"], nlohmann::json::array({1}));
+  EXPECT_EQ(player["skin"], 0) << "bought, not worn";
+  EXPECT_EQ(Last("PlayerPanel")[1], "0");
+  std::vector<std::string> order = Order();
+  ASSERT_GE(order.size(), 3u);
+  EXPECT_EQ(order[1], "ProfileScreen");
+  EXPECT_EQ(order.back(), "MainMenuScreen");
+
+  // The next run: the bought skin is open (no price) and chosen, then shown as worn.
+  ASSERT_EQ(Play("press ProfileButton; press RightButton; press Select; wait 0.3"), 0) << errors;
+  EXPECT_EQ(Last("ProfileScreen"),
+            (std::vector<std::string>{"Customization", "Selected", "Facebook", "Google", "Back"}));
+  EXPECT_EQ(StoredData()["player"]["skin"], 1);
+  EXPECT_EQ(StoredData()["player"]["money"], 0);
+}
+
+TEST_F(UiScript, ASkinThatCostsMoreThanTheCoinsIsExplainedAndNothingIsSpent) {
+  GameData data;
+  data.version = "1";
+  data.player.money = 149;
+  StoreData(dir, data);
+  ASSERT_EQ(Play("press ProfileButton; press RightButton; press Unlock; press OK; press Back"), 0) << errors;
+  EXPECT_TRUE(Has(Last("UnlockDialog"), "You need 150 coins to unlock this skin."));
+  EXPECT_EQ(StoredData()["player"]["money"], 149);
+  EXPECT_TRUE(StoredData()["player"]["unlockedSkins"].empty());
+}
+
+TEST_F(UiScript, AStoredSkinOutsideTheListIsRepairedWithOneLineAndTheRestKept) {
+  for (int bad : {12, -3}) {
+    SCOPED_TRACE(bad);
+    fs::remove_all(dir);
+    GameData data;
+    data.version = "1";
+    data.player.skin = bad;
+    data.player.money = 321;
+    data.player.unlockedSkins = {4};
+    StoreData(dir, data);
+    ASSERT_EQ(Play("press ProfileButton; wait 0.3; press Back"), 0) << errors;
+    size_t lines = 0;
+    for (size_t at = log.find("Stored skin"); at != std::string::npos; at = log.find("Stored skin", at + 1)) ++lines;
+    EXPECT_EQ(lines, 1u) << log;
+    // The first skin is worn, as the profile shows it (the linking slot below it).
+    EXPECT_EQ(Last("ProfileScreen"),
+              (std::vector<std::string>{"Customization", "Selected", "Facebook", "Google", "Back"}));
+    nlohmann::json player = StoredData()["player"];
+    EXPECT_EQ(player["skin"], 0);
+    EXPECT_EQ(player["money"], 321);
+    EXPECT_EQ(player["unlockedSkins"], nlohmann::json::array({4}));
+  }
+}
+
+TEST_F(UiScript, ALanguageChangeRetitlesTheProfileAndThePanelKeepsItsValues) {
+  ASSERT_EQ(Play("press Settings; press Русский; press ОК; press ProfileButton; press RightButton"), 0) << errors;
+  EXPECT_EQ(Last("ProfileScreen"),
+            (std::vector<std::string>{"Внешний вид", "150", "Открыть", "Facebook", "Google", "Назад"}));
+  EXPECT_EQ(Last("PlayerPanel"), (std::vector<std::string>{"0", "500", "3", "0"}));
+}
+
+TEST_F(UiScript, DesignerSkinAndVideoIdsOffTheirPositionsStopTheGameNamingFileAndField) {
+  struct Case {
+    const char* file;
+    std::string from, to;
+    const char* said;
+  };
+  const Case cases[] = {
+      {"skins.json", "{\"id\": 3,", "{\"id\": 30,", "skins.json: skins[3].id: is 30, not its position 3"},
+      {"settings.json", "\"id\": 1,\n        \"reward\": { \"type\": \"Booster\"",
+       "\"id\": 5,\n        \"reward\": { \"type\": \"Booster\"", "settings.json: dailyRewards.videos[1].id: is 5"},
+  };
+  const fs::path assets = dir.string() + "-assets";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.said);
+    UseAssetsWith(assets, c.file, c.from, c.to);
+    EXPECT_EQ(Play("wait 0.1"), 2);
+    EXPECT_NE(log.find(c.said), std::string::npos) << log;
+    EXPECT_TRUE(screens.empty()) << "the game came up";
+  }
+  fs::remove_all(assets);
+}
+
+TEST(UiScriptLine, APressRepeatedWithinOneFrameIsWrittenWithATrailingCount) {
+  struct Case {
+    const char* script;
+    const char* name;
+    int presses;
+  };
+  const Case cases[] = {
+      {"press Unlock x2", "Unlock", 2}, {"press Custom Game x9", "Custom Game", 9},
+      {"press Box x1", "Box x1", 1},    {"press x2", "x2", 1},
+      {"press Go x10", "Go x10", 1},
+  };
+  for (const Case& c : cases) {
+    std::vector<UiStep> steps;
+    ASSERT_FALSE(UiStep::Parse(c.script, steps).has_value()) << c.script;
+    ASSERT_EQ(steps.size(), 1u);
+    EXPECT_EQ(steps[0].name, c.name) << c.script;
+    EXPECT_EQ(steps[0].presses, c.presses) << c.script;
+  }
+}
+
 TEST_F(UiScript, AMineLayoutThatWouldBeReplayedStopsTheGameNamingItsFiles) {
   const fs::path assets = dir.string() + "-assets";
   UseAssetsWith(assets, "settings.json", "\"dynamicLevels\": [ 4, 6, 7, 8 ]", "\"dynamicLevels\": [ 6, 7, 8 ]");
@@ -689,9 +711,18 @@ TEST_F(UiScript, TheTutorialPlayedThroughIsStoredCompletedAndNeverOfferedAgain) 
   EXPECT_EQ(Last("ResultScreen"), (std::vector<std::string>{"Complete!", "Next"}));
   EXPECT_EQ(Order().back(), "ChallengesScreen");
   EXPECT_EQ(StoredData()["tutorial"]["state"], int(GameData::Tutorial::State::Completed));
+  EXPECT_EQ(TutorialAnalytics(), std::vector<bool>{true});
 
   ASSERT_EQ(Play("press Challenges; wait 0.5"), 0) << errors;
   EXPECT_TRUE(Last("ConfirmDialog").empty()) << "asked again after the tutorial was played";
+}
+
+TEST_F(UiScript, TheTutorialDeclinedOrLeftSendsItsAnalyticsOnlyWhenDeclined) {
+  ASSERT_EQ(Play("press Challenges; press No; wait 0.5"), 0) << errors;
+  EXPECT_EQ(TutorialAnalytics(), std::vector<bool>{false});
+  fs::remove_all(dir);
+  ASSERT_EQ(Play("press Challenges; press Yes; wait 2"), 0) << errors;
+  EXPECT_TRUE(TutorialAnalytics().empty()) << "a tutorial left before its end was neither played nor declined";
 }
 
 TEST_F(UiScript, ABrokenTutorialFileRefusesToStartNamingFileAndField) {

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "online/PeerMisbehaviour.h"
 #include "online/TwoDeviceMatch.h"
 #include "table/Mine.h"
 
@@ -34,24 +35,9 @@ TEST_F(StreamedMatch, TwoBotsPlayAWholeMatchAndBothTablesAgreeAtEveryTurn) {
   ASSERT_EQ(master.boundaries.size(), guest.boundaries.size());
   ASSERT_GE(master.boundaries.size(), 2u);
   EXPECT_EQ(master.boundaries.back().code, Driver::FINISH);
-  for (size_t t = 0; t < master.boundaries.size(); ++t) {
-    const Boundary& m = master.boundaries[t];
-    const Boundary& g = guest.boundaries[t];
-    EXPECT_EQ(m.code, g.code) << "turn " << t;
-    EXPECT_EQ(m.value, g.value) << "turn " << t;
-    EXPECT_EQ(m.counts[0], g.counts[0]) << "turn " << t;
-    EXPECT_EQ(m.counts[1], g.counts[1]) << "turn " << t;
-    // What was sent is what arrived, to the last bit.
-    EXPECT_EQ(m.restRecords, g.restRecords) << "turn " << t;
-    ASSERT_EQ(m.pieces.size(), g.pieces.size());
-    for (size_t i = 0; i < m.pieces.size(); ++i) {
-      EXPECT_EQ(m.pieces[i].inPlay, g.pieces[i].inPlay) << "turn " << t << " piece " << i;
-      if (!m.pieces[i].inPlay) continue;
-      EXPECT_LT(Vector3::Distance(m.pieces[i].position, g.pieces[i].position), 0.002f)
-          << "turn " << t << " piece " << i;
-      EXPECT_LT(Quaternion::Angle(m.pieces[i].rotation, g.pieces[i].rotation), 0.5f) << "turn " << t << " piece " << i;
-    }
-  }
+  // The streamed tables agree on the rest records to the last bit; the pieces stand
+  // there within the physics' own settling.
+  ExpectSameTurns(master, guest, Placement::Near);
   // The winner's side still has pieces, the loser's none, on both tables.
   const Boundary& last = master.boundaries.back();
   EXPECT_GT(last.counts[master.winner], 0);
@@ -239,6 +225,32 @@ TEST_F(StreamedMatch, ABoosterPressedByTheFollowerKicksTheShootersPieceOnceAndTh
   EXPECT_FALSE(follower->booster->usedThisTurn());
 }
 
+TEST_F(StreamedMatch, WhatTheServiceRefusesEndsTheMatchOnBothDevicesAtOnce) {
+  // A service whose burst is smaller than the shooter's end of turn (a record of each
+  // of the six pieces and the decision, all in one frame): part of it is refused.
+  servers_.clear();
+  server::ServerOptions tight = Options();
+  tight.rate = 1000;
+  tight.burst = 4;
+  directory_ = &AddServer(tight);
+  auto [shooter, follower] = StartByHand();
+  ASSERT_NE(shooter, nullptr);
+  ASSERT_TRUE(shooter->shoot);
+  const int own = shooter->driver->GetCheckers(shooter->driver->id()).front()->id;
+  ASSERT_TRUE(shooter->shoot(own, Vector3(0.0f, 0.0f, 0.05f)));
+  // Rest, the turn delay and the refusal's way back: a few seconds, far below the
+  // follower's watchdog, which is what would end it otherwise.
+  ASSERT_TRUE(StepUntil([&] { return !shooter->results.empty() && !follower->results.empty(); }, 6 * 30));
+
+  EXPECT_EQ(shooter->results, std::vector<MatchController::State>{MatchController::State::Aborted});
+  EXPECT_EQ(follower->results, std::vector<MatchController::State>{MatchController::State::Aborted});
+  EXPECT_EQ(shooter->winner, follower->driver->id()) << "what it sent did not get through: it loses";
+  EXPECT_EQ(follower->winner, follower->driver->id());
+  bool logged = false;
+  for (const std::string& l : shooter->net->log) logged |= l.find("refused") != std::string::npos;
+  EXPECT_TRUE(logged);
+}
+
 TEST_F(StreamedMatch, AnOnlineTimeLimitOfZeroOrLessIsRefused) {
   Meet();
   for (float limit : {0.0f, -1.0f, std::nanf("")}) {
@@ -301,6 +313,73 @@ TEST_F(StreamedMatch, LeavingEndsTheMatchOnBothDevicesWithTheStayerAsWinner) {
   StepUntil([] { return false; }, 30);
   EXPECT_EQ(follower->results.size(), 1u);
   EXPECT_EQ(shooter->results.size(), 1u);
+}
+
+// Each kind of bad value a peer can send, on top of its honest play, at the moment it is
+// meant to fool: the honest device drops it with one line and the turn ends on the same
+// tables on both devices, the match playing on.
+TEST_F(StreamedMatch, EachKindOfBadValueFromThePeerIsDroppedWithOneLineAndTheTurnEndsAlike) {
+  using Kind = PeerMisbehaviour::Kind;
+  using Moment = PeerMisbehaviour::Moment;
+  struct Row {
+    Kind kind;
+    int level = 0;  // 7: moving elements and a mine
+  };
+  const std::vector<Row> rows = {
+      {Kind::BadSide},        {Kind::PieceOutOfRange}, {Kind::WrongSidesPiece},
+      {Kind::SecondStrike},   {Kind::MineOutOfRange},  {Kind::MineTwice, 7},
+      {Kind::RecordLength},   {Kind::RecordMask},      {Kind::NonFiniteStream, 7},
+      {Kind::FromNonShooter}, {Kind::StartTwice},      {Kind::BoosterKind},
+      {Kind::UnknownCommand}, {Kind::UnknownData},     {Kind::RecordingLength},
+      {Kind::RecordingActor}, {Kind::RecordingTimes},  {Kind::RecordingPiece},
+  };
+  ASSERT_EQ(rows.size(), PeerMisbehaviour::Kinds().size()) << "every kind has its row";
+  for (const Row& row : rows) {
+    const PeerMisbehaviour::KindInfo& info = PeerMisbehaviour::Info(row.kind);
+    SCOPED_TRACE(info.name);
+    TearDown();
+    servers_.clear();
+    directory_ = &AddServer();
+    config.type = row.level;
+    withBoosters = row.kind == Kind::BoosterKind;
+    auto [shooter, follower] = StartByHand();
+    ASSERT_NE(shooter, nullptr);
+    // Who misbehaves: the side whose moment it is first.
+    Device& peer = info.moment == Moment::OpponentTurn ? *follower : *shooter;
+    Device& honest = &peer == shooter ? *follower : *shooter;
+    auto& bad = peer.net->engine.CreateGameObject("Misbehaviour").AddComponent<PeerMisbehaviour>();
+    bad.Init(row.kind, *peer.net->controller, *peer.driver, peer.driver->id());
+    if (row.kind == Kind::MineTwice) {
+      // The shot reaches the mine on the shooter's table, with a follower's piece by it.
+      const int target = follower->driver->id() * config.checkers;
+      for (Device* d : {shooter, follower}) {
+        Mine* mine = d->net->engine.FindObjectsOfType<Mine>().front();
+        Checker* c = d->driver->stream()->elements[static_cast<size_t>(target)].checker();
+        c->Place(mine->position() + Vector3(0.3f, 0.0f, 0.0f), c->rotation());
+      }
+    }
+    Step();
+    const int own = shooter->driver->GetCheckers(shooter->driver->id()).front()->id;
+    ASSERT_TRUE(shooter->shoot(own, Vector3(0.0f, 0.0f, 0.05f)));
+    if (row.kind == Kind::MineTwice) {
+      ASSERT_TRUE(StepUntil([&] { return !follower->strikes.followed.empty(); }, 30));
+      shooter->net->engine.FindObjectsOfType<Mine>().front()->Explode();
+    }
+    ASSERT_TRUE(StepUntil([&] { return !follower->boundaries.empty() && !shooter->boundaries.empty(); }, 40 * 30));
+    EXPECT_EQ(bad.sent(), 1);
+    EXPECT_EQ(honest.Dropped(""), 1u);
+    size_t named = 0;
+    for (const std::string& l : honest.net->log) named += l.find(info.refusal) != std::string::npos ? 1 : 0;
+    EXPECT_EQ(named, 1u) << "the line says what was wrong: " << info.refusal;
+    // Nothing of it was applied: one decision, the same on both tables, nobody finished.
+    EXPECT_EQ(shooter->boundaries.size(), 1u);
+    EXPECT_EQ(follower->boundaries.size(), 1u);
+    EXPECT_EQ(shooter->boundaries[0].code, follower->boundaries[0].code);
+    EXPECT_EQ(shooter->boundaries[0].value, follower->boundaries[0].value);
+    EXPECT_EQ(shooter->boundaries[0].restRecords, follower->boundaries[0].restRecords);
+    EXPECT_TRUE(shooter->results.empty());
+    EXPECT_TRUE(follower->results.empty());
+  }
 }
 
 }  // namespace

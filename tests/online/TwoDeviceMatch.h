@@ -5,6 +5,7 @@
 // when asked). Shared by the streamed and the turn-replay driver's tests.
 
 #include <chrono>
+#include <cstring>
 #include <functional>
 #include <memory>
 #include <string>
@@ -39,6 +40,7 @@ struct Boundary {
   int32_t code = 0;
   int32_t value = 0;
   int counts[2] = {0, 0};
+  int roundStart = -1;  // the side that began the round (the match's first, in round one)
   std::vector<PieceState> pieces;
   std::vector<RigidbodyData> restRecords;  // streamed only
   uint64_t hash = 0;
@@ -177,6 +179,7 @@ class TwoDeviceMatch : public OnlineFixture {
     b.code = code;
     b.value = value;
     for (int side = 0; side < 2; ++side) b.counts[side] = static_cast<int>(d.driver->GetCheckers(side).size());
+    if (const Match* m = d.driver->match(); m && m->round()) b.roundStart = m->round()->start;
     for (const Ref<Checker>& ref : d.driver->table().elements()) {
       const Checker* c = ref.get();
       b.pieces.push_back(c ? PieceState{c->inGame(), c->position(), c->rotation()} : PieceState{});
@@ -184,6 +187,40 @@ class TwoDeviceMatch : public OnlineFixture {
     if constexpr (requires { d.driver->restRecords(); }) b.restRecords = d.driver->restRecords();
     b.hash = d.driver->TableHash();
     return b;
+  }
+
+  // How closely the two tables must hold each piece in play at a decision.
+  enum class Placement { ToTheBit, Near };
+
+  // Both devices applied the same decisions on the same tables: commands, values, the
+  // round's first side, counts, table hash, rest records, which pieces are in play, and
+  // where those stand.
+  static void ExpectSameTurns(const Device& a, const Device& b, Placement placement) {
+    ASSERT_EQ(a.boundaries.size(), b.boundaries.size());
+    for (size_t t = 0; t < a.boundaries.size(); ++t) {
+      const Boundary& x = a.boundaries[t];
+      const Boundary& y = b.boundaries[t];
+      EXPECT_EQ(x.code, y.code) << "turn " << t;
+      EXPECT_EQ(x.value, y.value) << "turn " << t;
+      EXPECT_EQ(x.roundStart, y.roundStart) << "turn " << t;
+      EXPECT_EQ(x.counts[0], y.counts[0]) << "turn " << t;
+      EXPECT_EQ(x.counts[1], y.counts[1]) << "turn " << t;
+      EXPECT_EQ(x.hash, y.hash) << "turn " << t;
+      EXPECT_EQ(x.restRecords, y.restRecords) << "turn " << t;
+      ASSERT_EQ(x.pieces.size(), y.pieces.size());
+      for (size_t i = 0; i < x.pieces.size(); ++i) {
+        const PieceState &p = x.pieces[i], &q = y.pieces[i];
+        EXPECT_EQ(p.inPlay, q.inPlay) << "turn " << t << " piece " << i;
+        if (!p.inPlay) continue;
+        if (placement == Placement::ToTheBit) {
+          EXPECT_EQ(std::memcmp(&p.position, &q.position, sizeof(Vector3)), 0) << "turn " << t << " piece " << i;
+          EXPECT_EQ(std::memcmp(&p.rotation, &q.rotation, sizeof(Quaternion)), 0) << "turn " << t << " piece " << i;
+        } else {
+          EXPECT_LT(Vector3::Distance(p.position, q.position), 0.002f) << "turn " << t << " piece " << i;
+          EXPECT_LT(Quaternion::Angle(p.rotation, q.rotation), 0.5f) << "turn " << t << " piece " << i;
+        }
+      }
+    }
   }
 
   // Both devices a frame of `dt` each, with the services between. The stream is paced

@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <memory>
 #include <optional>
@@ -131,6 +132,68 @@ TEST_F(DataStorageTest, DownloadCallsBackOnceWithThePictureOrNone) {
   EXPECT_FALSE(fetch(server.Url("/missing.png"))->sprite.has_value());
   EXPECT_FALSE(fetch(server.Url("/text"))->sprite.has_value());
   EXPECT_FALSE(fetch("ftp://example.invalid/a.png")->sprite.has_value());
+}
+
+// Only the local accounts' pictures may be read from disk; every other file:// address,
+// however it is dressed up, and every oversized picture answers none exactly once.
+TEST_F(DataStorageTest, DownloadsAreBoundedToTheAccountsFolderAndTheCaps) {
+  namespace fs = std::filesystem;
+  std::string accounts = dir_.Sub("data") + "/accounts/facebook";
+  fs::create_directories(accounts);
+  auto write = [](const std::string& path, const std::vector<uint8_t>& bytes) {
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+  };
+  write(accounts + "/pic.png", ImageCodec::EncodePng(Gradient(16, 12)));
+  write(accounts + "/wide.png", ImageCodec::EncodePng(Gradient(DataStorage::kMaxDownloadSide + 1, 2)));
+  write(dir_.Sub("secret.png"), ImageCodec::EncodePng(Gradient(8, 8)));
+  fs::create_symlink(dir_.Sub("secret.png"), accounts + "/link.png");
+  std::string huge(DataStorage::kMaxDownloadBytes + 1, 'x');
+  test::TestHttpServer server({{"/huge", {200, huge}}});
+  engine_.services().Own(std::make_unique<HttpClient>());
+
+  auto fetch = [&](const std::string& url) {
+    auto calls = std::make_shared<int>(0);
+    auto got = std::make_shared<std::optional<DataStorage::Sprite>>();
+    storage_->DownloadSpite(url, [calls, got](std::optional<DataStorage::Sprite> s) {
+      ++*calls;
+      *got = std::move(s);
+    });
+    EXPECT_TRUE(FrameUntil([&] { return *calls > 0; })) << url;
+    engine_.Frame(1.0f / 30);
+    EXPECT_EQ(*calls, 1) << url;
+    return *got;
+  };
+  auto ok = fetch("file://" + accounts + "/pic.png");
+  ASSERT_TRUE(ok.has_value());
+  EXPECT_EQ(ok->width, 16);
+  for (const std::string& refused : std::vector<std::string>{
+           "file://" + dir_.Sub("secret.png"), "file://" + accounts + "/../../../secret.png",
+           "file://" + accounts + "/link.png", "file://" + accounts + "/wide.png", "file://relative/pic.png",
+           "file://" + accounts + "/none.png", server.Url("/huge"), std::string("data:image/png;base64,AAAA")}) {
+    lines_.clear();
+    EXPECT_FALSE(fetch(refused).has_value()) << refused;
+    EXPECT_FALSE(lines_.empty()) << "a refused download says why: " << refused;
+  }
+}
+
+TEST_F(DataStorageTest, ADownloadThatNeverAnswersGivesUpOnRealTimeEvenWhenPaused) {
+  test::TestHttpServer server({{"/slow", {200, "x", 3000}}});
+  engine_.services().Own(std::make_unique<HttpClient>());
+  storage_->downloadTimeoutSeconds = 0.2;
+  engine_.SetTimeScale(0.0f);
+  int calls = 0;
+  bool gotPicture = true;
+  storage_->DownloadSpite(server.Url("/slow"), [&](std::optional<DataStorage::Sprite> s) {
+    ++calls;
+    gotPicture = s.has_value();
+  });
+  // Frames of 0.1 s each: the answer would take 3 s, the limit is passed after 0.2.
+  for (int i = 0; i < 5; ++i) engine_.Frame(0.1f);
+  EXPECT_EQ(calls, 1);
+  EXPECT_FALSE(gotPicture);
+  for (int i = 0; i < 3; ++i) engine_.Frame(0.1f);
+  EXPECT_EQ(calls, 1);
 }
 
 TEST_F(DataStorageTest, DownloadAbandonedWithItsObjectStillAnswersOnce) {

@@ -64,6 +64,40 @@ TEST(StoredTimestamp, SpansFollowTheClock) {
   EXPECT_EQ(TimeTool::GetTimeSpan(clock, then).ticks(), 0);
 }
 
+// A zone with summer time: one hour ahead from `change` on.
+class SummerTimeClock : public Clock {
+ public:
+  SummerTimeClock(int64_t now, int64_t change) : now_(now), change_(change) {}
+  int64_t UtcNowTicks() const override { return now_; }
+  int64_t LocalOffsetSeconds(int64_t utc) const override { return utc >= change_ ? 3600 : 0; }
+  int64_t now_, change_;
+};
+
+TEST(StoredTimestamp, SpansAreUtcInstantsApartAcrossASummerTimeChange) {
+  SummerTimeClock clock(k2020, k2020 + 2 * kHour);
+  std::string then = TimeTool::Now(clock);
+  clock.now_ = k2020 + 5 * kHour;
+  // The wall clock jumped an hour on the way; the cooldown did not.
+  EXPECT_EQ(TimeTool::GetTimeSpan(clock, then).ticks(), 5 * kHour);
+}
+
+TEST(StoredTimestamp, AnInstantInTheFutureIsRewrittenAsNow) {
+  FixedClock clock(k2020, 3600);
+  struct Case {
+    std::string stored;
+    bool rewritten;
+  };
+  const std::string future = TimeTool::Encode(k2020 + 10 * kHour);
+  const std::string past = TimeTool::Encode(k2020 - kHour);
+  const Case cases[] = {{future, true}, {past, false}, {TimeTool::Now(clock), false}, {"", false}, {"junk", false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.stored);
+    std::string date = c.stored;
+    EXPECT_EQ(TimeTool::ClampToNow(clock, date), c.rewritten);
+    EXPECT_EQ(date, c.rewritten ? TimeTool::Now(clock) : c.stored);
+  }
+}
+
 TEST(CooldownText, TimeLeftOfADayLongCooldown) {
   struct Case {
     int64_t elapsed;
@@ -78,6 +112,10 @@ TEST(CooldownText, TimeLeftOfADayLongCooldown) {
       {3 * kHour + 59 * kMinute + 59 * TimeSpan::kTicksPerSecond, 24, "[20h |01m]"},
       {22 * kHour + 10 * kMinute, 24, "[1h |50m]"},
       {30 * kMinute, 1, "[|30m]"},
+      // Longer than a day: the total hours count, not the hours within a day.
+      {30 * kHour, 48, "[18h |00m]"},
+      {25 * kHour + 20 * kMinute, 48, "[22h |40m]"},
+      {47 * kHour + 30 * kMinute, 48, "[|30m]"},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(TimeTool::GetTime(Words, "[{0}|{1}]", TimeSpan(c.elapsed), c.hours), c.text) << c.text;

@@ -5,7 +5,10 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <nlohmann/json.hpp>
+#include <sstream>
 
+#include "SceneSteps.h"
 #include "audio_text/SoundSetup.h"
 #include "match/SingleMatchController.h"
 #include "platform/audio/AudioDevice.h"
@@ -18,6 +21,7 @@
 #include "platform/input/InputSystem.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/render/Renderer.h"
+#include "platform/services/LocalAnalytics.h"
 #include "platform/storage/MemoryPreferences.h"
 #include "progression/GameData.h"
 #include "scene/ChallengesController.h"
@@ -45,16 +49,8 @@ class ChallengesScene : public ::testing::Test {
   void SetUp() override {
     setenv("DISCDUEL_ASSETS", DD_SOURCE_DIR "/assets", 1);
     settings = GameSettings::LoadFile(DD_SOURCE_DIR "/assets/settings.json", quiet);
-    engine.services().Provide<PreferencesStore>(&prefs);
-    input = &InputSystem::Install(engine, {.useSdl = false}).input();
-    input->SetScreenSize(720, 1280);
-    PhysicsWorld::Install(engine);
-    renderer = Renderer::Install(engine, nullptr);
-    CanvasSystem::Install(engine, canvas);
-    InstallSound(engine, *audio);
-    RegisterGameScenes(engine, SceneConfig{}, settings, LaunchOptions{});
-    engine.scenes().LoadSceneAsync(0);
-    ASSERT_TRUE(StepUntil([&] { return Menu() && Menu()->show(); }, 5));
+    LocalAnalytics::Install(engine, {.jsonLines = &analyticsLines});
+    ASSERT_TRUE(test::StartHeadlessGame(engine, prefs, canvas, *audio, settings, renderer, input));
     controller = engine.FindObjectOfType<ChallengesController>();
     hub = engine.FindObjectOfType<GameController>();
     ASSERT_NE(controller, nullptr);
@@ -69,21 +65,8 @@ class ChallengesScene : public ::testing::Test {
   UIChallengesScreen* List() { return controller->challengesScreen.get(); }
   SingleMatchController* Driver() { return controller->driver; }
 
-  bool StepUntil(const std::function<bool()>& done, float seconds) {
-    for (int i = 0; i < static_cast<int>(seconds / kFrame); ++i) {
-      if (done()) return true;
-      engine.Frame(kFrame);
-    }
-    return done();
-  }
-  void Tap(const Component& c) {
-    auto corners = RectTransform::Ensure(c.gameObject()).GetWorldCorners();
-    Vector2 p{(corners[0].x + corners[2].x) / 2, (corners[0].y + corners[2].y) / 2};
-    input->Push(InputEvent::Down(0, p));
-    input->Push(InputEvent::Up(0, p));
-    engine.Frame(kFrame);
-    engine.Frame(kFrame);
-  }
+  bool StepUntil(const std::function<bool()>& done, float seconds) { return test::StepUntil(engine, done, seconds); }
+  void Tap(const Component& c) { test::Tap(engine, *input, c); }
   void OpenList() {
     Tap(*Menu()->challengesButton);
     ASSERT_TRUE(StepUntil([&] { return List()->show() && !List()->animating(); }, 3));
@@ -140,6 +123,7 @@ class ChallengesScene : public ::testing::Test {
   ChallengesController* controller = nullptr;
   GameController* hub = nullptr;
   std::vector<ChallengesController::Result> results;
+  std::ostringstream analyticsLines;
 };
 
 }  // namespace
@@ -226,6 +210,31 @@ TEST_F(ChallengesScene, EachGradeStoresItsResultAndOpensWhatItsStarsReach) {
     Tap(*List()->backButton);
     ASSERT_TRUE(StepUntil([&] { return Menu()->show(); }, 2));
   }
+}
+
+TEST_F(ChallengesScene, AWinThatOpensChallengesSendsItsStarsAndEachOpenedLevel) {
+  OpenList();
+  ASSERT_TRUE(Play(0));
+  analyticsLines.str("");  // the app activation at start is not this test's
+  Finish(4);               // 4 stars: challenges 1 and 2 open
+  ASSERT_TRUE(ResultShown());
+  std::vector<std::string> sent;
+  std::istringstream lines(analyticsLines.str());
+  for (std::string line; std::getline(lines, line);) {
+    const auto e = nlohmann::json::parse(line);
+    EXPECT_EQ(e["event"], "analytics");
+    std::string text = e["name"].get<std::string>() + " " + e["value"].dump();
+    for (const auto& [key, value] : e["parameters"].items()) text += " " + key + "=" + value.dump();
+    sent.push_back(text);
+  }
+  const std::vector<std::string> expected{
+      "fb_mobile_getting_experience 4.0",
+      "fb_mobile_level_achieved 2.0 fb_level=2",
+      "fb_mobile_achievement_unlocked 2.0 fb_description=\"Challenge 2\"",
+      "fb_mobile_level_achieved 3.0 fb_level=3",
+      "fb_mobile_achievement_unlocked 3.0 fb_description=\"Challenge 3\"",
+  };
+  EXPECT_EQ(sent, expected);
 }
 
 TEST_F(ChallengesScene, ADrawnRoundPlaysOnAndTheDecidingRoundIsGraded) {

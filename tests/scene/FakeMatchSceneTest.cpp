@@ -20,7 +20,7 @@
 #include "platform/render/Renderer.h"
 #include "platform/storage/MemoryPreferences.h"
 #include "scene/FakeMatchMode.h"
-#include "scene/GameScene.h"
+#include "scene/GameSceneFixture.h"
 #include "shell/GameController.h"
 #include "shell/GameSettings.h"
 #include "ui/UIGameScreen.h"
@@ -32,40 +32,14 @@ using namespace dd;
 
 namespace {
 
-constexpr float kFrame = 1.0f / 30.0f;
-
-class PlayFakeScene : public ::testing::Test {
+class PlayFakeScene : public test::GameSceneFixture {
  protected:
   void SetUp() override {
-    setenv("DISCDUEL_ASSETS", DD_SOURCE_DIR "/assets", 1);
-    settings = GameSettings::LoadFile(DD_SOURCE_DIR "/assets/settings.json", quiet);
-    engine.services().Provide<PreferencesStore>(&prefs);
-    InputSystem::Install(engine, {.useSdl = false}).input().SetScreenSize(720, 1280);
-    PhysicsWorld::Install(engine);
-    renderer = Renderer::Install(engine, nullptr);
-    CanvasSystem::Install(engine, canvas);
-    InstallSound(engine, *audio);
     LaunchOptions launch;
     launch.playFake = true;
     launch.layout = 1;
-    RegisterGameScenes(engine, SceneConfig{}, settings, launch);
-    engine.scenes().LoadSceneAsync(0);
+    Launch(launch);
   }
-  bool StepUntil(const std::function<bool()>& done, float seconds) {
-    for (int i = 0; i < static_cast<int>(seconds / kFrame); ++i) {
-      if (done()) return true;
-      engine.Frame(kFrame);
-    }
-    return done();
-  }
-
-  Log quiet{[](Log::Level, const std::string&) {}};
-  GameSettings settings;
-  MemoryPreferences prefs;
-  NullCanvasBackend canvas;
-  std::unique_ptr<AudioDevice> audio = AudioDevice::Open(false, [](const std::string&) {});
-  Engine engine{Engine::Options{.seed = 9, .logSink = [](Log::Level, const std::string&) {}}};
-  std::unique_ptr<Renderer> renderer;
 };
 
 TEST_F(PlayFakeScene, TheOpponentIsShownItsTurnsMarkedAndQuittingEndsTheRun) {

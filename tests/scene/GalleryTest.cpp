@@ -65,10 +65,10 @@ TEST_F(GalleryTest, WritesTheChosenStatesAtBothSizesOverTheTable) {
     const char* file;
     int width, height;
   };
-  for (Expected e : {Expected{"game-turn-start-ru-portrait.png", 720, 1280},
-                     Expected{"game-turn-start-ru-landscape.png", 1280, 720},
-                     Expected{"result-online-win-ru-portrait.png", 720, 1280},
-                     Expected{"result-online-win-ru-landscape.png", 1280, 720}}) {
+  for (Expected e :
+       {Expected{"game-turn-start-ru-portrait.png", 720, 1280}, Expected{"game-turn-start-ru-landscape.png", 1280, 720},
+        Expected{"result-online-win-ru-portrait.png", 720, 1280},
+        Expected{"result-online-win-ru-landscape.png", 1280, 720}}) {
     auto picture = Decode(dir / e.file);
     ASSERT_TRUE(picture) << e.file;
     EXPECT_EQ(picture->width(), e.width) << e.file;

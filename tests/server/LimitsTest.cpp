@@ -49,6 +49,23 @@ TEST_F(LimitsTest, RateLimitRefusesTheExcessWithoutDropping) {
   EXPECT_TRUE(a.IsConnected());
 }
 
+TEST_F(LimitsTest, ALeaveIsTakenEvenOverTheRateLimitAndEndsTheRoomForTheOthers) {
+  auto options = TestOptions();
+  options.rate = 1;
+  options.burst = 5;
+  StartServer(options);
+  auto& a = AddClient();
+  auto& b = AddClient();
+  MakeRoom(a, {&b});
+  // The bucket is spent by a burst, and the leave comes right behind it.
+  for (int i = 0; i < 10; ++i) ASSERT_TRUE(b.Call(1, "Note", CallTarget::Others, {NetValue(i)}));
+  ASSERT_TRUE(b.LeaveRoom());
+  ASSERT_TRUE(PumpUntil([&] { return Log(a).has("left 2"); }, 1.0));
+  ASSERT_TRUE(PumpUntil([&] { return Log(b).has("left"); }, 1.0));
+  EXPECT_FALSE(Log(b).refused.empty()) << "the calls over the limit were refused";
+  EXPECT_TRUE(b.IsConnected());
+}
+
 TEST_F(LimitsTest, PropertyAndRoomLimitsRefuseWithReasons) {
   auto options = TestOptions();
   options.maxPropertyBytes = 256;

@@ -3,6 +3,8 @@
 namespace dd::server::test {
 namespace {
 
+using net::CallTarget;
+
 struct ObjectsTest : ServerFixture {
   // Each client records what its objects did, and streams one int16 when it owns one.
   struct Seen {
@@ -22,6 +24,16 @@ struct ObjectsTest : ServerFixture {
       if (auto v = r.ReadInt16()) seen.reads.emplace_back(sender, *v);
     };
     ASSERT_TRUE(c.RegisterTemplate("Synchronizer", t));
+  }
+  // a and b in one room, each recording what its objects do; a makes one object, which
+  // b sees: its view id.
+  uint32_t RoomWithObject(RoomClient& a, RoomClient& b, Seen& sa, Seen& sb) {
+    Register(a, sa);
+    Register(b, sb);
+    MakeRoom(a, {&b});
+    const uint32_t id = a.Instantiate("Synchronizer", {}, {0, 0, 0, 1});
+    EXPECT_TRUE(PumpUntil([&] { return sb.created.size() == 1; }));
+    return id;
   }
 };
 
@@ -67,6 +79,41 @@ TEST_F(ObjectsTest, InstantiateOwnershipStreamAndDestroy) {
   ASSERT_TRUE(a.Destroy(id));
   ASSERT_TRUE(PumpUntil([&] { return sa.destroyed.size() == 1 && sb.destroyed.size() == 1; }));
   EXPECT_EQ(b.Object(id), nullptr);
+}
+
+TEST_F(ObjectsTest, OwnershipChangesReachEveryoneInOrderWithTheNewOwnersCalls) {
+  auto& a = AddClient();
+  auto& b = AddClient();
+  Seen sa, sb;
+  const uint32_t id = RoomWithObject(a, b, sa, sb);
+  // What each client sees, in the order it sees it: "owner N" and "call N:V".
+  std::vector<std::string> seen[2];
+  RoomClient* clients[2] = {&a, &b};
+  for (int i = 0; i < 2; ++i) {
+    auto* order = &seen[i];
+    clients[i]->callbacks().onOwnerChanged = [order](uint32_t, uint32_t owner) {
+      order->push_back("owner " + std::to_string(owner));
+    };
+    clients[i]->DeclareMethod("Turn", {NetValue::Kind::Int}, [order](const auto& info, const auto& args) {
+      order->push_back("call " + std::to_string(info.sender) + ":" + std::to_string(*args[0].asInt()));
+    });
+  }
+  // Turns taken in quick succession, each owner's first word right behind its takeover.
+  for (int turn = 0; turn < 6; ++turn) {
+    RoomClient& shooter = *clients[turn % 2];
+    ASSERT_TRUE(shooter.RequestOwnership(id));
+    ASSERT_TRUE(shooter.Call(1, "Turn", CallTarget::All, {NetValue(turn)}));
+    PumpOnce();
+  }
+  ASSERT_TRUE(PumpUntil([&] { return seen[0].size() == 12 && seen[1].size() == 12; }));
+  EXPECT_EQ(seen[0], seen[1]);
+  for (size_t i = 0; i + 1 < seen[0].size(); i += 2) {
+    const std::string owner = seen[0][i].substr(6);
+    EXPECT_EQ(seen[0][i].rfind("owner ", 0), 0u) << i;
+    EXPECT_EQ(seen[0][i + 1].rfind("call " + owner + ":", 0), 0u) << seen[0][i] << " then " << seen[0][i + 1];
+  }
+  EXPECT_EQ(a.Object(id)->owner, b.LocalActor());
+  EXPECT_EQ(b.Object(id)->owner, b.LocalActor());
 }
 
 TEST_F(ObjectsTest, ObjectsGoWithTheirOwnerAndLateJoinersSeeThem) {
@@ -125,11 +172,7 @@ TEST_F(ObjectsTest, ForeignViewIdsAndForeignDestroysAreRefused) {
   auto& a = AddClient();
   auto& b = AddClient();
   Seen sa, sb;
-  Register(a, sa);
-  Register(b, sb);
-  MakeRoom(a, {&b});
-  const uint32_t id = a.Instantiate("Synchronizer", {}, {0, 0, 0, 1});
-  ASSERT_TRUE(PumpUntil([&] { return sb.created.size() == 1; }));
+  const uint32_t id = RoomWithObject(a, b, sa, sb);
   Message::Instantiate steal;
   steal.object.viewId = id + 1;  // in a's range
   steal.object.templateName = "Synchronizer";

@@ -10,6 +10,7 @@
 #include <set>
 
 #include "ServerFixture.h"
+#include "TestRedis.h"
 #include "server/Node.h"
 #include "server/RedisDirectory.h"
 #include "server/RedisLink.h"
@@ -17,26 +18,12 @@
 namespace dd::server::test {
 namespace {
 
-constexpr const char* kRedisServer = "/usr/bin/redis-server";
-
-uint16_t FreeTcpPort() {
-  const int sock = ::socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in addr{};
-  addr.sin_family = AF_INET;
-  addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  ::bind(sock, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
-  socklen_t len = sizeof addr;
-  ::getsockname(sock, reinterpret_cast<sockaddr*>(&addr), &len);
-  ::close(sock);
-  return ntohs(addr.sin_port);
-}
-
 class RedisNodeTest : public ServerFixture {
  protected:
   void SetUp() override {
-    if (::access(kRedisServer, X_OK) != 0)
-      GTEST_SKIP() << kRedisServer << " is not installed (scripts/setup.sh installs it)";
-    redisPort_ = FreeTcpPort();
+    if (!TestRedis::Installed())
+      GTEST_SKIP() << TestRedis::kProgram << " is not installed (scripts/setup.sh installs it)";
+    redisPort_ = TestRedis::FreeTcpPort();
     StartRedis();
     probe_ = std::make_unique<RedisLink>("127.0.0.1", redisPort_, nullptr);
   }
@@ -44,31 +31,8 @@ class RedisNodeTest : public ServerFixture {
     nodes_.clear();
     StopRedis(SIGTERM);
   }
-  void StartRedis() {
-    redisPid_ = ::fork();
-    if (redisPid_ == 0) {
-      const int quiet = ::open("/dev/null", O_WRONLY);
-      ::dup2(quiet, 1);
-      ::dup2(quiet, 2);
-      const std::string port = std::to_string(redisPort_);
-      ::execl(kRedisServer, kRedisServer, "--port", port.c_str(), "--bind", "127.0.0.1", "--save", "", "--appendonly",
-              "no", "--loglevel", "warning", nullptr);
-      ::_exit(127);
-    }
-    RedisLink ping("127.0.0.1", redisPort_, nullptr);
-    for (int i = 0; i < 100; ++i) {
-      const auto r = ping.Run({"PING"});
-      if (r && r->text == "PONG") return;
-      std::this_thread::sleep_for(std::chrono::milliseconds(30));
-    }
-    FAIL() << "redis-server did not come up on port " << redisPort_;
-  }
-  void StopRedis(int signal) {
-    if (redisPid_ <= 0) return;
-    ::kill(redisPid_, signal);
-    ::waitpid(redisPid_, nullptr, 0);
-    redisPid_ = 0;
-  }
+  void StartRedis() { ASSERT_TRUE(redis_.Start(redisPort_)) << "redis-server did not come up on port " << redisPort_; }
+  void StopRedis(int signal) { redis_.Stop(signal); }
 
   Node& AddNode(const std::string& id) {
     ServerOptions o = TestOptions();
@@ -116,7 +80,7 @@ class RedisNodeTest : public ServerFixture {
   }
 
   uint16_t redisPort_ = 0;
-  pid_t redisPid_ = 0;
+  TestRedis redis_;
   std::unique_ptr<RedisLink> probe_;
   std::vector<std::unique_ptr<Node>> nodes_;
   std::mutex linesMutex_;
@@ -246,6 +210,39 @@ TEST_F(RedisNodeTest, RoomsPlayOnWhileRedisIsAwayAndAreListedAgainAfterItsRestar
     EXPECT_GE(told("down"), 1);
     EXPECT_LE(told("down"), 3) << "one line per change and thread (lobby, two workers), not one per try";
   }
+}
+
+// With --redis every node's lobby answers from the same boards, and a Redis that is
+// away is a refusal with its reason, never a lost or made-up score.
+TEST_F(RedisNodeTest, EveryNodeAnswersFromTheSameBoards) {
+  auto& east = AddNode("east");
+  auto& west = AddNode("west");
+  auto& a = ClientOf(east);
+  auto& b = ClientOf(west);
+  std::string tokenA, tokenB;
+  a.callbacks().onSignedIn = [&](const Message::SignedIn& m) { tokenA = m.token; };
+  b.callbacks().onSignedIn = [&](const Message::SignedIn& m) { tokenB = m.token; };
+  ASSERT_TRUE(a.SignIn("install-east-0000000001", "Ann"));
+  ASSERT_TRUE(Pump([&] { return !tokenA.empty(); }));
+  ASSERT_TRUE(b.SignIn("install-east-0000000001", "Ann"));  // the same install through the other node
+  ASSERT_TRUE(Pump([&] { return !tokenB.empty(); }));
+  EXPECT_EQ(tokenA, tokenB);
+  std::optional<Message::ScoreAccepted> accepted;
+  a.callbacks().onScoreAccepted = [&](const Message::ScoreAccepted& m) { accepted = m; };
+  ASSERT_TRUE(a.SubmitScore(tokenA, "rank", 777));
+  ASSERT_TRUE(Pump([&] { return accepted.has_value(); }));
+  std::optional<Message::TopScores> top;
+  b.callbacks().onTopScores = [&](const Message::TopScores& m) { top = m; };
+  ASSERT_TRUE(b.RequestTop(tokenB, "rank", 20));
+  ASSERT_TRUE(Pump([&] { return top.has_value(); }));
+  ASSERT_EQ(top->rows.size(), 1u);
+  EXPECT_EQ(top->rows[0].score, 777);
+  EXPECT_TRUE(Exists("dd:board:rank")) << "a sorted set in Redis";
+
+  StopRedis(SIGKILL);
+  ASSERT_TRUE(a.SubmitScore(tokenA, "rank", 999));
+  ASSERT_TRUE(Pump([&] { return !Log(a).refused.empty(); }));
+  EXPECT_EQ(Log(a).refused.back().first, net::RefuseCode::Unavailable) << Log(a).refused.back().second;
 }
 
 }  // namespace

@@ -17,12 +17,17 @@
 #include "platform/canvas/Text.h"
 #include "platform/engine/Engine.h"
 #include "platform/input/Input.h"
+#include "platform/services/LinkSocket.h"
+#include "platform/services/LocalDeepLinks.h"
 #include "platform/storage/MemoryPreferences.h"
 #include "progression/Reward.h"
+#include "services/DeepLinkManager.h"
 #include "shell/GameController.h"
 #include "shell/GameResources.h"
 #include "shell/GameSettings.h"
+#include "shell/InvitationTarget.h"
 #include "shell/MenuMode.h"
+#include "shell/RewardingMode.h"
 #include "ui/UIAnimation.h"
 #include "ui/UIConfirmScreen.h"
 #include "ui/UICustomButton.h"
@@ -42,7 +47,7 @@ using namespace dd;
 namespace {
 
 // A mode that only remembers what the hub asked of it.
-struct FakeMode : MenuMode {
+struct FakeMode : RewardingMode {
   FakeMode(std::string n, std::vector<std::string>& l) : name(std::move(n)), log(l) {}
   void Init(GameController&) override { log.push_back(name); }
   void Show(std::function<void()> cb) override {
@@ -88,8 +93,9 @@ class HubMenu : public ::testing::Test {
     Localizator::RegisterTemplate(engine, LocalizationTable::LoadFile(DD_SOURCE_DIR "/assets/localization.json"));
   }
 
-  void Start(bool withModes = true) {
-    engine.scenes().AddScene("Game", [this, withModes](Engine& e) {
+  // `everyMode`: the modes still to come in the game as well.
+  void Start(bool withModes = true, bool everyMode = false) {
+    engine.scenes().AddScene("Game", [this, withModes, everyMode](Engine& e) {
       hub = &e.CreateGameObject("GameController").AddComponent<GameController>();
       hub->gameSettings = &settings;
       hub->version = "1";
@@ -98,7 +104,13 @@ class HubMenu : public ::testing::Test {
         hub->challengesController = &challenges;
         hub->profileController = &profile;
       }
+      if (everyMode) {
+        hub->dailyRewardController = &daily;
+        hub->multiplayerController = &multiplayer;
+        hub->tutorialController = &tutorial;
+      }
       e.CreateGameObject("UI").AddComponent<MenuUi>().hub = hub;
+      if (alsoBuild) alsoBuild(e, *hub);
     });
     engine.scenes().LoadSceneAsync(0);
     Frames(3);
@@ -125,6 +137,8 @@ class HubMenu : public ::testing::Test {
   }
   bool ProfileButtonShown() { return hub->playerPanel->profileButton->show(); }
 
+  // More of the scene, built with the hub before it starts.
+  std::function<void(Engine&, GameController&)> alsoBuild;
   GameSettings settings;
   MemoryPreferences prefs;
   NullCanvasBackend canvas;
@@ -134,6 +148,7 @@ class HubMenu : public ::testing::Test {
   GameController* hub = nullptr;
   std::vector<std::string> inits;
   FakeMode custom{"custom", inits}, challenges{"challenges", inits}, profile{"profile", inits};
+  FakeMode daily{"daily", inits}, multiplayer{"multiplayer", inits}, tutorial{"tutorial", inits};
 };
 
 }  // namespace
@@ -206,6 +221,34 @@ TEST_F(HubMenu, NothingOpensWhileAModesMatchRuns) {
   EXPECT_EQ(challenges.shown, 1);
 }
 
+TEST_F(HubMenu, WhicheverModeIsBusyEveryOtherEntryIsRefused) {
+  Start(true, true);
+  // The tutorial has no entry of its own (the challenges offer it), but keeps the others out.
+  FakeMode* modes[] = {&custom, &challenges, &daily, &multiplayer, &profile, &tutorial};
+  UIMainMenuScreen& menu = *hub->mainMenuScreen;
+  const std::function<void()> presses[] = {
+      [&] { menu.customGameButton->button->onClick.Invoke(); },
+      [&] { menu.challengesButton->button->onClick.Invoke(); },
+      [&] { menu.dailyRewardButton->button->onClick.Invoke(); },
+      [&] { menu.multiplayerButton->button->onClick.Invoke(); },
+      [&] { hub->playerPanel->onProfileClicked.Invoke(); },
+  };
+  for (FakeMode* busy : modes) {
+    SCOPED_TRACE(busy->name);
+    busy->playing = true;
+    EXPECT_TRUE(hub->AnyModeInGame());
+    for (const auto& press : presses) press();
+    for (FakeMode* m : modes) EXPECT_EQ(m->shown, 0) << m->name;
+    busy->playing = false;
+  }
+  EXPECT_FALSE(hub->AnyModeInGame());
+  // Idle again: each entry opens its own mode.
+  for (size_t i = 0; i < std::size(presses); ++i) {
+    presses[i]();
+    EXPECT_EQ(modes[i]->shown, 1) << modes[i]->name;
+  }
+}
+
 TEST_F(HubMenu, TheBackKeyAsksToQuitOnlyOnceTheMenuHasAppeared) {
   Start(false);
   UIMainMenuScreen& menu = *hub->mainMenuScreen;
@@ -273,6 +316,21 @@ TEST_F(HubMenu, TheSoundRowSetsEffectsAndMusicAndTheLanguageRowRetitlesTheScreen
   EXPECT_TRUE(ProfileButtonShown());
 }
 
+TEST_F(HubMenu, TheDailyRewardsPrizesArePaidThroughTheHubAndEachPaymentIsTold) {
+  Start(true, true);
+  EXPECT_EQ(inits, (std::vector<std::string>{"custom", "challenges", "daily", "multiplayer", "profile"}));
+  EXPECT_FALSE(hub->mainMenuScreen->dailyRewardButton->disable());
+  std::vector<Reward> told;
+  hub->onRewardApplied.Subscribe([&](const Reward& r) { told.push_back(r); });
+  const std::vector<Reward> prizes = {{Reward::Type::Money, 50}, {Reward::Type::Booster, 2}, {Reward::Type::Star, 1}};
+  for (const Reward& prize : prizes) daily.onRewardReceived.Invoke(prize);
+  EXPECT_EQ(told, prizes);
+  EXPECT_EQ(hub->data().player.money, 550);
+  EXPECT_EQ(hub->data().player.GetBooster(0)->count, 5);
+  EXPECT_EQ(hub->GetPoints(), 1);
+  EXPECT_EQ(hub->playerPanel->moneyPanel.label->text(), "550");
+}
+
 TEST_F(HubMenu, PrizesAddUpWithoutWrappingAndMakeTheMissingBoosterEntry) {
   Start(false);
   GameData::Player& player = hub->data().player;
@@ -303,4 +361,44 @@ TEST_F(HubMenu, PrizesAddUpWithoutWrappingAndMakeTheMissingBoosterEntry) {
     EXPECT_EQ(counter.label->text(), c.shown);
   }
   EXPECT_EQ(player.boosters.size(), 1u);
+}
+
+// A friend's link the game was opened with: the checked room goes to the flow that
+// takes invitations and the main menu stays away; when the flow does not take it, the
+// menu shows.
+struct InvitationTaker : InvitationTarget {
+  bool takes = true;
+  std::vector<std::string> rooms;
+  bool JoinInvitedRoom(const std::string& invitation) override {
+    rooms.push_back(invitation);
+    return takes;
+  }
+};
+
+// The game opened with a link: the link manager beside the hub, `target` taking rooms.
+std::function<void(Engine&, GameController&)> OpenedWithLink(Engine& engine, InvitationTaker& target) {
+  LocalDeepLinks::Install(engine, "discduel://join?eu=Room7", nullptr);
+  return [&target](Engine& scene, GameController& hub) {
+    auto& links = scene.CreateGameObject("Links").AddComponent<DeepLinkManager>();
+    links.knownRegions = {"eu"};
+    hub.deepLinkManager = &links;
+    hub.invitationTarget = &target;
+  };
+}
+
+TEST_F(HubMenu, ALaunchLinksRoomGoesToTheInvitationTargetInsteadOfTheMainMenu) {
+  InvitationTaker target;
+  alsoBuild = OpenedWithLink(engine, target);
+  Start();
+  EXPECT_EQ(target.rooms, (std::vector<std::string>{"eu=Room7"}));
+  EXPECT_FALSE(hub->mainMenuScreen->show());
+}
+
+TEST_F(HubMenu, ALaunchLinkTheFlowDoesNotTakeLeavesTheMainMenu) {
+  InvitationTaker target;
+  target.takes = false;
+  alsoBuild = OpenedWithLink(engine, target);
+  Start();
+  EXPECT_EQ(target.rooms.size(), 1u);
+  EXPECT_TRUE(hub->mainMenuScreen->show());
 }

@@ -306,5 +306,17 @@ TEST(AssetPaths, EnvironmentOverridesTheSearch) {
   EXPECT_TRUE(std::filesystem::is_regular_file(AssetPath("settings.json"))) << AssetsPath();
 }
 
+TEST(OnlineDesign, AnOnlineTimeLimitOfZeroOrLessIsADesignProblem) {
+  Log log([](Log::Level, const std::string&) {});
+  for (const char* limit : {"0", "-3", "0.0"}) {
+    const GameSettings settings =
+        GameSettings::Load(std::string(R"({"multiplayer": {"timeLimit": )") + limit + "}}", "settings.json", log);
+    ASSERT_EQ(settings.designProblems.size(), 1u) << limit;
+    EXPECT_NE(settings.designProblems[0].find("settings.json: multiplayer.timeLimit: is "), std::string::npos)
+        << settings.designProblems[0];
+  }
+  EXPECT_TRUE(GameSettings::Load(R"({"multiplayer": {"timeLimit": 15}})", "settings.json", log).designProblems.empty());
+}
+
 }  // namespace
 }  // namespace dd

@@ -26,6 +26,7 @@
 #include "ui/UIAdBuilder.h"
 #include "ui/UIAdOverlay.h"
 #include "ui/UIAdSamples.h"
+#include "ui/UIDailyRewardSamples.h"
 #include "ui/UINavigationController.h"
 #include "ui/UIResultScreen.h"
 #include "ui/UIScreenSamples.h"
@@ -185,6 +186,12 @@ TEST(TextContrast, EveryShownTextReadsAgainstItsBackground) {
     states.push_back({"result-" + s.state, s.settleSeconds, [show = s.show](Scene& sc) { show(sc.result()); }});
   for (UIAdSample& s : UIAdSamples())
     states.push_back({"ads-" + s.state, s.settleSeconds, [show = s.show](Scene& sc) { show(sc.ads()); }});
+  for (UIDailyRewardSample& s : UIDailyRewardSamples())
+    states.push_back({s.screen + "-" + s.state, s.settleSeconds, [show = s.show, &theme](Scene& sc) {
+                        UIDailyRewardSet set = UIDailyRewardSet::Build(sc.engine(), sc.root(), theme);
+                        set.UpdateLocalization();
+                        show(set);
+                      }});
 
   int checked = 0;
   for (const Orientation& o : orientations)

@@ -66,7 +66,7 @@ TEST_F(OpponentPanel, AnAvatarShowsTheWholeTextureAndOneReplacedIsFreed) {
   std::weak_ptr<const Texture> firstLeft = first;
   panel.SetAvatar(std::move(first));
   ASSERT_NE(panel.avatarView->sprite, nullptr);
-  EXPECT_EQ(panel.avatarView->sprite->texture(), panel.avatar());
+  EXPECT_EQ(panel.avatarView->sprite->texture()->width(), panel.avatar()->width());
   EXPECT_EQ(panel.avatarView->sprite->rect().width, 64.0f);
   EXPECT_EQ(panel.avatarView->sprite->pivot(), (Vector2{0.5f, 0.5f}));
 
@@ -75,6 +75,31 @@ TEST_F(OpponentPanel, AnAvatarShowsTheWholeTextureAndOneReplacedIsFreed) {
   panel.SetAvatar();
   EXPECT_EQ(panel.avatarView->sprite, panel.defaultAvatar);
   EXPECT_EQ(panel.avatar(), nullptr);
+}
+
+TEST_F(OpponentPanel, TheAvatarIsCutToTheLargestCentredDiscAndTheGivenPictureIsLeftAlone) {
+  auto photo = std::make_shared<Texture>(64, 48);
+  for (int y = 0; y < 48; ++y)
+    for (int x = 0; x < 64; ++x) photo->SetPixel(x, y, {200, 100, 50, 255});
+  panel.SetAvatar(photo);
+  const Texture& shown = *panel.avatarView->sprite->texture();
+  ASSERT_EQ(shown.width(), 64);
+  ASSERT_EQ(shown.height(), 48);
+  // The disc has radius 24 round (32, 24): its left rim runs between columns 7 and 8.
+  struct Case {
+    int x, y;
+    bool inside;
+  };
+  for (Case c : {Case{32, 24, true}, Case{8, 24, true}, Case{7, 24, false}, Case{0, 0, false}, Case{63, 47, false},
+                 Case{32, 1, true}, Case{55, 24, true}, Case{56, 24, false}}) {
+    const uint8_t alpha = shown.GetPixel(c.x, c.y).a;
+    if (c.inside)
+      EXPECT_GE(alpha, 250) << c.x << "," << c.y;
+    else
+      EXPECT_EQ(alpha, 0) << c.x << "," << c.y;
+  }
+  EXPECT_EQ(shown.GetPixel(32, 24).r, 200) << "the colours are the picture's own";
+  EXPECT_EQ(photo->GetPixel(0, 0).a, 255) << "the caller's picture is not cut";
 }
 
 TEST_F(OpponentPanel, TheTurnRingEmptiesHidesWhenTheTimeIsUpAndStartsFullAgain) {

@@ -78,12 +78,22 @@ TEST_F(PlayerPanel, TheBackdropSpansOnlyTheVisibleCountersSideBySide) {
 }
 
 TEST_F(PlayerPanel, TheAvatarFallsBackToTheDefaultAndTheProfileButtonGoesAlone) {
-  SpritePtr picture = theme.star;
+  // A square photo, opaque to its corners: shown cut round, untinted, without the
+  // default's figure over it.
+  Texture photo(16, 16, std::vector<uint8_t>(16 * 16 * 4, 200));
+  SpritePtr picture = Sprite::Create(std::make_shared<const Texture>(std::move(photo)));
+  const Color tint = panel.avatarView->color;
   panel.SetAvatar(picture);
-  EXPECT_EQ(panel.avatarView->sprite, picture);
   EXPECT_EQ(panel.avatar(), picture);
+  ASSERT_TRUE(panel.avatarView->sprite && panel.avatarView->sprite->texture());
+  EXPECT_EQ(panel.avatarView->sprite->texture()->GetPixel(0, 0).a, 0);
+  EXPECT_EQ(panel.avatarView->sprite->texture()->GetPixel(8, 8).a, 200);
+  EXPECT_EQ(panel.avatarView->color, Color::white());
+  EXPECT_FALSE(panel.defaultFigure->activeSelf());
   panel.SetAvatar(nullptr);
   EXPECT_EQ(panel.avatarView->sprite, panel.defaultAvatar);
+  EXPECT_EQ(panel.avatarView->color, tint);
+  EXPECT_TRUE(panel.defaultFigure->activeSelf());
   EXPECT_EQ(panel.avatar(), nullptr);
 
   panel.Show(1, 2, 3, 4);

@@ -7,6 +7,7 @@
 #include "ui/ResultScreenBuilder.h"
 #include "ui/UIAdBuilder.h"
 #include "ui/UIAdOverlay.h"
+#include "ui/UIAccountSamples.h"
 #include "ui/UIAdSamples.h"
 #include "ui/UILayoutCheck.h"
 #include "ui/UIResultScreen.h"
@@ -119,6 +120,40 @@ TEST_F(UiFixture, EveryAdvertisementStateFitsEitherWayUpInEveryLanguage) {
       }
     }
   EXPECT_GE(checkedTexts, 60) << "every state shows its title and its countdown or buttons";
+}
+
+// The account question, the share offer and the account screen, upright and sideways,
+// in every language: texts fit, read at 20 px or more and stay inside the safe area.
+TEST_F(UiFixture, EveryAccountStateFitsEitherWayUpInEveryLanguage) {
+  Localizator::RegisterTemplate(engine, LocalizationTable::LoadFile(DD_SOURCE_DIR "/assets/localization.json"));
+  Localizator* localizator = Localizator::Find(engine);
+  ASSERT_NE(localizator, nullptr);
+  int checkedTexts = 0;
+  for (auto [width, height] : {std::pair{720, 1280}, std::pair{1280, 720}})
+    for (int language : {0, 1, 2}) {
+      input.SetScreenSize(width, height);
+      localizator->SetLanguage(language);
+      for (const UIAccountSample& sample : UIAccountSamples()) {
+        std::string name = sample.state + " " + std::to_string(width) + "x" + std::to_string(height) + " language " +
+                           std::to_string(language);
+        GameObject& holder = engine.CreateGameObject("Accounts", &root);
+        UIAccountScreens screens = UIAccountScreens::Build(engine, holder.transform(), theme);
+        sample.show(screens);
+        Frames(sample.settleSeconds);
+        for (const UILayoutCheck::Fault& f : UILayoutCheck::Run(holder, input.safeArea()))
+          ADD_FAILURE() << name << ": " << f.path << " " << (f.text ? "\"" + f.text->text() + "\" " : "") << f.what;
+        for (Text* t : holder.GetComponentsInChildren<Text>()) {
+          Canvas* c = Canvas::RootOf(t->gameObject());
+          if (!c || !c->enabled() || !t->isActiveAndEnabled() || t->text().empty()) continue;
+          ++checkedTexts;
+          EXPECT_TRUE(t->Fits()) << name << ": \"" << t->text() << "\" in " << t->gameObject().name();
+        }
+        // A fresh set for the next state: the overlays going away end what they showed.
+        engine.Destroy(holder);
+        Frame();
+      }
+    }
+  EXPECT_GE(checkedTexts, 60) << "every state shows its title, its text and its buttons";
 }
 
 }  // namespace

@@ -11,12 +11,13 @@ InputSystem& InputSystem::Install(Engine& engine, Options options) {
   if (auto* existing = engine.services().Get<InputSystem>()) return *existing;
   auto& system = engine.services().Own(std::make_unique<InputSystem>(engine, options));
   engine.services().Provide<Input>(&system.input());
+  engine.services().Provide<Clipboard>(&system.clipboard());
   engine.AddSystem(system);
   return system;
 }
 
 InputSystem::InputSystem(Engine& engine, Options options)
-    : engine_(engine), options_(options), input_(&engine.log()) {}
+    : engine_(engine), options_(options), input_(&engine.log()), clipboard_(options.useSdl) {}
 
 // Owned by the engine's services, which outlive its system list: nothing to unhook.
 InputSystem::~InputSystem() = default;

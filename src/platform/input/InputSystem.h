@@ -2,6 +2,7 @@
 #include <memory>
 
 #include "platform/engine/EngineSystem.h"
+#include "platform/input/Clipboard.h"
 #include "platform/input/Input.h"
 
 namespace dd {
@@ -9,7 +10,7 @@ namespace dd {
 class Engine;
 class SdlInputPump;
 
-// Drives an engine's Input every frame, at any time scale: the SDL pump (when there is
+// Drives an engine's Input (and offers the clipboard) every frame, at any time scale: the SDL pump (when there is
 // a video subsystem) refreshes the screen, then the queued events are applied.
 class InputSystem : public EngineSystem {
  public:
@@ -25,6 +26,7 @@ class InputSystem : public EngineSystem {
   ~InputSystem() override;
 
   Input& input() { return input_; }
+  Clipboard& clipboard() { return clipboard_; }
   // Idempotent within a frame, so other systems may drive it first.
   void BeginFrame() override;
 
@@ -32,6 +34,7 @@ class InputSystem : public EngineSystem {
   Engine& engine_;
   Options options_;
   Input input_;
+  Clipboard clipboard_;
   std::unique_ptr<SdlInputPump> pump_;
 };
 

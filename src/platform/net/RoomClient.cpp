@@ -212,10 +212,23 @@ bool RoomClient::Send(const Message& message) {
     enet_packet_destroy(packet);
     return false;
   }
+  ++messagesSent_;
   return true;
 }
 
 bool RoomClient::SendRaw(const Message& message) { return Send(message); }
+
+bool RoomClient::SignIn(const std::string& installId, const std::string& name) {
+  return IsConnected() && Send(Message{Message::SignIn{installId, name}});
+}
+
+bool RoomClient::SubmitScore(const std::string& token, const std::string& board, int64_t score) {
+  return IsConnected() && Send(Message{Message::SubmitScore{token, board, score}});
+}
+
+bool RoomClient::RequestTop(const std::string& token, const std::string& board, uint32_t count) {
+  return IsConnected() && Send(Message{Message::RequestTop{token, board, count}});
+}
 
 bool RoomClient::SendRequest(Message message) {
   if (!Send(message)) return false;
@@ -365,7 +378,7 @@ bool RoomClient::IsMine(uint32_t viewId) const {
 
 void RoomClient::StreamTick() {
   if (!room_ || objects_.empty()) return;
-  const double now = MonotonicSeconds();
+  const double now = streamClock_ ? streamClock_() : MonotonicSeconds();
   if (now < nextStreamTick_) return;
   const double interval = 1.0 / std::max<uint32_t>(1, settings_.sendRate);
   nextStreamTick_ = std::max(nextStreamTick_ + interval, now);  // catch up without bursting
@@ -388,6 +401,7 @@ void RoomClient::Warn(const std::string& what) {
 }
 
 void RoomClient::OnReceive(const uint8_t* data, size_t size) {
+  ++messagesReceived_;
   if (state_ == State::Disconnecting) return;
   auto decoded = MessageCodec::Decode(std::span<const uint8_t>(data, size), limits_);
   if (!decoded.message) {
@@ -414,6 +428,18 @@ void RoomClient::Handle(const Message& message) {
   if (const auto* m = message.as<Message::Refused>()) return HandleRefused(*m);
   if (const auto* m = message.as<Message::Redirect>()) return HandleRedirect(*m);
   if (const auto* m = message.as<Message::RoomJoined>()) return HandleRoomJoined(*m);
+  if (const auto* m = message.as<Message::SignedIn>()) {
+    if (callbacks_.onSignedIn) callbacks_.onSignedIn(*m);
+    return;
+  }
+  if (const auto* m = message.as<Message::ScoreAccepted>()) {
+    if (callbacks_.onScoreAccepted) callbacks_.onScoreAccepted(*m);
+    return;
+  }
+  if (const auto* m = message.as<Message::TopScores>()) {
+    if (callbacks_.onTopScores) callbacks_.onTopScores(*m);
+    return;
+  }
   if (message.as<Message::LeftRoom>()) {
     if (!room_) return;
     ClearRoom();

@@ -101,6 +101,10 @@ class RoomClient {
     std::function<void(DisconnectCause cause, const std::string& reason)> onDisconnected;
     // Something from the server this client could not use (unknown method, template...).
     std::function<void(const std::string& what)> onWarning;
+    // The leaderboard's answers; its refusals arrive through onRefused.
+    std::function<void(const Message::SignedIn&)> onSignedIn;
+    std::function<void(const Message::ScoreAccepted&)> onScoreAccepted;
+    std::function<void(const Message::TopScores&)> onTopScores;
   };
 
   RoomClient();
@@ -164,8 +168,23 @@ class RoomClient {
     return types_.Register(code, std::move(writer), std::move(reader));
   }
 
+  // The leaderboard of the service this client is connected to. Each returns false
+  // when it cannot be asked now (not connected).
+  bool SignIn(const std::string& installId, const std::string& name);
+  bool SubmitScore(const std::string& token, const std::string& board, int64_t score);
+  bool RequestTop(const std::string& token, const std::string& board, uint32_t count);
+
   // Sends a message as is; for tools and tests that speak the protocol directly.
   bool SendRaw(const Message& message);
+
+  // Paces the state stream by this clock (seconds) instead of the monotonic one, so a
+  // test that steps games exactly streams on the same updates every run.
+  void SetStreamClock(std::function<double()> seconds) { streamClock_ = std::move(seconds); }
+  // Messages handed to the network and taken from it since this client was made: a
+  // test stepping client and service in lock step waits until the service's counts
+  // match them.
+  uint64_t messagesSent() const { return messagesSent_; }
+  uint64_t messagesReceived() const { return messagesReceived_; }
 
  private:
   struct HostDeleter {
@@ -221,6 +240,9 @@ class RoomClient {
   double nextStreamTick_ = 0;
   MessageCodec::Limits limits_;
   size_t oversizedMessage_ = 0;  // length of a message ENet would have thrown away
+  std::function<double()> streamClock_;
+  uint64_t messagesSent_ = 0;
+  uint64_t messagesReceived_ = 0;
   PropertyTable localProps_;
   std::optional<RoomState> room_;
   uint32_t actor_ = 0;

@@ -57,6 +57,12 @@ std::vector<Message> SampleMessages() {
       {Message::StateRelay{2, {{5, {0xCA, 0xFE}}}}},
       {Message::Admit{"t0k3n"}},
       {Message::Redirect{MessageType::CreateRoom, "", 40123, "t0k3n"}},
+      {Message::SignIn{"0123456789abcdef0123456789abcdef", "Zoë"}},
+      {Message::SubmitScore{"t0k3n", "rank", -5}},
+      {Message::RequestTop{"t0k3n", "rank", 20}},
+      {Message::SignedIn{"t0k3n", "Zoë"}},
+      {Message::ScoreAccepted{"rank", 1234, (int64_t{1} << 53) - 1, 7}},
+      {Message::TopScores{"rank", 3, {{1, "Ann", 900}, {1, "Bob", 900}, {3, "Cyd", 0}}, {{3, "Cyd", 0}}}},
   };
 }
 
@@ -95,6 +101,8 @@ TEST(MessageCodec, RejectsShapesThatAreNotMessages) {
       {0x92, 0x04, 0xa1, 'x', 0xc0},               // trailing byte
       {0x93, 0x0b, 0x01, 0x02},                    // Destroy with one field too many
       {0x92, 0x0b, 0xcf, 0, 0, 0, 1, 0, 0, 0, 0},  // view id beyond 32 bits
+      // a score beyond what a signed 64-bit integer holds
+      {0x94, 0x11, 0xa0, 0xa0, 0xcf, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff},
   };
   for (size_t i = 0; i < cases.size(); ++i) {
     const auto decoded = MessageCodec::Decode(cases[i]);

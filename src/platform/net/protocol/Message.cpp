@@ -18,6 +18,9 @@ constexpr MessageType kTypes[] = {MessageType::Hello,
                                   MessageType::TransferOwnership,
                                   MessageType::StateUpdate,
                                   MessageType::Admit,
+                                  MessageType::SignIn,
+                                  MessageType::SubmitScore,
+                                  MessageType::RequestTop,
                                   MessageType::Welcome,
                                   MessageType::Refused,
                                   MessageType::RoomJoined,
@@ -32,7 +35,10 @@ constexpr MessageType kTypes[] = {MessageType::Hello,
                                   MessageType::Destroyed,
                                   MessageType::OwnerChanged,
                                   MessageType::StateRelay,
-                                  MessageType::Redirect};
+                                  MessageType::Redirect,
+                                  MessageType::SignedIn,
+                                  MessageType::ScoreAccepted,
+                                  MessageType::TopScores};
 static_assert(std::size(kTypes) == std::variant_size_v<Message::Body>);
 }  // namespace
 
@@ -106,6 +112,18 @@ const char* MessageTypeName(MessageType type) {
       return "StateRelay";
     case MessageType::Redirect:
       return "Redirect";
+    case MessageType::SignIn:
+      return "SignIn";
+    case MessageType::SubmitScore:
+      return "SubmitScore";
+    case MessageType::RequestTop:
+      return "RequestTop";
+    case MessageType::SignedIn:
+      return "SignedIn";
+    case MessageType::ScoreAccepted:
+      return "ScoreAccepted";
+    case MessageType::TopScores:
+      return "TopScores";
   }
   return "Unknown";
 }

@@ -13,7 +13,7 @@
 namespace dd::net {
 
 // Bumped whenever the encoding of any message changes; peers must agree exactly.
-inline constexpr uint32_t kProtocolVersion = 2;
+inline constexpr uint32_t kProtocolVersion = 3;
 
 // ENet channels: everything ordered and reliable on one channel keeps one sender's
 // calls, objects and properties in the order they were sent.
@@ -38,6 +38,9 @@ enum class MessageType : uint8_t {
   TransferOwnership = 13,
   StateUpdate = 14,
   Admit = 15,
+  SignIn = 16,
+  SubmitScore = 17,
+  RequestTop = 18,
   // server -> client
   Welcome = 64,
   Refused = 65,
@@ -54,6 +57,9 @@ enum class MessageType : uint8_t {
   OwnerChanged = 76,
   StateRelay = 77,
   Redirect = 78,
+  SignedIn = 79,
+  ScoreAccepted = 80,
+  TopScores = 81,
 };
 
 // Carried in ENet's disconnect data so that the other side knows why it was cut.
@@ -94,9 +100,12 @@ enum class RefuseCode : uint16_t {
   TooManyObjects = 19,
   BadRequest = 20,
   VersionMismatch = 21,
-  NotAdmitted = 22,  // a room server's door without the lobby's admission
-  Draining = 23,     // the server is shutting down: no new rooms
-  Unavailable = 24,  // the room directory cannot be reached just now
+  NotAdmitted = 22,    // a room server's door without the lobby's admission
+  Draining = 23,       // the server is shutting down: no new rooms
+  Unavailable = 24,    // the room directory cannot be reached just now
+  UnknownBoard = 25,   // no leaderboard of that id on this service
+  BadScore = 26,       // outside the board's range
+  UnknownPlayer = 27,  // a player token the service never gave out
 };
 
 // The bodies of every message of the protocol, one nested record each. They sit in
@@ -174,6 +183,22 @@ struct MessageBodies {
   struct Admit {
     std::string token;
   };
+  // The leaderboard: a player signs in once per install and is known by the token
+  // from then on; the install id stays on the player's machine.
+  struct SignIn {
+    std::string installId;
+    std::string name;
+  };
+  struct SubmitScore {
+    std::string token;
+    std::string board;
+    int64_t score = 0;
+  };
+  struct RequestTop {
+    std::string token;
+    std::string board;
+    uint32_t count = 20;
+  };
 
   struct Welcome {
     uint32_t protocol = kProtocolVersion;
@@ -250,15 +275,39 @@ struct MessageBodies {
     uint32_t port = 0;
     std::string token;
   };
+  struct SignedIn {
+    std::string token;
+    std::string name;  // as the service keeps it
+  };
+  // Rank 1 is the best; players of one score share a rank.
+  struct BoardRow {
+    uint32_t rank = 0;
+    std::string name;
+    int64_t score = 0;
+  };
+  // The submission is stored; best is the player's best on the board, new or kept.
+  struct ScoreAccepted {
+    std::string board;
+    int64_t score = 0;
+    int64_t best = 0;
+    uint32_t rank = 0;
+  };
+  struct TopScores {
+    std::string board;
+    uint32_t players = 0;  // on the whole board
+    std::vector<BoardRow> rows;
+    std::vector<BoardRow> own;  // the asker's row; empty until they have a score
+  };
 };
 
 struct Message : MessageBodies {
   // Alternatives are listed in the order of MessageType within each direction.
   using Body =
       std::variant<Hello, JoinRandom, CreateRoom, JoinRoom, LeaveRoom, SetRoomProps, SetPlayerProps, SetRoomFlags, Call,
-                   Instantiate, Destroy, RequestOwnership, TransferOwnership, StateUpdate, Admit, Welcome, Refused,
-                   RoomJoined, LeftRoom, PlayerEntered, PlayerLeft, MasterChanged, RoomPropsChanged, PlayerPropsChanged,
-                   CallRelay, Instantiated, Destroyed, OwnerChanged, StateRelay, Redirect>;
+                   Instantiate, Destroy, RequestOwnership, TransferOwnership, StateUpdate, Admit, SignIn, SubmitScore,
+                   RequestTop, Welcome, Refused, RoomJoined, LeftRoom, PlayerEntered, PlayerLeft, MasterChanged,
+                   RoomPropsChanged, PlayerPropsChanged, CallRelay, Instantiated, Destroyed, OwnerChanged, StateRelay,
+                   Redirect, SignedIn, ScoreAccepted, TopScores>;
 
   Body body;
 

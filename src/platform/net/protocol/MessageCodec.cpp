@@ -84,6 +84,20 @@ void Fields(V& v, M& m) {
     v(m.token);
   else if constexpr (std::is_same_v<T, Msg::Redirect>)
     v(m.request, m.host, m.port, m.token);
+  else if constexpr (std::is_same_v<T, Msg::SignIn>)
+    v(m.installId, m.name);
+  else if constexpr (std::is_same_v<T, Msg::SubmitScore>)
+    v(m.token, m.board, m.score);
+  else if constexpr (std::is_same_v<T, Msg::RequestTop>)
+    v(m.token, m.board, m.count);
+  else if constexpr (std::is_same_v<T, Msg::SignedIn>)
+    v(m.token, m.name);
+  else if constexpr (std::is_same_v<T, Msg::BoardRow>)
+    v(m.rank, m.name, m.score);
+  else if constexpr (std::is_same_v<T, Msg::ScoreAccepted>)
+    v(m.board, m.score, m.best, m.rank);
+  else if constexpr (std::is_same_v<T, Msg::TopScores>)
+    v(m.board, m.players, m.rows, m.own);
   else
     static_assert(!sizeof(T), "message without field list");
 }
@@ -132,6 +146,7 @@ class Encoder {
   void put(bool b) { b ? p_.pack_true() : p_.pack_false(); }
   void put(uint8_t v) { p_.pack_uint8(v); }
   void put(uint32_t v) { p_.pack_uint32(v); }
+  void put(int64_t v) { p_.pack_int64(v); }
   void put(float v) { PackFloat32(buffer_, v); }
   void put(const std::string& s) {
     p_.pack_str(static_cast<uint32_t>(s.size()));
@@ -249,6 +264,14 @@ class Decoder {
   void get(const msgpack::object& o, uint32_t& v) {
     uint64_t u;
     if (unsignedValue(o, 0xffffffffu, u)) v = static_cast<uint32_t>(u);
+  }
+  void get(const msgpack::object& o, int64_t& v) {
+    if (o.type == msgpack::type::NEGATIVE_INTEGER)
+      v = o.via.i64;
+    else if (o.type == msgpack::type::POSITIVE_INTEGER && o.via.u64 <= uint64_t(std::numeric_limits<int64_t>::max()))
+      v = static_cast<int64_t>(o.via.u64);
+    else
+      fail("expected signed integer in range");
   }
   template <class E>
   requires std::is_enum_v<E>

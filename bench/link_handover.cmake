@@ -1,0 +1,1 @@
+dd_bench(link_handover DEPS platform_services platform_math)

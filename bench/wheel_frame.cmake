@@ -1,0 +1,1 @@
+dd_bench(wheel_frame DEPS scene platform_render platform_canvas platform_physics platform_audio)

@@ -1,0 +1,80 @@
+#include "scene/OnlineMatchParts.h"
+
+#include "audio_text/Localizator.h"
+#include "audio_text/SoundManager.h"
+#include "match/ManualController.h"
+#include "match/RoundDriver.h"
+#include "match/Selection.h"
+#include "platform/engine/Engine.h"
+#include "platform/engine/GameObject.h"
+#include "scene/LocalMatchParts.h"
+#include "table/ElementsController.h"
+#include "ui/ResultScreenBuilder.h"
+#include "ui/UIGameScreen.h"
+#include "ui/UIInputSurface.h"
+#include "ui/UINavigationController.h"
+#include "ui/UIOpponentPanel.h"
+#include "ui/UIPauseScreen.h"
+#include "ui/UIResultScreen.h"
+#include "ui/UIScreenBuilders.h"
+#include "ui/UITabButtonsPanel.h"
+#include "ui/UIWaitingScreen.h"
+#include "ui/UiTheme.h"
+
+namespace dd {
+
+void OnlineMatchParts::Build(Engine& engine, ElementsController* router) {
+  UiTheme theme = UiTheme::Default();
+  GameObject& uiRoot = engine.CreateGameObject("UI");
+  UINavigationController& navigation = BuildNavigation(engine, uiRoot.transform());
+  UIGameScreen& game = BuildGameScreen(engine, uiRoot.transform(), theme);
+  game.elementsController = router;
+  gameScreen = &game;
+  pauseScreen = &BuildPauseScreen(engine, uiRoot.transform(), theme);
+  waitingScreen = &BuildWaitingScreen(engine, uiRoot.transform(), theme);
+  opponentPanel = &BuildOpponentPanel(engine, uiRoot.transform(), theme);
+  resultScreen = &BuildResultScreen(engine, theme, &uiRoot.transform(), &navigation);
+
+  Selection::RegisterTemplate(engine, {});
+  ManualController::Design human;
+  human.feedbacks = {{"Perfect", 3}, {"WellDone", 2}, {"Good", 1}};
+  ManualController::RegisterTemplate(engine, human, LocalMatchParts::ScreenCalls(game, router));
+}
+
+void OnlineMatchParts::Wire(Engine& engine, RoundDriver& driver, ElementsController* router) {
+  UIGameScreen* game = gameScreen.get();
+  if (!game) return;
+  if (router && game->inputSurface) LocalMatchParts::ConnectTouches(*game->inputSurface, *router);
+  Ref<RoundDriver> d(&driver);
+  Ref<UIGameScreen> screen(game);
+  game->onMenuClicked.Subscribe([d] {
+    if (RoundDriver* r = d.get()) r->OnMenuClicked();
+  });
+  // The menu never paused the match: resuming just shows the screen again.
+  auto showGame = [screen] {
+    if (UIGameScreen* g = screen.get()) g->Show();
+  };
+  driver.onResumed.Subscribe(showGame);
+  driver.onMenuClosed.Subscribe(showGame);
+  Ref<UIPauseScreen> pause = pauseScreen;
+  Engine* e = &engine;
+  driver.onPauseMenu.Subscribe([d, pause, e](bool) {
+    UIPauseScreen* p = pause.get();
+    if (!p) return;
+    if (UITabButtonsPanel* tabs = p->soundsPanel.get())
+      if (SoundManager* sound = SoundManager::Find(*e))
+        tabs->Init(sound->soundOption(),
+                   [d](int option) {
+                     if (RoundDriver* r = d.get()) r->OnPauseSound(option);
+                   },
+                   {Localizator::GetTextByTag(*e, "Off"), Localizator::GetTextByTag(*e, "Sfx"),
+                    Localizator::GetTextByTag(*e, "All")});
+    p->Show(
+        [d](UIPauseScreen::Command c) {
+          if (RoundDriver* r = d.get()) r->OnPauseCommand(static_cast<RoundDriver::PauseCommand>(static_cast<int>(c)));
+        },
+        false);
+  });
+}
+
+}  // namespace dd

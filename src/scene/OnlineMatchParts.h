@@ -1,0 +1,33 @@
+#pragma once
+#include "platform/engine/Ref.h"
+
+namespace dd {
+
+class ElementsController;
+class Engine;
+class RoundDriver;
+class UIGameScreen;
+class UIOpponentPanel;
+class UIPauseScreen;
+class UIResultScreen;
+class UIWaitingScreen;
+
+// What a match presented as online needs around its driver, whoever the opponent is
+// (a bot posing as one, or a person across the network): its own screens on their own
+// root, the person's side template, and the in-match menu that never pauses.
+struct OnlineMatchParts {
+  Ref<UIGameScreen> gameScreen;
+  Ref<UIPauseScreen> pauseScreen;
+  Ref<UIWaitingScreen> waitingScreen;
+  Ref<UIOpponentPanel> opponentPanel;
+  Ref<UIResultScreen> resultScreen;
+
+  // Call from the mode's Awake: the UI builders rely on each component waking as it
+  // is added. `router` is the table's touch router.
+  void Build(Engine& engine, ElementsController* router);
+  // The touches, the menu button and the pause menu (without restart) of `driver`;
+  // from the mode's Start. Resuming or a closed menu shows the game screen again.
+  void Wire(Engine& engine, RoundDriver& driver, ElementsController* router);
+};
+
+}  // namespace dd
