@@ -217,8 +217,13 @@ std::optional<std::string> CommandLine::Parse(int argc, const char* const* argv,
   if (out.replay && (out.play != PlayMode::Menus || out.command != Command::Play || !out.uiSteps.empty()))
     return "--replay plays a kept turn by itself (not with --play, --ui or a command)";
   if (out.level && !out.host && !out.online.random) return "--level belongs to --play online --host or --random";
-  if (out.online.given && out.play != PlayMode::Online)
-    return "--random, --autopilot, --quit-at-turn, --booster-at-turn and --misbehave belong to --play online";
+  // Headless, the bot may also play the person's side of the menus' online matches.
+  const bool onlyAutopilot = out.online.autopilotGiven && !out.online.random && !out.online.quitAtTurn &&
+                             !out.online.boosterAt && !out.online.misbehave;
+  const bool menuAutopilot = onlyAutopilot && out.headless && out.play == PlayMode::Menus;
+  if (out.online.given && out.play != PlayMode::Online && !menuAutopilot)
+    return "--random, --autopilot, --quit-at-turn, --booster-at-turn and --misbehave belong to --play online"
+           " (--autopilot also to the headless menus)";
   if (!out.uiSteps.empty() &&
       (out.command != Command::Play || out.play == PlayMode::BotVsBot || out.play == PlayMode::Online))
     return "--ui drives the game itself (not --play bot-vs-bot or a command)";

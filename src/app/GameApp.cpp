@@ -269,6 +269,15 @@ int RunGame(const CommandLine& options) {
     // The streamed driver plays the levels that stream; the host's level is one of them.
     launch.onlineLevel = options.level.value_or(dynamic.empty() ? 0 : dynamic.front());
   }
+  if (!launch.playOnline) {
+    launch.onlineVersion = MatchVersion(assets, config.version);
+    launch.installRoomService = [server = options.server, regions = assets + "/regions.json"](Engine& e) {
+      RoomServiceSetup::Install(e, server, regions);
+    };
+  }
+  if (options.headless) launch.machineLines = &std::cout;
+  launch.autopilot = options.headless && options.online.autopilotGiven &&
+                     options.online.autopilot == OnlineOptions::Autopilot::Bot;
   launch.layout = options.layout.value_or(0);
   launch.rounds = options.rounds.value_or(3);
   launch.checkers = options.checkers.value_or(8);

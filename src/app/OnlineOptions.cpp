@@ -36,6 +36,7 @@ std::optional<std::string> OnlineOptions::Read(const std::string& flag, const Ne
     const auto v = next();
     if (!v || (*v != "bot" && *v != "idle")) return "--autopilot needs bot or idle";
     out.autopilot = *v == "bot" ? Autopilot::Bot : Autopilot::Idle;
+    out.autopilotGiven = true;
   } else if (flag == "--quit-at-turn") {
     const auto v = next();
     int turn = 0;

@@ -20,6 +20,7 @@ struct OnlineOptions {
   std::optional<BoosterAt> boosterAt;    // --booster-at-turn K[:SECONDS]
   std::optional<std::string> misbehave;  // --misbehave KIND: one kind of bad value sent
   bool given = false;                    // any of them was on the line
+  bool autopilotGiven = false;           // --autopilot itself was on the line
 
   using Next = std::function<std::optional<std::string>()>;
   // Reads `flag` when it is one of these, taking its argument from `next`: nothing when

@@ -15,6 +15,7 @@
 #include "scene/DailyRewardScene.h"
 #include "scene/DemoTable.h"
 #include "scene/FakeMatchMode.h"
+#include "scene/MultiplayerController.h"
 #include "scene/KeptTurnView.h"
 #include "scene/MenuScreens.h"
 #include "scene/OnlineMatchMode.h"
@@ -76,6 +77,14 @@ void BuildGameScene(Engine& engine, const SceneConfig& config, const GameSetting
     auto& custom = CustomGameController::Build(engine, hub, table, uiRoot.transform(), launch.customGame);
     hub.customGameController = &custom;
     hub.challengesController = &ChallengesScene::Build(hub, custom.parts, table.menuAnimation, uiRoot.transform());
+    MultiplayerController& multiplayer = MultiplayerController::Build(
+        engine, hub, table, uiRoot.transform(), custom.parts,
+        MultiplayerDesign::ParseFile(AssetPath("multiplayer.json"), engine.log()), launch.onlineVersion);
+    multiplayer.lines = launch.machineLines;
+    multiplayer.installRoomService = launch.installRoomService;
+    multiplayer.autopilot = launch.autopilot;
+    hub.multiplayerController = &multiplayer;
+    hub.invitationTarget = &multiplayer;
   }
   hub.dailyRewardController = &DailyRewardScene::Build(hub, uiRoot.transform());
   if (launch.playFake) FakeMatchMode::Build(engine, hub, table, launch.layout);

@@ -1,4 +1,5 @@
 #pragma once
+#include <functional>
 #include <iosfwd>
 #include <optional>
 #include <string>
@@ -26,6 +27,13 @@ struct LaunchOptions {
   int onlineLevel = 0;
   std::string onlineVersion;            // what the room service pairs clients by
   std::ostream* onlineLines = nullptr;  // where room_ready and the match's lines go
+  // Machine mode: where the multiplayer menu's searches, stakes and results are told.
+  std::ostream* machineLines = nullptr;
+  // Headless: the bot plays the person's side of the menus' online matches.
+  bool autopilot = false;
+  // Gives the engine its room service; called before the menu's first online search
+  // (starting this machine's own service takes a moment nobody should wait for at start).
+  std::function<void(Engine&)> installRoomService;
   int layout = 0;
   int rounds = 3;
   int checkers = 8;

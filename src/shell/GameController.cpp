@@ -1,5 +1,7 @@
 #include "shell/GameController.h"
 
+#include "shell/RankModel.h"
+
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -231,6 +233,11 @@ void GameController::OnSoundChosen(int value) {
   if (!soundManager_) return;
   soundManager_->SetEnableSound(value != 0);
   soundManager_->SetEnableMusic(value != 0 && value != 1);
+}
+
+int GameController::GetRank() const {
+  if (!gameSettings) return 0;
+  return RankModel(gameSettings->multiplayer.ranking).GetRank(data().player.experience);
 }
 
 void GameController::ApplyReward(const Reward& reward) {

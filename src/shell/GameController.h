@@ -106,8 +106,8 @@ class GameController : public Component {
   bool OnInvitationLink(const JoinLink& link);
   // The profile's picture for the player panel; none: the default picture.
   void OnAvatarUpdated(std::shared_ptr<const Sprite> picture);
-  // The rank the player panel shows; 0 until online play keeps one.
-  int GetRank() const { return 0; }
+  // The player's online rank, from the stored experience and the designer's table.
+  int GetRank() const;
 
  protected:
   void Start() override;

@@ -128,8 +128,6 @@ TEST_F(UiScript, AStepThatCannotRunEndsTheGameNamingTheScreensShown) {
   };
   const Case cases[] = {
       {"press Settings; press Nowhere", "no button \"Nowhere\" is shown", {"SettingsScreen", "PlayerPanel"}},
-      // A mode this build lacks: the button is there, and refuses.
-      {"press Multiplayer", "the button \"Multiplayer\" is disabled", {"MainMenuScreen", "PlayerPanel"}},
       // The menu is under the settings: its buttons are not shown.
       {"press Settings; press Challenges", "no button \"Challenges\" is shown", {"SettingsScreen"}},
       // The run's frame budget (3000 frames, 100 s) ends in the middle of the wait.
@@ -466,7 +464,8 @@ TEST_F(UiScript, ALanguageChangeRetitlesTheProfileAndThePanelKeepsItsValues) {
   ASSERT_EQ(Play("press Settings; press Русский; press ОК; press ProfileButton; press RightButton"), 0) << errors;
   EXPECT_EQ(Last("ProfileScreen"),
             (std::vector<std::string>{"Внешний вид", "150", "Открыть", "Facebook", "Google", "Назад"}));
-  EXPECT_EQ(Last("PlayerPanel"), (std::vector<std::string>{"0", "500", "3", "0"}));
+  // Stars, money, boosters and the rank a new player's experience is (1).
+  EXPECT_EQ(Last("PlayerPanel"), (std::vector<std::string>{"0", "500", "3", "1"}));
 }
 
 TEST_F(UiScript, DesignerSkinAndVideoIdsOffTheirPositionsStopTheGameNamingFileAndField) {
