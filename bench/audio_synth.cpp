@@ -36,7 +36,8 @@ BENCHMARK(BM_AllAtStartUp)->Unit(benchmark::kMillisecond);
 
 // The same as the game's sound bank makes it, the way the game waits for it.
 void BM_SoundBankAtStartUp(benchmark::State& state) {
-  for (auto _ : state) benchmark::DoNotOptimize(dd::SoundBank::Synthesize());
+  // With the music waited for: all the work there is, wherever it runs.
+  for (auto _ : state) benchmark::DoNotOptimize(dd::SoundBank::Synthesize(true).musicLayers.get());
 }
 BENCHMARK(BM_SoundBankAtStartUp)->Unit(benchmark::kMillisecond)->UseRealTime();
 

@@ -40,9 +40,8 @@ void Localizator::RegisterTemplate(Engine& engine, const LocalizationTable& tabl
   // Said once here rather than at every lookup, so a broken table is noticed at start-up.
   for (const std::string& error : table.errors) engine.log().Error("Text table: " + error);
   auto shared = std::make_shared<const LocalizationTable>(table);
-  engine.templates().Register({TEMPLATE_NAME, [shared](GameObject& go) {
-                                 go.AddComponent<Localizator>().Configure(*shared);
-                               }});
+  engine.templates().Register(
+      {TEMPLATE_NAME, [shared](GameObject& go) { go.AddComponent<Localizator>().Configure(*shared); }});
 }
 
 void Localizator::Awake() { engine().DontDestroyOnLoad(gameObject()); }
@@ -94,8 +93,7 @@ bool Localizator::SetLanguage(int id) {
 void Localizator::SwitchLanguage() {
   PreferencesStore& store = prefs();
   int current = store.GetInt(LANGUAGE_KEY, defaultLanguage);
-  auto it = std::find_if(languages.begin(), languages.end(),
-                         [current](const Language& l) { return l.id == current; });
+  auto it = std::find_if(languages.begin(), languages.end(), [current](const Language& l) { return l.id == current; });
   if (it == languages.end()) return;
   ++it;
   const Language& next = it == languages.end() ? languages.front() : *it;

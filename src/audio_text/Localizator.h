@@ -21,8 +21,8 @@ struct LocalizationTable;
 class Localizator : public Component {
  public:
   struct Language {
-    int id = 0;            // the column of the table, and the index of its settings tab
-    std::string tag;       // short name for log lines
+    int id = 0;                                         // the column of the table, and the index of its settings tab
+    std::string tag;                                    // short name for log lines
     SystemLanguage language = SystemLanguage::Unknown;  // picks this entry automatically
   };
 

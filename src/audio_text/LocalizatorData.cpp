@@ -14,8 +14,7 @@ std::vector<std::string> LocalizatorData::FindDuplicateTags() const {
   std::vector<std::string> duplicates;
   for (const Category& c : categories)
     for (const Field& f : c.fields)
-      if (!seen.insert(f.tag).second &&
-          std::find(duplicates.begin(), duplicates.end(), f.tag) == duplicates.end())
+      if (!seen.insert(f.tag).second && std::find(duplicates.begin(), duplicates.end(), f.tag) == duplicates.end())
         duplicates.push_back(f.tag);
   return duplicates;
 }

@@ -1,23 +1,31 @@
 #include "audio_text/SoundBank.h"
 
-#include <future>
+#include <thread>
+#include <utility>
 
 #include "platform/audio/SoundSynth.h"
 
 namespace dd {
 
-SoundBank SoundBank::Synthesize() {
-  // The music is the longest work and runs on cores of its own: start it first, so
-  // that the effects are drawn meanwhile rather than before it.
-  auto music = std::async(std::launch::async, [] { return SoundSynth::MusicLayers(); });
+SoundBank SoundBank::Synthesize(bool audible) {
   SoundBank bank;
+  if (audible) {
+    std::promise<std::vector<AudioClip::Ptr>> made;
+    bank.musicLayers = made.get_future().share();
+    // Detached: a game closed within its first second must not wait at exit for music
+    // nobody will hear. The thread touches nothing but its own clips and the promise.
+    std::thread([made = std::move(made)]() mutable { made.set_value(SoundSynth::MusicLayers()); }).detach();
+  } else {
+    std::promise<std::vector<AudioClip::Ptr>> silent;
+    silent.set_value(SoundSynth::SilentMusicLayers());
+    bank.musicLayers = silent.get_future().share();
+  }
   bank.gameSounds = SoundSynth::GameSounds();
   bank.checkerHits = SoundSynth::CheckerHits();
   bank.railHits = SoundSynth::RailHits();
   bank.diceSounds = SoundSynth::DiceSounds();
   bank.cameraWhoosh = SoundSynth::CameraWhoosh();
   bank.uiClick = SoundSynth::UiClick();
-  bank.musicLayers = music.get();
   return bank;
 }
 

@@ -1,4 +1,5 @@
 #pragma once
+#include <future>
 #include <vector>
 
 #include "platform/audio/AudioClip.h"
@@ -17,10 +18,12 @@ struct SoundBank {
   std::vector<AudioClip::Ptr> diceSounds;
   AudioClip::Ptr cameraWhoosh;
   AudioClip::Ptr uiClick;
-  // Layers of one loop, to be started together.
-  std::vector<AudioClip::Ptr> musicLayers;
+  // Layers of one loop, to be started together. Drawn on a thread of their own where
+  // they can be heard (tens of milliseconds the first frame does not wait for), and
+  // silence of the same lengths at once where nothing can be heard.
+  std::shared_future<std::vector<AudioClip::Ptr>> musicLayers;
 
-  static SoundBank Synthesize();
+  static SoundBank Synthesize(bool audible);
 };
 
 }  // namespace dd

@@ -40,8 +40,8 @@ AudioSource* SoundEffect::NextSource() {
   auto count = static_cast<int>(audioSources.size());
   AudioSource* source = audioSources[static_cast<std::size_t>(audioSourceIndex_ % count)].get();
   // Wrapping to the same pool position keeps the rotation and avoids signed overflow.
-  audioSourceIndex_ = audioSourceIndex_ == std::numeric_limits<int>::max() ? (audioSourceIndex_ % count) + 1
-                                                                           : audioSourceIndex_ + 1;
+  audioSourceIndex_ =
+      audioSourceIndex_ == std::numeric_limits<int>::max() ? (audioSourceIndex_ % count) + 1 : audioSourceIndex_ + 1;
   return source;
 }
 

@@ -32,21 +32,6 @@ AudioMixer::Snapshot SnapshotOrEmpty(const AudioMixer& mixer, const char* name) 
   return found ? *found : AudioMixer::Snapshot{name, {}};
 }
 
-void BuildTrack(SoundTrack& track, AudioDevice& device, const SoundBank& bank) {
-  std::vector<const AudioSource*> layers;
-  for (const AudioClip::Ptr& layer : bank.musicLayers) {
-    auto source = device.CreateSource();
-    source->SetClip(layer);
-    source->SetLoop(true);
-    source->SetGroup(SoundNames::kMusicGroup);
-    layers.push_back(source.get());
-    track.sources.push_back(std::move(source));
-  }
-  // Resample 20 s of music now rather than on the frame the music starts, the layers
-  // side by side.
-  device.Prepare(layers);
-}
-
 void BuildSoundManager(GameObject& go) {
   Engine& engine = go.engine();
   AudioDevice* device = engine.services().Get<AudioDevice>();
@@ -59,7 +44,7 @@ void BuildSoundManager(GameObject& go) {
   manager.soundTrack = &track;
   if (bank) manager.clips = bank->gameSounds;
   if (!device) return;
-  if (bank) BuildTrack(track, *device, *bank);
+  if (bank) track.Await(bank->musicLayers, SoundNames::kMusicGroup);
   for (int i = 0; i < kGameSoundSources; ++i) {
     auto source = device->CreateSource();
     source->SetGroup(SoundNames::kEffectsGroup);
@@ -87,7 +72,7 @@ void RegisterSoundManagerTemplate(Engine& engine) {
 void InstallSound(Engine& engine, AudioDevice& device) {
   engine.services().Provide<AudioDevice>(&device);
   ConfigureGameMixer(device.mixer());
-  engine.services().Own(std::make_unique<SoundBank>(SoundBank::Synthesize()));
+  engine.services().Own(std::make_unique<SoundBank>(SoundBank::Synthesize(device.hasDevice())));
   RegisterSoundManagerTemplate(engine);
 }
 

@@ -1,6 +1,7 @@
 #include "audio_text/SoundTrack.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 
 #include "platform/audio/AudioDevice.h"
@@ -8,8 +9,34 @@
 
 namespace dd {
 
-void SoundTrack::Play() {
-  SetVolumes(0.0f);
+void SoundTrack::Await(Layers layers, std::string group) {
+  pending_ = std::move(layers);
+  group_ = std::move(group);
+  TakeReadyLayers();
+}
+
+void SoundTrack::TakeReadyLayers() {
+  if (!pending_.valid() || pending_.wait_for(std::chrono::seconds(0)) != std::future_status::ready) return;
+  std::vector<AudioClip::Ptr> clips = pending_.get();
+  pending_ = {};
+  AudioDevice* device = engine().services().Get<AudioDevice>();
+  if (!device) return;
+  std::vector<const AudioSource*> layers;
+  for (const AudioClip::Ptr& clip : clips) {
+    auto source = device->CreateSource();
+    source->SetClip(clip);
+    source->SetLoop(true);
+    source->SetGroup(group_);
+    source->SetVolume(level_);
+    layers.push_back(source.get());
+    sources.push_back(std::move(source));
+  }
+  // Resampled now, side by side, rather than on the frame the layers start.
+  device->Prepare(layers);
+  if (heard_) StartLayers();
+}
+
+void SoundTrack::StartLayers() {
   std::vector<AudioSource*> layers;
   for (auto& s : sources) layers.push_back(s.get());
   if (AudioDevice* device = engine().services().Get<AudioDevice>())
@@ -17,6 +44,12 @@ void SoundTrack::Play() {
   else
     for (AudioSource* s : layers)
       if (s) s->Play();
+}
+
+void SoundTrack::Play() {
+  SetVolumes(0.0f);
+  heard_ = true;
+  StartLayers();
   stage_ = Stage::FadeIn;
   timer_ = FadeLength();
   if (timer_ <= 0.0f) Finish();
@@ -32,6 +65,7 @@ void SoundTrack::Stop() {
 }
 
 void SoundTrack::Update() {
+  TakeReadyLayers();
   if (stage_ == Stage::None) return;
   float dt = engine().time().unscaledDeltaTime;
   timer_ -= std::isfinite(dt) && dt > 0.0f ? dt : 0.0f;
@@ -53,6 +87,7 @@ void SoundTrack::SetVolumes(float volume) {
 
 void SoundTrack::Finish() {
   if (stage_ == Stage::FadeOut) {
+    heard_ = false;
     SetVolumes(0.0f);
     for (auto& s : sources)
       if (s) s->Stop();

@@ -1,7 +1,10 @@
 #pragma once
+#include <future>
 #include <memory>
+#include <string>
 #include <vector>
 
+#include "platform/audio/AudioClip.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/engine/Component.h"
 
@@ -13,6 +16,14 @@ namespace dd {
 class SoundTrack : public Component {
  public:
   enum class Stage { None = 0, FadeIn = 1, FadeOut = 2 };
+
+  using Layers = std::shared_future<std::vector<AudioClip::Ptr>>;
+
+  // Music still being made elsewhere: on the first frame it is ready its layers become
+  // looping sources in `group`, are prepared on the device and, when the track is meant
+  // to be heard by then, start at the fade's level. Layers already made are taken now.
+  void Await(Layers layers, std::string group);
+  bool waiting() const { return pending_.valid(); }
 
   // Restarts every layer from its beginning at volume 0 and fades them in.
   void Play();
@@ -37,7 +48,12 @@ class SoundTrack : public Component {
   float FadeLength() const;
   void SetVolumes(float volume);
   void Finish();
+  void TakeReadyLayers();
+  void StartLayers();
 
+  Layers pending_;
+  std::string group_;
+  bool heard_ = false;  // between Play and the end of a fade-out
   Stage stage_ = Stage::None;
   float timer_ = 0.0f;
   float level_ = 1.0f;

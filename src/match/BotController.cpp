@@ -12,6 +12,7 @@
 #include "table/Checker.h"
 #include "table/Obstacle.h"
 #include "table/Playground.h"
+#include "table/PlaygroundBuilder.h"
 
 namespace dd {
 
@@ -26,6 +27,10 @@ int Order(size_t a, size_t b) { return a < b ? -1 : (b < a ? 1 : 0); }
 
 bool IsChecker(const GameObject& go) { return go.CompareTag(Checker::TAG); }
 bool IsObstacle(const GameObject& go) { return go.CompareTag(Obstacle::TAG) && go.GetComponent<Obstacle>(); }
+
+// A probe slides along the cloth, which is neither a checker nor an obstacle: leaving
+// its layer out spares an exact sweep against it in every probe.
+constexpr int kProbeLayers = PhysicsWorld::kDefaultRaycastLayers & ~(1 << PlaygroundBuilder::TABLE_LAYER);
 
 }  // namespace
 
@@ -86,7 +91,9 @@ int BotController::Option::PriorityComparer::Compare(const Option& a, const Opti
 
 // ---- BotController ----------------------------------------------------------------
 
-BotController::BotController() { RegisterMethod("CalculateHit", [this] { CalculateHit(); }); }
+BotController::BotController() {
+  RegisterMethod("CalculateHit", [this] { CalculateHit(); });
+}
 
 void BotController::Init(std::shared_ptr<Player> side) {
   PlayerController::Init(std::move(side));
@@ -153,8 +160,9 @@ float BotController::Reach(const Playground& table) const {
 
 void BotController::Probe(Option& option, PhysicsWorld& physics, float reach) {
   Checker& c = *option.checker;
-  const int n = physics.BoxCastAll(c.center(), c.extents(), option.direction,
-                                   Quaternion::LookRotation(option.direction), reach, hits_.data(), kBufferSize);
+  const int n =
+      physics.BoxCastAll(c.center(), c.extents(), option.direction, Quaternion::LookRotation(option.direction), reach,
+                         hits_.data(), kBufferSize, kProbeLayers);
   for (int i = 0; i < n; ++i) {
     const RaycastHit& hit = hits_[static_cast<size_t>(i)];
     if (!hit.collider) continue;
@@ -261,19 +269,21 @@ bool BotController::FindRelocationPoint(const Option& option, Vector3& result) {
     const Vector3 v = s - p;
     if (v.magnitude() > kCoincident) {
       const int n = physics->BoxCastAll(p, c->extents(), v.normalized(), Quaternion::LookRotation(v), v.magnitude(),
-                                        hits_.data(), kBufferSize);
+                                        hits_.data(), kBufferSize, kProbeLayers);
       for (int i = 0; i < n; ++i) {
         const Collider* col = hits_[static_cast<size_t>(i)].collider;
         if (!col) continue;
         const GameObject& go = col->gameObject();
-        if (IsChecker(go) && go.GetComponent<Checker>() != c) cost += 10.0f;
-        else if (go.CompareTag(Obstacle::TAG)) cost += 100.0f;
+        if (IsChecker(go) && go.GetComponent<Checker>() != c)
+          cost += 10.0f;
+        else if (go.CompareTag(Obstacle::TAG))
+          cost += 100.0f;
       }
     }
     const Vector3 w = t->position() - s;
     if (w.magnitude() > kCoincident) {
       const int n = physics->BoxCastAll(s, c->extents(), w.normalized(), Quaternion::LookRotation(w), reach,
-                                        hits_.data(), kBufferSize);
+                                        hits_.data(), kBufferSize, kProbeLayers);
       for (int i = 0; i < n; ++i) {
         const Collider* col = hits_[static_cast<size_t>(i)].collider;
         if (!col) continue;

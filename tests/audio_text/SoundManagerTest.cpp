@@ -70,7 +70,7 @@ TEST(SoundManagerFind, CreatesOnePersistentInstanceFromTheTemplate) {
   EXPECT_EQ(m.clips.size(), static_cast<size_t>(SoundManager::kSoundCount));
   EXPECT_FALSE(m.audioSources.empty());
   ASSERT_NE(m.soundTrack.get(), nullptr);
-  EXPECT_EQ(m.soundTrack->sources.size(), h.engine.services().Get<SoundBank>()->musicLayers.size());
+  EXPECT_EQ(m.soundTrack->sources.size(), h.engine.services().Get<SoundBank>()->musicLayers.get().size());
   EXPECT_EQ(m.audioMixer, &h.device.mixer());
 }
 

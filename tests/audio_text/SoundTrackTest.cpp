@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <future>
 #include <vector>
 
 #include "platform/audio/SilentAudioDevice.h"
@@ -63,6 +64,38 @@ TEST(SoundTrack, FadesInFromSilenceOnUnscaledTimeWhilePaused) {
   EXPECT_FLOAT_EQ(h.track->level(), 1.0f);
   EXPECT_EQ(h.Heard(), (std::vector<float>{1.0f, 1.0f}));
   EXPECT_TRUE(h.AllPlaying());
+}
+
+// Music made on another thread may arrive after the track was asked to play, or after
+// it was stopped again: it joins the fade where it is, or waits silent.
+TEST(SoundTrack, LayersThatArriveLateJoinTheFadeOrStaySilent) {
+  for (bool stoppedBefore : {false, true}) {
+    SilentAudioDevice device;
+    Engine engine{Engine::Options{.seed = 1}};
+    engine.services().Provide<AudioDevice>(&device);
+    auto& track = engine.CreateGameObject("Music").AddComponent<SoundTrack>();
+    track.fadeTime = 1.0f;
+    std::promise<std::vector<AudioClip::Ptr>> made;
+    track.Await(made.get_future().share(), "Music");
+    EXPECT_TRUE(track.waiting());
+    EXPECT_TRUE(track.sources.empty());
+    track.Play();
+    engine.Frame(0.5f);
+    if (stoppedBefore) track.Stop();
+    auto clip = AudioClip::Make("layer", 1000, 1, std::vector<float>(1000, 0.0f));
+    made.set_value({clip, clip});
+    engine.Frame(0.25f);
+    device.Update(0.25f);
+    EXPECT_FALSE(track.waiting());
+    ASSERT_EQ(track.sources.size(), 2u) << stoppedBefore;
+    for (auto& source : track.sources) {
+      EXPECT_TRUE(source->loop());
+      EXPECT_EQ(source->isPlaying(), !stoppedBefore) << stoppedBefore;
+      if (!stoppedBefore) {
+        EXPECT_NEAR(device.VoiceGain(*source), 0.75f, 1e-5f);
+      }
+    }
+  }
 }
 
 TEST(SoundTrack, FadesOutThenStopsTheLayers) {

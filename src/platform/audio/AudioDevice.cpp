@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
+#include <filesystem>
 
 #include "platform/audio/SdlAudioDevice.h"
 #include "platform/audio/SilentAudioDevice.h"
@@ -16,10 +18,33 @@ std::unique_ptr<AudioDevice> AudioDevice::Open(bool wantDevice, Log log) {
     say("audio: no device wanted, running muted");
     return std::make_unique<SilentAudioDevice>();
   }
+  auto env = [](const char* name) -> const char* { return std::getenv(name); };
+  auto exists = [](const std::string& path) {
+    std::error_code ignored;
+    return std::filesystem::exists(path, ignored);
+  };
+  if (!OutputPossible(env, exists)) {
+    say("audio: no sound card or sound server here, running muted");
+    return std::make_unique<SilentAudioDevice>();
+  }
   std::string why;
   if (auto sdl = SdlAudioDevice::TryOpen(&why)) return sdl;
   say("audio: no device (" + why + "), running muted");
   return std::make_unique<SilentAudioDevice>();
+}
+
+bool AudioDevice::OutputPossible(const std::function<const char*(const char*)>& env,
+                                 const std::function<bool(const std::string&)>& exists) {
+  auto set = [&](const char* name) {
+    const char* value = env(name);
+    return value && *value;
+  };
+  if (set("SDL_AUDIODRIVER") || set("PULSE_SERVER")) return true;
+  if (exists("/dev/snd") || exists("/dev/dsp")) return true;
+  const char* runtime = env("XDG_RUNTIME_DIR");
+  if (!runtime || !*runtime) return false;
+  const std::string dir = runtime;
+  return exists(dir + "/pulse/native") || exists(dir + "/pipewire-0");
 }
 
 AudioDevice::AudioDevice() {
@@ -31,9 +56,7 @@ AudioDevice::~AudioDevice() {
   for (AudioSource* s : sources_) s->device_ = nullptr;
 }
 
-std::unique_ptr<AudioSource> AudioDevice::CreateSource() {
-  return std::make_unique<AudioSource>(*this);
-}
+std::unique_ptr<AudioSource> AudioDevice::CreateSource() { return std::make_unique<AudioSource>(*this); }
 
 void AudioDevice::SetMasterVolume(float volume) {
   master_ = std::isfinite(volume) ? std::clamp(volume, 0.0f, 1.0f) : 0.0f;

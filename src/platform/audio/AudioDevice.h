@@ -27,6 +27,13 @@ class AudioDevice {
   // wantDevice false (headless runs) never touches the sound system.
   static std::unique_ptr<AudioDevice> Open(bool wantDevice, Log log);
 
+  // Where a sound could come out: a driver named by SDL_AUDIODRIVER, a sound server's
+  // socket (PulseAudio, PipeWire) or a sound card's device node. `env` reads a variable
+  // (null when unset), `exists` tests a path. Without any, SDL would spend tens of
+  // milliseconds probing ALSA only to fail.
+  static bool OutputPossible(const std::function<const char*(const char*)>& env,
+                             const std::function<bool(const std::string&)>& exists);
+
   virtual ~AudioDevice();
   AudioDevice(const AudioDevice&) = delete;
   AudioDevice& operator=(const AudioDevice&) = delete;

@@ -44,6 +44,9 @@ class SoundSynth {
   // to be played looping and started in step (AudioDevice::PlayTogether). Prepare them
   // on the device at start-up so the first Play does not resample 21 s of music.
   static std::vector<AudioClip::Ptr> MusicLayers();
+  // The same layers (names, rates, lengths) holding silence, at once: for a device
+  // where nothing is heard, whose sources still play for a clip's length.
+  static std::vector<AudioClip::Ptr> SilentMusicLayers();
 
   // Everything above, by clip name.
   static std::map<std::string, AudioClip::Ptr> All();

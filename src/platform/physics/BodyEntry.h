@@ -30,11 +30,12 @@ struct BodyEntry {
   std::unique_ptr<btRigidBody> body;
   bool inWorld = false;
 
-  bool dynamic = false;      // simulated
+  bool dynamic = false;  // simulated
   bool kinematic = false;
-  bool planeLocked = false;  // position y frozen: slides on the table plane
+  bool planeLocked = false;      // position y frozen: slides on the table plane
+  bool slidesFlat = false;       // and can tilt neither way: upright on it
   bool detectCollisions = true;  // false: no contacts with anything (queries still see it)
-  float spinRadius = 0.0f;   // for the spin friction of plane-locked bodies
+  float spinRadius = 0.0f;       // for the spin friction of plane-locked bodies
 
   uint64_t seenWrite = 0;  // transform writeVersion the body last agreed with
   Vector3 seenScale = Vector3::one();

@@ -42,19 +42,38 @@ std::unique_ptr<btCollisionShape> MakeShape(const Collider::Shape& s) {
 
 Vector3 AbsScale(Vector3 s) { return {std::fabs(s.x), std::fabs(s.y), std::fabs(s.z)}; }
 
-// Bullet's own group test, then no pair for a body that detects no collisions. Only
-// the broadphase's pairs pass here; queries filter by themselves and still see it.
+const BodyEntry* EntryOf(const btBroadphaseProxy* p) {
+  const auto* object = static_cast<const btCollisionObject*>(p->m_clientObject);
+  return object ? static_cast<const BodyEntry*>(object->getUserPointer()) : nullptr;
+}
+
+// A body that slides flat on the plane can be pushed neither up nor down nor tilted,
+// and it has no solver friction: a static surface wholly below it can do nothing to it
+// (the plane friction is the world's own). Their contact would still cost a convex
+// test, a few solver rows and a stay callback every step of every moving disc.
+bool RestsOn(const BodyEntry& sliding, const BodyEntry& surface) {
+  if (!sliding.Simulated() || !sliding.slidesFlat || surface.dynamic) return false;
+  btVector3 bodyMin, bodyMax, surfaceMin, surfaceMax;
+  sliding.body->getCollisionShape()->getAabb(sliding.body->getWorldTransform(), bodyMin, bodyMax);
+  surface.body->getCollisionShape()->getAabb(surface.body->getWorldTransform(), surfaceMin, surfaceMax);
+  // Float round-off in where a disc was laid must not bring the table back.
+  const btScalar slack = 0.01f * (bodyMax.y() - bodyMin.y());
+  return surfaceMax.y() <= bodyMin.y() + slack;
+}
+
+// Bullet's own group test, then no pair for a body that detects no collisions nor for
+// a flat-sliding body and the surface under it. Only the broadphase's pairs pass here;
+// queries filter by themselves and still see both. A pair is judged when it begins,
+// and a body that changes its kind or constraints re-enters the broadphase.
 struct PairFilter : btOverlapFilterCallback {
   bool needBroadphaseCollision(btBroadphaseProxy* a, btBroadphaseProxy* b) const override {
     if (!(a->m_collisionFilterGroup & b->m_collisionFilterMask) ||
         !(b->m_collisionFilterGroup & a->m_collisionFilterMask))
       return false;
-    return Detects(a) && Detects(b);
-  }
-  static bool Detects(const btBroadphaseProxy* p) {
-    const auto* object = static_cast<const btCollisionObject*>(p->m_clientObject);
-    const auto* e = object ? static_cast<const BodyEntry*>(object->getUserPointer()) : nullptr;
-    return !e || e->detectCollisions;
+    const BodyEntry* ea = EntryOf(a);
+    const BodyEntry* eb = EntryOf(b);
+    if ((ea && !ea->detectCollisions) || (eb && !eb->detectCollisions)) return false;
+    return !(ea && eb && (RestsOn(*ea, *eb) || RestsOn(*eb, *ea)));
   }
 };
 
@@ -254,6 +273,7 @@ void BulletWorld::Rebuild(BodyEntry& e) {
     friction = std::max(friction, c->friction());
   }
   e.planeLocked = false;
+  e.slidesFlat = false;
   e.body->setLinearFactor(btVector3(1, 1, 1));
   e.body->setAngularFactor(btVector3(1, 1, 1));
   if (e.Simulated()) {
@@ -263,6 +283,8 @@ void BulletWorld::Rebuild(BodyEntry& e) {
     e.body->setAngularFactor(
         FactorsFor(c, Rigidbody::FreezeRotationX, Rigidbody::FreezeRotationY, Rigidbody::FreezeRotationZ));
     e.planeLocked = (c & Rigidbody::FreezePositionY) != 0;
+    const unsigned upright = Rigidbody::FreezeRotationX | Rigidbody::FreezeRotationZ;
+    e.slidesFlat = e.planeLocked && (c & upright) == upright;
     e.body->setDamping(DampingFor(rb->drag()), DampingFor(rb->angularDrag()));
     e.body->setSleepingThresholds(settings_.linearSleepThreshold, settings_.angularSleepThreshold);
     int f = e.body->getFlags() & ~BT_DISABLE_WORLD_GRAVITY;
@@ -532,8 +554,9 @@ void BulletWorld::PruneDead() {
   for (Rigidbody* rb : goneBodies) RemoveRigidbody(*rb);
 }
 
-void BulletWorld::SyncFromTransforms(float h) {
+bool BulletWorld::SyncFromTransforms(float h) {
   int steps = ExpectedStepsThisFrame();
+  bool carries = false;
   // A rebuild changes an entry, never the list of them.
   for (auto& owned : entries_) {
     BodyEntry* e = owned.get();
@@ -555,12 +578,19 @@ void BulletWorld::SyncFromTransforms(float h) {
     e->preVelocity = e->body->getLinearVelocity();
     if (!e->kinematic) continue;
     const btTransform& current = e->body->getWorldTransform();
+    if (!e->moveTarget && e->followSteps == 0) {
+      Rest(*e);
+      continue;
+    }
+    if (e->body->getActivationState() == ISLAND_SLEEPING) e->body->forceActivationState(DISABLE_DEACTIVATION);
     btTransform next = current;
     if (e->moveTarget) {
       next = e->moveTo;
       e->moveTarget = false;
       e->writeBack = true;
+      carries = true;
     } else if (e->followSteps > 0) {
+      carries = true;
       ++e->followDone;
       btScalar k = btScalar(e->followDone) / btScalar(e->followSteps);
       next.setOrigin(e->followFrom.getOrigin().lerp(e->followTo.getOrigin(), k));
@@ -570,6 +600,25 @@ void BulletWorld::SyncFromTransforms(float h) {
     e->motion->setWorldTransform(next);
     e->preVelocity = (next.getOrigin() - current.getOrigin()) / h;
   }
+  return carries;
+}
+
+// A kinematic body that is carried nowhere this step stands still: asleep, Bullet
+// neither works out its velocity nor wakes what it touches, and a world of resting
+// pieces around fallen discs (kinematic, out of play) is a world at rest.
+void BulletWorld::Rest(BodyEntry& e) {
+  btRigidBody& b = *e.body;
+  e.preVelocity = btVector3(0, 0, 0);
+  if (b.getActivationState() == ISLAND_SLEEPING) return;
+  b.setLinearVelocity(btVector3(0, 0, 0));
+  b.setAngularVelocity(btVector3(0, 0, 0));
+  b.setInterpolationWorldTransform(b.getWorldTransform());
+  b.forceActivationState(ISLAND_SLEEPING);
+}
+
+bool BulletWorld::AnyAwake() const {
+  return std::any_of(entries_.begin(), entries_.end(),
+                     [](const std::unique_ptr<BodyEntry>& e) { return e->Simulated() && e->body->isActive(); });
 }
 
 void BulletWorld::PreTick(btDynamicsWorld* world, btScalar h) {
@@ -629,8 +678,15 @@ void BulletWorld::WriteBackPoses() {
 
 void BulletWorld::Step(float h) {
   PruneDead();
-  SyncFromTransforms(h);
-  world_->stepSimulation(h, 1, h);
+  // With every body asleep and no kinematic one carried, a step would leave the world
+  // as it is: contacts between resting bodies are not even tested. Most of a match's
+  // simulated time (thinking, the delays between turns) is such a world.
+  if (SyncFromTransforms(h) || AnyAwake())
+    world_->stepSimulation(h, 1, h);
+  else {
+    world_->updateAabbs();
+    broadphase_->calculateOverlappingPairs(dispatcher_.get());
+  }
   ++steps_;
   SettlePlaneBodies(h);
   WriteBackPoses();

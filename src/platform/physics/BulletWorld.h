@@ -88,7 +88,11 @@ class BulletWorld {
   void EndPairsOf(const Collider* c);
   void EndPairsOf(const BodyEntry& e);
   void PruneDead();
-  void SyncFromTransforms(float h);
+  // Moves bodies to what was written to their transforms; true when a kinematic body
+  // is carried somewhere during this step.
+  bool SyncFromTransforms(float h);
+  void Rest(BodyEntry& kinematic);
+  bool AnyAwake() const;
   void WriteBackPoses();
   void CollectContacts();
   void Dispatch();
@@ -97,7 +101,6 @@ class BulletWorld {
   static void PreTick(btDynamicsWorld* world, btScalar h);
   void ApplyPlaneFriction(float h);
   void SettlePlaneBodies(float h);
-  bool Visible(const BodyEntry& e, int layerMask) const;
   Collider* ColliderAt(const BodyEntry& e, int childIndex) const;
   int ExpectedStepsThisFrame() const;
 

@@ -1,6 +1,7 @@
 // The query half of BulletWorld: rays, box sweeps and sphere overlaps.
 #include <algorithm>
 #include <cmath>
+#include <tuple>
 
 #include "platform/physics/BulletConvert.h"
 #include "platform/physics/BulletWorld.h"
@@ -22,10 +23,29 @@ struct RawHit {
 
 int ChildOf(const btCollisionWorld::LocalShapeInfo* info) { return info ? info->m_triangleIndex : 0; }
 
+bool Visible(const BodyEntry& e, int layerMask) {
+  if (!e.alive || !e.object->activeInHierarchy()) return false;
+  int layer = e.object->layer();
+  return layer >= 0 && layer < 32 && (layerMask & (1 << layer)) != 0;
+}
+
+// The layer test before Bullet's exact test rather than after it: a query that leaves
+// out a layer (the bot's sweeps leave out the cloth they slide along) pays nothing for
+// what it would throw away.
+bool Visible(const btBroadphaseProxy* proxy, int layerMask) {
+  const auto* object = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+  const auto* e = object ? static_cast<const BodyEntry*>(object->getUserPointer()) : nullptr;
+  return e && Visible(*e, layerMask);
+}
+
 // Collects every hit; keeping the closest fraction at 1 stops Bullet from pruning.
 struct AllRayHits : btCollisionWorld::RayResultCallback {
   btVector3 from, to;
+  int layerMask = ~0;
   std::vector<RawHit> hits;
+  bool needsCollision(btBroadphaseProxy* proxy) const override {
+    return RayResultCallback::needsCollision(proxy) && Visible(proxy, layerMask);
+  }
   btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorldSpace) override {
     RawHit h;
     h.object = r.m_collisionObject;
@@ -39,8 +59,104 @@ struct AllRayHits : btCollisionWorld::RayResultCallback {
   }
 };
 
+bool Level(const btVector3& v) { return std::fabs(v.y()) <= 1e-5f * v.length(); }
+bool Upright(const btMatrix3x3& basis) { return std::fabs(basis[0][1]) <= 1e-5f && std::fabs(basis[2][1]) <= 1e-5f; }
+
+// The entry and exit of the ray origin + t·dir through the box |x| <= half, in 2D.
+bool RayThroughRect(btScalar pu, btScalar pv, btScalar du, btScalar dv, btScalar hu, btScalar hv, btScalar& enter) {
+  btScalar lo = -BT_LARGE_FLOAT, hi = BT_LARGE_FLOAT;
+  for (auto [p, d, h] : {std::tuple{pu, du, hu}, std::tuple{pv, dv, hv}}) {
+    if (std::fabs(d) < 1e-12f) {
+      if (std::fabs(p) > h) return false;
+      continue;
+    }
+    btScalar a = (-h - p) / d, b = (h - p) / d;
+    lo = std::max(lo, std::min(a, b));
+    hi = std::min(hi, std::max(a, b));
+  }
+  enter = lo;
+  return hi >= std::max(lo, btScalar(0));
+}
+
+bool RayThroughCircle(btScalar pu, btScalar pv, btScalar du, btScalar dv, btScalar r, btScalar& enter) {
+  btScalar b = pu * du + pv * dv, c = pu * pu + pv * pv - r * r;
+  btScalar disc = b * b - c;
+  if (disc < 0.0f) return false;
+  btScalar root = std::sqrt(disc);
+  if (-b + root < 0.0f) return false;  // behind
+  enter = -b - root;
+  return true;
+}
+
+// A box carried level and upright against an upright cylinder, in closed form: where
+// the cylinder's axis first meets the box's footprint grown by the radius (a rounded
+// rectangle). Bullet's conservative advancement gets the same answer with a GJK per
+// iteration, and a bot's probes sweep every disc on the table several times a turn.
+struct FlatSweep {
+  btTransform start;
+  btVector3 half;
+  btVector3 motion;  // level
+
+  // False when the target is no upright cylinder (Bullet sweeps those).
+  bool Against(const btCollisionObject& target, RawHit& hit, bool& hits) const {
+    const btCollisionShape* shape = target.getCollisionShape();
+    if (shape->getShapeType() != CYLINDER_SHAPE_PROXYTYPE) return false;
+    const auto* cylinder = static_cast<const btCylinderShape*>(shape);
+    const btTransform& pose = target.getWorldTransform();
+    if (cylinder->getUpAxis() != 1 || !Upright(pose.getBasis())) return false;
+    hits = false;
+    const btScalar radius = cylinder->getRadius();
+    const btScalar halfHeight = cylinder->getHalfExtentsWithMargin().y();
+    const btVector3 centre = pose.getOrigin();
+    const btVector3 from = start.getOrigin();
+    if (std::fabs(centre.y() - from.y()) >= half.y() + halfHeight) return true;
+    const btVector3 au = start.getBasis().getColumn(0), av = start.getBasis().getColumn(2);
+    const btScalar length = motion.length();
+    const btVector3 d = motion / length;
+    // The cylinder's axis travels backwards through the grown footprint.
+    const btVector3 p = centre - from;
+    const btScalar pu = p.dot(au), pv = p.dot(av), du = -d.dot(au), dv = -d.dot(av);
+    btScalar best = BT_LARGE_FLOAT, t = 0.0f;
+    if (RayThroughRect(pu, pv, du, dv, half.x() + radius, half.z(), t)) best = std::min(best, t);
+    if (RayThroughRect(pu, pv, du, dv, half.x(), half.z() + radius, t)) best = std::min(best, t);
+    for (btScalar su : {-1.0f, 1.0f})
+      for (btScalar sv : {-1.0f, 1.0f})
+        if (RayThroughCircle(pu - su * half.x(), pv - sv * half.z(), du, dv, radius, t)) best = std::min(best, t);
+    if (best > length) return true;
+    best = std::max(best, btScalar(0));
+    // The touching point: the box's point nearest the axis at that moment.
+    const btVector3 at = from + d * best;
+    const btVector3 q = centre - at;
+    const btScalar qu = std::clamp(q.dot(au), -half.x(), half.x());
+    const btScalar qv = std::clamp(q.dot(av), -half.z(), half.z());
+    btVector3 point = at + au * qu + av * qv;
+    point.setY(std::clamp(from.y(), centre.y() - halfHeight, centre.y() + halfHeight));
+    btVector3 out(point.x() - centre.x(), 0.0f, point.z() - centre.z());
+    hit.object = &target;
+    hit.child = 0;
+    hit.fraction = best / length;
+    hit.point = point;
+    hit.normal = out.fuzzyZero() ? -d : out.normalized();
+    hits = true;
+    return true;
+  }
+};
+
 struct AllSweepHits : btCollisionWorld::ConvexResultCallback {
-  std::vector<RawHit> hits;
+  int layerMask = ~0;
+  const FlatSweep* flat = nullptr;  // set when the box is carried level and upright
+  // Filled from needsCollision too: the broadphase hands every candidate there first,
+  // and a candidate answered in closed form is kept from Bullet's own sweep.
+  mutable std::vector<RawHit> hits;
+  bool needsCollision(btBroadphaseProxy* proxy) const override {
+    if (!ConvexResultCallback::needsCollision(proxy) || !Visible(proxy, layerMask)) return false;
+    if (!flat) return true;
+    RawHit h;
+    bool hitsIt = false;
+    if (!flat->Against(*static_cast<const btCollisionObject*>(proxy->m_clientObject), h, hitsIt)) return true;
+    if (hitsIt) hits.push_back(h);
+    return false;
+  }
   btScalar addSingleResult(btCollisionWorld::LocalConvexResult& r, bool normalInWorldSpace) override {
     RawHit h;
     h.object = r.m_hitCollisionObject;
@@ -57,7 +173,11 @@ struct AllSweepHits : btCollisionWorld::ConvexResultCallback {
 // Contacts of a probe object; near misses come back too, with positive distance.
 struct ProbeContacts : btCollisionWorld::ContactResultCallback {
   const btCollisionObject* probe = nullptr;
+  int layerMask = ~0;
   std::vector<RawHit> hits;
+  bool needsCollision(btBroadphaseProxy* proxy) const override {
+    return ContactResultCallback::needsCollision(proxy) && Visible(proxy, layerMask);
+  }
   btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, int, int index0,
                            const btCollisionObjectWrapper* w1, int, int index1) override {
     bool probeIs0 = w0->getCollisionObject() == probe;
@@ -74,12 +194,6 @@ struct ProbeContacts : btCollisionWorld::ContactResultCallback {
 
 }  // namespace
 
-bool BulletWorld::Visible(const BodyEntry& e, int layerMask) const {
-  if (!e.alive || !e.object->activeInHierarchy()) return false;
-  int layer = e.object->layer();
-  return layer >= 0 && layer < 32 && (layerMask & (1 << layer)) != 0;
-}
-
 bool BulletWorld::Raycast(Vector3 origin, Vector3 direction, float maxDistance, int layerMask, RaycastHit* hit) {
   Vector3 dir = direction.normalized();
   if (dir.sqrMagnitude() == 0.0f || !(maxDistance > 0.0f)) return false;
@@ -87,6 +201,7 @@ bool BulletWorld::Raycast(Vector3 origin, Vector3 direction, float maxDistance, 
   AllRayHits cb;
   cb.from = ToBt(origin);
   cb.to = ToBt(origin + dir * length);
+  cb.layerMask = layerMask;
   world_->rayTest(cb.from, cb.to, cb);
   const RawHit* best = nullptr;
   Collider* bestCollider = nullptr;
@@ -101,7 +216,8 @@ bool BulletWorld::Raycast(Vector3 origin, Vector3 direction, float maxDistance, 
     }
   }
   if (!best) return false;
-  if (hit) *hit = RaycastHit{bestCollider, FromBt(best->point), FromBt(best->normal.normalized()), best->fraction * length};
+  if (hit)
+    *hit = RaycastHit{bestCollider, FromBt(best->point), FromBt(best->normal.normalized()), best->fraction * length};
   return true;
 }
 
@@ -120,6 +236,7 @@ int BulletWorld::BoxCastAll(Vector3 center, Vector3 halfExtents, Vector3 directi
   probe.setWorldTransform(start);
   ProbeContacts overlaps;
   overlaps.probe = &probe;
+  overlaps.layerMask = layerMask;
   world_->contactTest(&probe, overlaps);
 
   std::vector<std::pair<Collider*, RawHit>> found;
@@ -152,6 +269,9 @@ int BulletWorld::BoxCastAll(Vector3 center, Vector3 halfExtents, Vector3 directi
     btTransform end = start;
     end.setOrigin(start.getOrigin() + ToBt(dir * length));
     AllSweepHits sweep;
+    sweep.layerMask = layerMask;
+    const FlatSweep flat{start, box.getHalfExtentsWithMargin(), end.getOrigin() - start.getOrigin()};
+    if (Upright(start.getBasis()) && Level(flat.motion)) sweep.flat = &flat;
     world_->convexSweepTest(&box, start, end, sweep, 0.0f);
     for (RawHit h : sweep.hits) {
       Collider* c = accept(h);
@@ -183,6 +303,7 @@ int BulletWorld::OverlapSphere(Vector3 center, float radius, Collider** buffer, 
   probe.setWorldTransform(btTransform(btQuaternion::getIdentity(), ToBt(center)));
   ProbeContacts contacts;
   contacts.probe = &probe;
+  contacts.layerMask = layerMask;
   world_->contactTest(&probe, contacts);
   std::vector<Collider*> found;
   for (const RawHit& h : contacts.hits) {

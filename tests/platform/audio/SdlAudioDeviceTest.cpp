@@ -6,10 +6,43 @@
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
+#include <map>
+#include <set>
+#include <string>
 #include <thread>
 
 namespace dd {
 namespace {
+
+// A machine with no sound card and no sound server is told apart without asking SDL,
+// which would probe ALSA for tens of milliseconds only to fail; any sign of an output
+// (or a driver chosen by hand) still goes to SDL.
+TEST(AudioOutput, IsTriedOnlyWhereSoundCouldComeOut) {
+  struct Case {
+    const char* what;
+    std::map<std::string, std::string> env;
+    std::set<std::string> paths;
+    bool possible;
+  };
+  const Case cases[] = {
+      {"nothing at all", {}, {}, false},
+      {"a driver chosen by hand", {{"SDL_AUDIODRIVER", "disk"}}, {}, true},
+      {"an empty driver variable", {{"SDL_AUDIODRIVER", ""}}, {}, false},
+      {"a sound card", {}, {"/dev/snd"}, true},
+      {"a PulseAudio server", {{"XDG_RUNTIME_DIR", "/run/user/7"}}, {"/run/user/7/pulse/native"}, true},
+      {"a PipeWire server", {{"XDG_RUNTIME_DIR", "/run/user/7"}}, {"/run/user/7/pipewire-0"}, true},
+      {"a runtime folder without a server", {{"XDG_RUNTIME_DIR", "/run/user/7"}}, {"/run/user/7"}, false},
+      {"a remote PulseAudio server", {{"PULSE_SERVER", "tcp:host"}}, {}, true},
+  };
+  for (const Case& c : cases) {
+    auto env = [&](const char* name) -> const char* {
+      auto it = c.env.find(name);
+      return it == c.env.end() ? nullptr : it->second.c_str();
+    };
+    auto exists = [&](const std::string& path) { return c.paths.count(path) > 0; };
+    EXPECT_EQ(AudioDevice::OutputPossible(env, exists), c.possible) << c.what;
+  }
+}
 
 // The disk driver mixes as fast as it can into a file, so a test hears a whole clip in
 // milliseconds; the postmix capture is the final mix that would reach the speakers.
@@ -27,15 +60,13 @@ struct DiskDevice : ::testing::Test {
 
   // Waits (briefly) until the source stops, then a little longer for the tail.
   void Drain(AudioSource& s) {
-    for (int i = 0; i < 2000 && s.isPlaying(); ++i)
-      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    for (int i = 0; i < 2000 && s.isPlaying(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
   }
 };
 
 AudioClip::Ptr Constant(float value, int frames) {
-  return AudioClip::Make("dc", SdlAudioDevice::kRate, 1,
-                         std::vector<float>(static_cast<size_t>(frames), value));
+  return AudioClip::Make("dc", SdlAudioDevice::kRate, 1, std::vector<float>(static_cast<size_t>(frames), value));
 }
 
 float Peak(const std::vector<float>& s) {
@@ -118,8 +149,7 @@ TEST(SdlAudioDevice, DummyDriverPlaysInRealTimeAndOneMixerPerProcess) {
   src->SetClip(Constant(0.2f, 2205));  // 50 ms
   src->Play();
   EXPECT_TRUE(src->isPlaying());
-  for (int i = 0; i < 1000 && src->isPlaying(); ++i)
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  for (int i = 0; i < 1000 && src->isPlaying(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
   EXPECT_FALSE(src->isPlaying());
 }
 

@@ -76,6 +76,22 @@ TEST(SoundSynth, ImpactsAreImmediateAndClicksBrighterThanKnocks) {
   ExpectUsable(*SoundSynth::UiClick(), 0.01f, 0.1f);
 }
 
+// Where nothing is heard the music is silence, but a silent device still plays each
+// clip for its length: the stand-ins must be the real layers in all but their sound.
+TEST(SoundSynth, SilentMusicLayersAreTheMusicInAllButTheSound) {
+  auto music = SoundSynth::MusicLayers();
+  auto silent = SoundSynth::SilentMusicLayers();
+  ASSERT_EQ(silent.size(), music.size());
+  for (size_t i = 0; i < music.size(); ++i) {
+    SCOPED_TRACE(music[i]->name());
+    EXPECT_EQ(silent[i]->name(), music[i]->name());
+    EXPECT_EQ(silent[i]->sampleRate(), music[i]->sampleRate());
+    EXPECT_EQ(silent[i]->channels(), music[i]->channels());
+    EXPECT_EQ(silent[i]->frames(), music[i]->frames());
+    EXPECT_EQ(Rms(*silent[i]), 0.0f);
+  }
+}
+
 TEST(SoundSynth, MusicLayersShareOneLengthAndLoopSeamlessly) {
   auto layers = SoundSynth::MusicLayers();
   ASSERT_EQ(layers.size(), 3u);
@@ -103,8 +119,8 @@ TEST(SoundSynth, IsDeterministicAndAllHasEveryClipByName) {
   EXPECT_EQ(SoundSynth::GameSounds()[4]->samples(), SoundSynth::GameSounds()[4]->samples());
   auto all = SoundSynth::All();
   for (auto name : SoundSynth::GameSoundNames()) EXPECT_TRUE(all.count(std::string(name)));
-  for (auto name : {"CheckerHit1", "RailHit1", "DiceRoll", "CameraWhoosh", "UiClick",
-                    "MusicPads", "MusicBass", "MusicMelody"})
+  for (auto name :
+       {"CheckerHit1", "RailHit1", "DiceRoll", "CameraWhoosh", "UiClick", "MusicPads", "MusicBass", "MusicMelody"})
     EXPECT_TRUE(all.count(name)) << name;
 }
 

@@ -85,6 +85,8 @@ TEST(PhysicsContacts, EveryHandlerHearsItsContactsWhateverElseTheObjectCarries) 
   struct Silent : Component {};
   Table t;
   Rigidbody& disc = t.Disc("disc", {0, 0, 0});
+  // Free to tilt, so that it keeps touching the table (a disc held flat does not).
+  disc.SetConstraints(Rigidbody::None);
   GameObject& go = disc.gameObject();
   go.AddComponent<Silent>();
   EnterOnly& enters = go.AddComponent<EnterOnly>();
@@ -103,13 +105,41 @@ TEST(PhysicsContacts, EveryHandlerHearsItsContactsWhateverElseTheObjectCarries) 
   EXPECT_EQ(stays.stays, staysBefore + 5);
   EXPECT_EQ(lateEnters.begins, 0);
 
-  // A second disc brings new begins to both enter handlers.
+  // A second disc brings new begins to both enter handlers; held flat again first, so
+  // that a knock cannot lift the disc off the table and back for a begin of its own.
+  disc.SetConstraints(kOnPlane);
   Rigidbody& other = t.Disc("other", {0.2f, 0, 0});
   other.SetVelocity({-1.0f, 0, 0});
   t.Run(0.3f);
   EXPECT_EQ(enters.begins, 2);
   EXPECT_EQ(lateEnters.begins, 1);
   EXPECT_NE(std::find(log.begin(), log.end(), "disc enter other"), log.end());
+}
+
+// A disc held flat on the plane has nothing to do with the static surface under it,
+// so it makes no contact there; a disc that may tilt or fall does, and so does one let
+// go of the plane, at once. Walls standing on the table touch both kinds.
+TEST(PhysicsContacts, OnlyADiscThatMayTiltOrFallTouchesTheTableUnderIt) {
+  struct Case {
+    unsigned constraints;
+    bool touchesTable;
+  };
+  for (Case c : {Case{kOnPlane, false}, Case{Rigidbody::FreezePositionY, true}, Case{Rigidbody::None, true}}) {
+    Table t;
+    std::vector<std::string> log;
+    t.Wall("wall", {0.2f, 0.05f, 0}, {0.1f, 0.1f, 0.4f});
+    Rigidbody& disc = t.Disc("disc", {0, 0, 0});
+    disc.SetConstraints(c.constraints);
+    disc.gameObject().AddComponent<Recorder>(log);
+    disc.SetVelocity({1.0f, 0, 0});
+    t.Run(0.3f);
+    EXPECT_EQ(std::count(log.begin(), log.end(), "disc enter Table"), c.touchesTable ? 1 : 0) << c.constraints;
+    EXPECT_EQ(std::count(log.begin(), log.end(), "disc enter wall"), 1) << c.constraints;
+    if (c.constraints != kOnPlane) continue;
+    disc.SetConstraints(Rigidbody::None);
+    t.Steps(2);
+    EXPECT_EQ(std::count(log.begin(), log.end(), "disc enter Table"), 1) << "let go of the plane";
+  }
 }
 
 TEST(PhysicsContacts, DeactivatedOrKinematicBodyEndsItsContacts) {
@@ -202,6 +232,32 @@ TEST(PhysicsContacts, KinematicBodyMovedByItsTransformPushesADisc) {
   EXPECT_GT(disc.transform().position().x, 0.15f);
   EXPECT_GT(fastest, 0.45f);
   EXPECT_LT(fastest, 1.5f);  // the speed of the motion, not of a jump
+}
+
+// A world with every body asleep skips its steps; a kinematic body carried into a
+// sleeping disc, by its transform or by MovePosition, must still wake and push it.
+TEST(PhysicsContacts, KinematicBodyCarriedIntoASleepingWorldPushesADisc) {
+  for (bool byMovePosition : {false, true}) {
+    Table t;
+    GameObject& pusher = t.engine.CreateGameObject("pusher");
+    pusher.transform().SetPosition({-0.2f, 0.05f, 0});
+    pusher.AddComponent<BoxCollider>(Vector3{0.05f, 0.1f, 0.2f});
+    Rigidbody& body = pusher.AddComponent<Rigidbody>();
+    body.SetKinematic(true);
+    Rigidbody& disc = t.Disc("disc", {0.0f, 0, 0});
+    disc.Sleep();
+    t.Steps(5);
+    ASSERT_TRUE(disc.IsSleeping());
+    for (int frame = 0; frame < 40; ++frame) {
+      const Vector3 next = pusher.transform().position() + Vector3{0.5f / 60, 0, 0};
+      if (byMovePosition)
+        body.MovePosition(next);
+      else
+        pusher.transform().SetPosition(next);
+      t.engine.Frame(1.0f / 60);
+    }
+    EXPECT_GT(disc.transform().position().x, 0.05f) << byMovePosition;
+  }
 }
 
 TEST(PhysicsContacts, BodyThatDetectsNoCollisionsMeetsNothingButQueriesSeeIt) {

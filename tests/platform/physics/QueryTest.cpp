@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <string>
+
 #include "PhysicsFixture.h"
 
 namespace dd::test {
@@ -33,7 +36,7 @@ TEST(PhysicsQueries, DisabledColliderIsNotSeenByRaysOrOverlaps) {
 
 TEST(PhysicsQueries, OverlapSphereKeepsOnlyRealOverlaps) {
   Table t;
-  t.Wall("near", {0.1f, 0.5f, 0}, {0.1f, 0.1f, 0.1f});   // face at x = 0.05
+  t.Wall("near", {0.1f, 0.5f, 0}, {0.1f, 0.1f, 0.1f});    // face at x = 0.05
   t.Wall("clear", {-0.2f, 0.5f, 0}, {0.1f, 0.1f, 0.1f});  // face at x = -0.15
   Collider* found[100];
   ASSERT_EQ(t.world.OverlapSphere({0, 0.5f, 0}, 0.06f, found), 1);
@@ -60,10 +63,71 @@ TEST(PhysicsQueries, BoxCastReturnsEveryHitAlongTheSweep) {
     EXPECT_NEAR(hits[i + 1].point.x, 0.175f + 0.2f * i, 3e-3f);
   }
   // A short sweep stops before the last wall; a small buffer caps the count.
-  EXPECT_EQ(t.world.BoxCastAll({0, 0.5f, 0}, {0.04f, 0.04f, 0.04f}, Vector3::right(), Quaternion::identity(), 0.4f, hits), 3);
+  EXPECT_EQ(
+      t.world.BoxCastAll({0, 0.5f, 0}, {0.04f, 0.04f, 0.04f}, Vector3::right(), Quaternion::identity(), 0.4f, hits), 3);
   EXPECT_EQ(t.world.BoxCastAll({0, 0.5f, 0}, {0.04f, 0.04f, 0.04f}, Vector3::right(), Quaternion::identity(),
                                PhysicsWorld::kInfinity, hits, 2),
             2);
+  // A layer left out of the mask is swept through, before and after it.
+  t.engine.Find("w1")->SetLayer(5);
+  t.engine.Find("start")->SetLayer(5);
+  n = t.world.BoxCastAll({0, 0.5f, 0}, {0.04f, 0.04f, 0.04f}, Vector3::right(), Quaternion::identity(), 1.0f, hits, 100,
+                         ~(1 << 5));
+  ASSERT_EQ(n, 2);
+  EXPECT_EQ(hits[0].collider->gameObject().name(), "w0");
+  EXPECT_EQ(hits[1].collider->gameObject().name(), "w2");
+}
+
+// A box swept level past an upright disc is answered in closed form; tilted a hair, the
+// same disc goes through Bullet's own sweep. Both must tell the same story: face and
+// corner hits, a box turned across its path, and misses beside, above and behind.
+// A box swept level past an upright disc is answered in closed form; tilted a hair, the
+// same disc goes through Bullet's own sweep. Both must tell the same story: face and
+// corner hits, a box turned across its path, and misses beside, above and behind. At
+// the size of the game's discs, where Bullet's margins are small beside them.
+TEST(PhysicsQueries, LevelBoxCastAgainstAnUprightDiscMatchesBulletsSweep) {
+  struct Case {
+    const char* what;
+    Vector3 disc;
+    float yaw;       // of the swept box, degrees
+    float expected;  // distance travelled to the touch; 0: a hit measured by Bullet alone; -1: none
+  };
+  const float r = 0.35f, h = 0.1f;
+  const Case cases[] = {
+      {"face on", {3, h, 0}, 0, 3 - 2 * r}, {"corner", {3, h, 0.5f}, 0, 3 - r - std::sqrt(r * r - 0.15f * 0.15f)},
+      {"turned box", {3, h, 0.4f}, 30, 0},  {"beside", {3, h, 0.71f}, 0, -1},
+      {"above", {3, h + 0.21f, 0}, 0, -1},  {"behind", {-3, h, 0}, 0, -1},
+  };
+  auto cast = [&](const Case& c, float tiltDeg, RaycastHit& out) {
+    Table t(20.0f);
+    GameObject& disc = t.engine.CreateGameObject("disc");
+    disc.transform().SetPosition(c.disc);
+    disc.transform().SetRotation(Quaternion::Euler(tiltDeg, 0, 0));
+    disc.AddComponent<CylinderCollider>(r, 2 * h);
+    t.Steps(1);
+    RaycastHit hits[8];
+    int n = t.world.BoxCastAll({0, h, 0}, {r, h, r}, Vector3::right(), Quaternion::Euler(0, c.yaw, 0), 10.0f, hits);
+    for (int i = 0; i < n; ++i)
+      if (hits[i].collider->gameObject().name() == "disc") {
+        out = hits[i];
+        return true;
+      }
+    return false;
+  };
+  for (const Case& c : cases) {
+    RaycastHit closed, bullet;
+    const bool hitClosed = cast(c, 0.0f, closed);
+    const bool hitBullet = cast(c, 0.01f, bullet);
+    ASSERT_EQ(hitClosed, hitBullet) << c.what;
+    ASSERT_EQ(hitClosed, c.expected >= 0) << c.what;
+    if (!hitClosed) continue;
+    if (c.expected > 0) {
+      EXPECT_NEAR(closed.distance, c.expected, 1e-4f) << c.what;
+    }
+    EXPECT_NEAR(closed.distance, bullet.distance, 5e-3f) << c.what;
+    EXPECT_LT(Vector3::Distance(closed.point, bullet.point), 1e-2f) << c.what;
+    EXPECT_GT(Vector3::Dot(closed.normal, bullet.normal), 0.99f) << c.what;
+  }
 }
 
 TEST(PhysicsQueries, ClosestPointOnEachShape) {
