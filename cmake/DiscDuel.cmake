@@ -31,8 +31,9 @@ function(dd_test name)
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/src ${PROJECT_SOURCE_DIR}/tests)
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gtest_main GTest::gmock)
   target_compile_definitions(${name} PRIVATE DD_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
+  # A test that hangs fails after five minutes instead of holding the whole run.
   gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST
-    PROPERTIES ENVIRONMENT "SDL_VIDEODRIVER=offscreen;SDL_AUDIODRIVER=dummy")
+    PROPERTIES ENVIRONMENT "SDL_VIDEODRIVER=offscreen;SDL_AUDIODRIVER=dummy" TIMEOUT 300)
 endfunction()
 
 # dd_bench(NAME [DEPS ...]): a Google Benchmark program of the calling folder's NAME.cpp.
