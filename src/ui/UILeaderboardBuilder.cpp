@@ -23,7 +23,7 @@ constexpr Vector2 kBottom{0.5f, 0.0f};
 // Rows are the same size either way up, so only their places change when it turns.
 constexpr Vector2 kRow{600, 40};
 constexpr Vector2 kOwnRow{600, 52};
-constexpr float kRowStep = 42, kRowsTop = 96, kLandscapeRowStep = 44;
+constexpr float kRowStep = 40, kRowsTop = 96, kLandscapeRowStep = 44;
 constexpr int kRowFont = 28;  // 22 px on a sideways 720-pixel-high window
 constexpr size_t kLandscapeColumn = 10;
 
@@ -65,7 +65,7 @@ UILeaderboardScreen& BuildLeaderboardScreen(Engine& engine, Transform& uiRoot, c
 
   const float rowsHeight = kRowStep * UILeaderboardScreen::kRows;
   const float ownY = -(kRowsTop + rowsHeight + 16 + kOwnRow.y / 2);
-  RectTransform& panel = ui.Panel(frame.transform(), "Panel", kCenter, {0, -10}, {660, kRowsTop + rowsHeight + 214});
+  RectTransform& panel = ui.Panel(frame.transform(), "Panel", kCenter, {0, -10}, {660, kRowsTop + rowsHeight + 200});
   const float landscapeRows = kLandscapeRowStep * kLandscapeColumn;
   layout.AddLandscape(panel, {0, -10}, Vector2{1360, kRowsTop + landscapeRows + 214});
   Transform& p = panel.transform();
