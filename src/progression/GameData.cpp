@@ -78,9 +78,12 @@ bool GameData::Tournament::Stage::Contains(int32_t participant) const {
   return std::find(participants.begin(), participants.end(), participant) != participants.end();
 }
 
-bool GameData::Tournament::completed() const {
-  return !stages.empty() && stages.back().participants.size() == 1;
+void GameData::Multiplayer::AddResult(Result result) {
+  history.insert(history.begin(), std::move(result));
+  if (history.size() > kHistoryLimit) history.resize(kHistoryLimit);
 }
+
+bool GameData::Tournament::completed() const { return !stages.empty() && stages.back().participants.size() == 1; }
 
 void GameData::Tournament::Init() { stages.clear(); }
 

@@ -91,8 +91,26 @@ class GameData {
 
   class Multiplayer {
    public:
+    // One online match as the player's history keeps it.
+    class Result {
+     public:
+      int32_t type = 0;  // the match type's number (0 money, 1 friend, 2 bonus, 3 tournament)
+      int32_t won = 0;   // 1 won, 0 lost
+      int32_t opponentRank = 0;
+      int32_t prize = 0;  // money won
+      std::string date;   // stored timestamp of the result
+    };
+    // The most a history keeps; older results drop off the end.
+    static constexpr size_t kHistoryLimit = 20;
+
     int32_t selectedRoom = 0;
     std::string bonusDate;
+    // The last online results, newest first. Stored only when there is one, so a
+    // record without online play keeps its old form.
+    std::vector<Result> history;
+
+    // Puts `result` first and drops what is past the limit.
+    void AddResult(Result result);
   };
 
   class Tournament {

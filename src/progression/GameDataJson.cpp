@@ -56,10 +56,10 @@ Json ToJson(const GameData::Challenges& c) {
 }
 
 Json ToJson(const GameData::DailyRewards& d) {
-  return Json{{"dailySpin", Json{{"lastItem", d.dailySpin.lastItem},
-                                 {"date", d.dailySpin.date},
-                                 {"extraSlips", d.dailySpin.extraSlips}}},
-              {"rewardedVideo", Json{{"dates", d.rewardedVideo.dates}}}};
+  return Json{
+      {"dailySpin",
+       Json{{"lastItem", d.dailySpin.lastItem}, {"date", d.dailySpin.date}, {"extraSlips", d.dailySpin.extraSlips}}},
+      {"rewardedVideo", Json{{"dates", d.rewardedVideo.dates}}}};
 }
 
 Json ToJson(const GameData::Tournament& t) {
@@ -169,7 +169,8 @@ class Reader {
 
  private:
   bool Kind(const std::string& path, const Json& v) {
-    Problem(path, std::string("is ") + (v.is_null() ? "null" : std::string("of the wrong kind (") + v.type_name() + ")"));
+    Problem(path,
+            std::string("is ") + (v.is_null() ? "null" : std::string("of the wrong kind (") + v.type_name() + ")"));
     return false;
   }
   bool Range(const std::string& path) {
@@ -242,6 +243,20 @@ void ReadDailyRewards(Reader& r, const Json& o, GameData::DailyRewards& d) {
 void ReadMultiplayer(Reader& r, const Json& o, GameData::Multiplayer& m) {
   r.Field(o, "multiplayer.", "selectedRoom", m.selectedRoom, kInt);
   r.Field(o, "multiplayer.", "bonusDate", m.bonusDate, kString);
+  r.List(o, "multiplayer.", "history", m.history,
+         [&](const Json& v, const std::string& path, GameData::Multiplayer::Result& e) {
+           if (!r.IsObject(v, path)) return;
+           r.Field(v, path + ".", "type", e.type, kInt);
+           r.Field(v, path + ".", "won", e.won, kInt);
+           r.Field(v, path + ".", "opponentRank", e.opponentRank, kInt);
+           r.Field(v, path + ".", "prize", e.prize, kInt);
+           r.Field(v, path + ".", "date", e.date, kString);
+         });
+  if (m.history.size() > GameData::Multiplayer::kHistoryLimit) {
+    r.Problem("multiplayer.history", "holds more than " + std::to_string(GameData::Multiplayer::kHistoryLimit) +
+                                         " results; the oldest are dropped");
+    m.history.resize(GameData::Multiplayer::kHistoryLimit);
+  }
 }
 
 void ReadTournament(Reader& r, const Json& o, GameData::Tournament& t) {
@@ -275,6 +290,13 @@ std::string GameData::Save() const {
   root["customGame"] = Json{{"players", customGame.players}, {"rounds", customGame.rounds}};
   root["dailyRewards"] = ToJson(dailyRewards);
   root["multiplayer"] = Json{{"selectedRoom", multiplayer.selectedRoom}, {"bonusDate", multiplayer.bonusDate}};
+  if (!multiplayer.history.empty()) {
+    Json history = Json::array();
+    for (const auto& h : multiplayer.history)
+      history.push_back(Json{
+          {"type", h.type}, {"won", h.won}, {"opponentRank", h.opponentRank}, {"prize", h.prize}, {"date", h.date}});
+    root["multiplayer"]["history"] = std::move(history);
+  }
   root["tournament"] = ToJson(tournament);
   root["tutorial"] = Json{{"state", static_cast<int32_t>(tutorial.state)}};
   root["version"] = version;

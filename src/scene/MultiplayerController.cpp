@@ -253,8 +253,26 @@ void MultiplayerController::ShowMultiplayerScreen() {
     panel->Show(true, true, true, true);
     panel->HideProfileButton();
   }
-  if (UIMultiplayerScreen* s = multiplayerScreen.get()) s->Show();
+  if (UIMultiplayerScreen* s = multiplayerScreen.get()) {
+    if (hub_) s->SetHistory(History());
+    s->Show();
+  }
   if (hub_) hub_->ShowDefaultPlayground();
+}
+
+std::vector<UIMultiplayerScreen::HistoryEntry> MultiplayerController::History() const {
+  Engine& e = engine();
+  const TextLookup text = [&e](const std::string& tag) { return Localizator::GetTextByTag(e, tag); };
+  std::vector<UIMultiplayerScreen::HistoryEntry> entries;
+  for (const GameData::Multiplayer::Result& r : hub_->data().multiplayer.history) {
+    // How long ago, in the cooldowns' own words: whole hours, or minutes within the hour.
+    const TimeSpan ago = TimeTool::GetTimeSpan(e.application().clock(), r.date);
+    const int hours = static_cast<int>(ago.totalHours());
+    std::string when = hours > 0 ? TimeTool::HoursToString(text, hours)
+                                 : TimeTool::MinsToString(text, static_cast<int>(ago.totalMinutes()));
+    entries.push_back({r.type, r.won != 0, r.opponentRank, r.prize, std::move(when)});
+  }
+  return entries;
 }
 
 void MultiplayerController::ShowMoneyMatchScreen() {
@@ -820,6 +838,15 @@ void MultiplayerController::ShowMatchResult(const OnlineMatchContext& context, b
   // Everything is credited now, once; the screen only shows it being taken.
   player.experience = endExperience;
   for (const Reward& reward : result.rewards) hub_->ApplyReward(reward);
+  if (result.known) {
+    GameData::Multiplayer::Result kept;
+    kept.type = static_cast<int32_t>(context.type);
+    kept.won = won ? 1 : 0;
+    kept.opponentRank = opponentRank_;
+    kept.prize = won ? OnlineResult::MoneyOf(result.rewards) : 0;
+    kept.date = TimeTool::Now(engine().application().clock());
+    hub_->data().multiplayer.AddResult(std::move(kept));
+  }
   Save();
   const int rank1 = rank.GetRank(endExperience);
   const float score = rank.GetScore(endExperience);

@@ -15,6 +15,7 @@
 #include "scene/MultiplayerDesign.h"
 #include "shell/InvitationTarget.h"
 #include "shell/MenuMode.h"
+#include "ui/UIMultiplayerScreen.h"
 
 namespace dd {
 
@@ -37,7 +38,6 @@ class UIBonusScreen;
 class UIGameScreen;
 class UIMessageDialog;
 class UIMoneyMatchScreen;
-class UIMultiplayerScreen;
 class UIOpponentPanel;
 class UIProcessingScreen;
 class UIResultScreen;
@@ -126,6 +126,8 @@ class MultiplayerController : public Component, public MenuMode, public MatchObs
 
   void SubscribeScreens();
   void ShowMultiplayerScreen();
+  // The stored online results as the multiplayer screen lists them.
+  std::vector<UIMultiplayerScreen::HistoryEntry> History() const;
   void ShowMoneyMatchScreen();
   void StepRoom(int offset);
   void OnMoneyMatch();

@@ -99,6 +99,9 @@ TEST_F(Multiplayer, AMoneyMatchTakesItsStakeOnceAndCreditsAndSavesItsResult) {
     const GameData stored = Stored();
     EXPECT_EQ(stored.player.money, expected);
     EXPECT_EQ(stored.player.experience, won ? 30 : 10);
+    ASSERT_EQ(stored.multiplayer.history.size(), 1u) << "the result joins the match history";
+    EXPECT_EQ(stored.multiplayer.history[0].won, won ? 1 : 0);
+    EXPECT_EQ(stored.multiplayer.history[0].prize, won ? 180 : 0);
     const auto story = MatchStory(starts, Lines("match_end"));
     if (firstStory.empty())
       firstStory = story;

@@ -67,10 +67,9 @@ TEST(GameDataJson, RoundTripKeepsEveryField) {
 TEST(GameDataJson, KeysFollowDeclarationOrder) {
   Json j = Json::parse(RichRecord().Save());
   using V = std::vector<std::string>;
-  EXPECT_EQ(Keys(j), (V{"player", "challenges", "customGame", "dailyRewards", "multiplayer", "tournament",
-                        "tutorial", "version"}));
-  EXPECT_EQ(Keys(j["player"]),
-            (V{"money", "stars", "boosters", "experience", "linkedWith", "skin", "unlockedSkins"}));
+  EXPECT_EQ(Keys(j), (V{"player", "challenges", "customGame", "dailyRewards", "multiplayer", "tournament", "tutorial",
+                        "version"}));
+  EXPECT_EQ(Keys(j["player"]), (V{"money", "stars", "boosters", "experience", "linkedWith", "skin", "unlockedSkins"}));
   EXPECT_EQ(Keys(j["player"]["boosters"][0]), (V{"kind", "count"}));
   EXPECT_EQ(Keys(j["challenges"]), (V{"list"}));
   EXPECT_EQ(Keys(j["challenges"]["list"][0]), (V{"id", "result"}));
@@ -170,10 +169,16 @@ TEST(GameDataJson, BadNestedValuesFallBackWherePositionsMatter) {
   EXPECT_EQ(g.tutorial.state, GameData::Tutorial::State::Nope);
   EXPECT_EQ(g.version, "");
   // One line per replaced value, each naming its field.
-  const std::vector<std::string> paths = {"player.boosters[0].count", "player.boosters[1]", "player.linkedWith",
-                                          "player.unlockedSkins[1]", "challenges.list[0].result",
-                                          "dailyRewards.dailySpin", "dailyRewards.rewardedVideo.dates[1]",
-                                          "multiplayer", "tournament.stages[0].participants[2]", "tutorial.state",
+  const std::vector<std::string> paths = {"player.boosters[0].count",
+                                          "player.boosters[1]",
+                                          "player.linkedWith",
+                                          "player.unlockedSkins[1]",
+                                          "challenges.list[0].result",
+                                          "dailyRewards.dailySpin",
+                                          "dailyRewards.rewardedVideo.dates[1]",
+                                          "multiplayer",
+                                          "tournament.stages[0].participants[2]",
+                                          "tutorial.state",
                                           "version"};
   ASSERT_EQ(report.problems.size(), paths.size());
   for (size_t i = 0; i < paths.size(); ++i) {
@@ -182,8 +187,8 @@ TEST(GameDataJson, BadNestedValuesFallBackWherePositionsMatter) {
 }
 
 TEST(GameDataJson, UnreadableTextGivesFreshDefaults) {
-  for (const char* text : {"", "not json", "{\"player\":", "[1,2,3]", "42", "\"text\"", "null",
-                           "{\"player\":{}} trailing"}) {
+  for (const char* text :
+       {"", "not json", "{\"player\":", "[1,2,3]", "42", "\"text\"", "null", "{\"player\":{}} trailing"}) {
     SCOPED_TRACE(text);
     GameData::LoadReport report;
     GameData g = GameData::Load(text, &report);
@@ -323,6 +328,26 @@ TEST(GameDataQueries, PlayerTournamentAndVideos) {
   v.SetDate(-1, "ignored");
   v.SetDate(3, "d");  // beyond the end: the gap is empty, nothing shifts
   EXPECT_EQ(v.dates, (std::vector<std::string>{"c", "b", "", "d"}));
+}
+
+}  // namespace
+}  // namespace dd
+
+namespace dd {
+namespace {
+
+TEST(GameDataHistory, OnlineResultsAreKeptNewestFirstUpToTheLimitAndOnlyWhenThereAreAny) {
+  GameData data;
+  EXPECT_EQ(data.Save().find("history"), std::string::npos) << "no online play, the old form";
+  for (int i = 0; i < 25; ++i) data.multiplayer.AddResult({0, i % 2, i, 10 * i, "d" + std::to_string(i)});
+  ASSERT_EQ(data.multiplayer.history.size(), GameData::Multiplayer::kHistoryLimit);
+  EXPECT_EQ(data.multiplayer.history.front().opponentRank, 24);
+  const GameData back = GameData::Load(data.Save());
+  ASSERT_EQ(back.multiplayer.history.size(), GameData::Multiplayer::kHistoryLimit);
+  EXPECT_EQ(back.multiplayer.history.front().date, "d24");
+  EXPECT_EQ(back.multiplayer.history.back().prize, 50);
+  // Older data has no history at all and loads with an empty one.
+  EXPECT_TRUE(GameData::Load(R"({"multiplayer": {"selectedRoom": 1}})").multiplayer.history.empty());
 }
 
 }  // namespace
