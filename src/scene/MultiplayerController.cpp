@@ -28,6 +28,7 @@
 #include "progression/TimeTool.h"
 #include "scene/BoosterScreenLink.h"
 #include "scene/LocalMatchParts.h"
+#include "scene/OnlineMatchParts.h"
 #include "scene/TableRig.h"
 #include "scene/TournamentController.h"
 #include "services/AdsController.h"
@@ -755,16 +756,8 @@ void MultiplayerController::StartTurn(Player& player) {
   if (UIGameScreen* game = gameScreen.get(); game && !game->show()) game->Show(true);
   // Boosters are for the opponent's turns: they kick the opponent's moving disc.
   if (BoosterController* b = boosterController.get()) b->SetActive(player.id != playerId_);
-  UIOpponentPanel* panel = opponentPanel.get();
   const float limit = hub_ && hub_->gameSettings ? hub_->gameSettings->multiplayer.timeLimit : 0.0f;
-  if (player.id == playerId_) {
-    if (panel) panel->timerView.Hide();
-    return;
-  }
-  if (panel) panel->timerView.Show(limit);
-  if (UIGameScreen* game = gameScreen.get())
-    if (UIMessageView* message = game->messageView.get())
-      message->Show(Localizator::GetTextByTag(engine(), "OpponentsTurn"), limit);
+  OnlineMatchParts::ShowTurn(engine(), opponentPanel.get(), gameScreen.get(), player.id != playerId_, limit);
 }
 
 void MultiplayerController::FinishTurn(Checker& checker) {

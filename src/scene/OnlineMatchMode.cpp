@@ -207,16 +207,8 @@ void OnlineMatchMode::StartTurn(Player& player) {
       game->Show(true);
     }
   }
-  UIOpponentPanel* panel = parts_.opponentPanel.get();
   const float limit = hub_ && hub_->gameSettings ? hub_->gameSettings->multiplayer.timeLimit : 0.0f;
-  if (player.id == side_) {
-    if (panel) panel->timerView.Hide();
-    return;
-  }
-  if (panel) panel->timerView.Show(limit);
-  if (UIGameScreen* game = parts_.gameScreen.get())
-    if (UIMessageView* message = game->messageView.get())
-      message->Show(Localizator::GetTextByTag(engine(), "OpponentsTurn"), limit);
+  OnlineMatchParts::ShowTurn(engine(), parts_.opponentPanel.get(), parts_.gameScreen.get(), player.id != side_, limit);
 }
 
 void OnlineMatchMode::FinishTurn(Checker&) {

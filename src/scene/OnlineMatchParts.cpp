@@ -12,6 +12,7 @@
 #include "ui/ResultScreenBuilder.h"
 #include "ui/UIGameScreen.h"
 #include "ui/UIInputSurface.h"
+#include "ui/UIMessageView.h"
 #include "ui/UINavigationController.h"
 #include "ui/UIOpponentPanel.h"
 #include "ui/UIPauseScreen.h"
@@ -75,6 +76,18 @@ void OnlineMatchParts::Wire(Engine& engine, RoundDriver& driver, ElementsControl
         },
         false);
   });
+}
+
+void OnlineMatchParts::ShowTurn(Engine& engine, UIOpponentPanel* panel, UIGameScreen* game, bool opponents,
+                                float limit) {
+  if (!opponents) {
+    if (panel) panel->timerView.Hide();
+    return;
+  }
+  if (panel) panel->timerView.Show(limit);
+  if (game)
+    if (UIMessageView* message = game->messageView.get())
+      message->Show(Localizator::GetTextByTag(engine, "OpponentsTurn"), limit);
 }
 
 }  // namespace dd

@@ -28,6 +28,10 @@ struct OnlineMatchParts {
   // The touches, the menu button and the pause menu (without restart) of `driver`;
   // from the mode's Start. Resuming or a closed menu shows the game screen again.
   void Wire(Engine& engine, RoundDriver& driver, ElementsController* router);
+
+  // The cue of a turn beginning: on the opponent's, its panel's turn ring and the
+  // "OpponentsTurn" message for the time limit; on the player's own, the ring goes.
+  static void ShowTurn(Engine& engine, UIOpponentPanel* panel, UIGameScreen* game, bool opponents, float limit);
 };
 
 }  // namespace dd
