@@ -309,7 +309,9 @@ MatchController::Checkers RoundDriver::GetOpponentCheckers(int id) const {
 Checker* RoundDriver::GetChecker(int player, int id) const { return table_.Find(player, id); }
 
 void RoundDriver::OnMenuClicked() {
-  if (finished_ || menuOpen_ || decided()) return;
+  // A driver with no match of its own (never started) has no menu to open: modes that
+  // share one game screen each hear its menu button, and only the playing one answers.
+  if (!match() || finished_ || menuOpen_ || decided()) return;
   menuOpen_ = true;
   if (choices_.pauses) Game::SetPause(engine(), true);
   onPauseMenu.Invoke(restartable_);

@@ -214,14 +214,13 @@ void MultiplayerController::SubscribeScreens() {
 }
 
 void MultiplayerController::Start() {
-  if (UIGameScreen* game = gameScreen.get()) {
-    // The shared game screen's menu button serves whichever match runs; online, the
-    // menu offers leaving and never pauses the match.
-    game->onMenuClicked.Subscribe([this] {
-      if (!inGame_) return;
-      if (RoundDriver* d = ActiveDriver()) d->OnMenuClicked();
-    });
-  }
+  // The shared game screen's menu button reaches every driver; only the one whose match
+  // runs opens its menu, which offers leaving and never pauses the match.
+  UIGameScreen* game = gameScreen.get();
+  if (!game) return;
+  for (RoundDriver* driver : std::initializer_list<RoundDriver*>{matchController.get(), turnBasedMatchController.get(),
+                                                                 fakeMatchController.get()})
+    if (driver) OnlineMatchParts::WireMenu(engine(), *driver, *game, pauseScreen_.get());
 }
 
 // ---- The menus --------------------------------------------------------------------
@@ -441,6 +440,7 @@ void MultiplayerController::BeginSearch(const SearchPlan& plan) {
   const auto& multiplayer = hub_->gameSettings->multiplayer;
   const float limit = multiplayer.searchingLimit.random(engine().random());
   const uint32_t token = search_.Begin(plan.limited, limit);
+  joining_ = plan.join.has_value();
   planned_ = {};
   planned_.type = plan.type;
   planned_.room = plan.room;
@@ -542,7 +542,7 @@ void MultiplayerController::OnMatchReady(uint32_t token, int level) {
 void MultiplayerController::OnSearchFailed(uint32_t token) {
   if (!search_.AcceptFailure(token)) return;
   if (waitingScreen && waitingScreen->show()) waitingScreen->Close();
-  const bool guest = planned_.type == MatchType::Friend && !networking->isMasterClient() && !planned_.fake;
+  const bool guest = joining_;
   Line("search_failed", std::string(",\"type\":\"") + TypeName(planned_.type) + "\"");
   ShowFailure(guest ? "RoomIsNotAvailable" : "ServerUnableDialog", [this, type = planned_.type] { ReturnTo(type); });
 }
@@ -730,13 +730,6 @@ void MultiplayerController::StartOnline(const MatchController::Config& config, b
       this);
   if (UIWaitingScreen* waiting = waitingScreen.get())
     waiting->Show(Localizator::GetTextByTag(engine(), "MatchStarts"), config.startDelay, playerId_, kCountdownSteps);
-}
-
-RoundDriver* MultiplayerController::ActiveDriver() const {
-  if (!inGame_) return nullptr;
-  if (planned_.fake || (search_.match() && search_.match()->fake)) return fakeMatchController.get();
-  if (matchController && matchController->match()) return matchController.get();
-  return turnBasedMatchController.get();
 }
 
 void MultiplayerController::OnBoosterUsed(int kind) {

@@ -149,7 +149,6 @@ class MultiplayerController : public Component, public MenuMode, public MatchObs
   void PrepareSides(bool fake);
   void StartFake(const MatchController::Config& config);
   void StartOnline(const MatchController::Config& config, bool streamed);
-  RoundDriver* ActiveDriver() const;
   void TakeStake(int bet);
   void OnMatchComplete(MatchController::State state, const Match& match);
   void ShowMatchResult(const OnlineMatchContext& context, bool won, int rank0, int startExperience);
@@ -170,6 +169,8 @@ class MultiplayerController : public Component, public MenuMode, public MatchObs
   MultiplayerSearch search_;
   // What the running search will play, fixed when it began.
   OnlineMatchContext planned_;
+  // The running search joins a friend's room (its failure says the room is gone).
+  bool joining_ = false;
   MatchType matchType_ = MatchType::Money;
   int playerId_ = 0;
   bool inGame_ = false;

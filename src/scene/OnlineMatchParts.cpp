@@ -46,9 +46,13 @@ void OnlineMatchParts::Wire(Engine& engine, RoundDriver& driver, ElementsControl
   UIGameScreen* game = gameScreen.get();
   if (!game) return;
   if (router && game->inputSurface) LocalMatchParts::ConnectTouches(*game->inputSurface, *router);
+  WireMenu(engine, driver, *game, pauseScreen.get());
+}
+
+void OnlineMatchParts::WireMenu(Engine& engine, RoundDriver& driver, UIGameScreen& game, UIPauseScreen* pauseScreen) {
   Ref<RoundDriver> d(&driver);
-  Ref<UIGameScreen> screen(game);
-  game->onMenuClicked.Subscribe([d] {
+  Ref<UIGameScreen> screen(&game);
+  game.onMenuClicked.Subscribe([d] {
     if (RoundDriver* r = d.get()) r->OnMenuClicked();
   });
   // The menu never paused the match: resuming just shows the screen again.
@@ -57,7 +61,7 @@ void OnlineMatchParts::Wire(Engine& engine, RoundDriver& driver, ElementsControl
   };
   driver.onResumed.Subscribe(showGame);
   driver.onMenuClosed.Subscribe(showGame);
-  Ref<UIPauseScreen> pause = pauseScreen;
+  Ref<UIPauseScreen> pause(pauseScreen);
   Engine* e = &engine;
   driver.onPauseMenu.Subscribe([d, pause, e](bool) {
     UIPauseScreen* p = pause.get();

@@ -31,6 +31,9 @@ struct OnlineMatchParts {
 
   // The cue of a turn beginning: on the opponent's, its panel's turn ring and the
   // "OpponentsTurn" message for the time limit; on the player's own, the ring goes.
+  // The game screen's menu button, the resume and the pause menu (sound tabs, no
+  // restart) of one driver; a screen shared by several drivers is wired to each.
+  static void WireMenu(Engine& engine, RoundDriver& driver, UIGameScreen& game, UIPauseScreen* pauseScreen);
   static void ShowTurn(Engine& engine, UIOpponentPanel* panel, UIGameScreen* game, bool opponents, float limit);
 };
 

@@ -242,6 +242,14 @@ TEST_F(RoundDriverTest, ReleaseCancelsThePendingOutcomeAndNextRound) {
   }
 }
 
+TEST_F(RoundDriverTest, ADriverWithoutAMatchOpensNoMenuAndPausesNothing) {
+  int offered = 0;
+  driver->onPauseMenu.Subscribe([&](bool) { ++offered; });
+  driver->OnMenuClicked();
+  EXPECT_EQ(offered, 0);
+  EXPECT_FALSE(driver->paused());
+}
+
 TEST_F(RoundDriverTest, TheMenuOfAnOnlineMatchNeverPauses) {
   config.timeLimit = 2.0f;
   Start(0);
