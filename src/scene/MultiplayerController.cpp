@@ -179,8 +179,9 @@ void MultiplayerController::Init(GameController& hub) {
   if (TournamentController* t = tournamentController.get())
     t->Init(hub, [this](bool play) { OnTournamentAnswer(play); });
   hub.onLocalizationUpdated.Subscribe([this] {
-    for (UICanvasController* screen :
-         std::initializer_list<UICanvasController*>{multiplayerScreen.get(), moneyMatchScreen.get(), bonusScreen.get()})
+    UITournamentScreen* tournament = tournamentController ? tournamentController->tournamentScreen.get() : nullptr;
+    for (UICanvasController* screen : std::initializer_list<UICanvasController*>{
+             multiplayerScreen.get(), moneyMatchScreen.get(), bonusScreen.get(), tournament, waitingScreen.get()})
       if (screen) screen->UpdateLocalization();
   });
 }

@@ -172,5 +172,18 @@ TEST_F(Multiplayer, ATournamentMatchAdvancesTheStoredBracket) {
   EXPECT_EQ(brackets[0]["stages"], stored.stages.size());
 }
 
+TEST_F(Multiplayer, TheOnlineMenusSpeakTheLanguageChosenBeforeThem) {
+  Store(500);
+  ASSERT_EQ(Play("press SettingsButton; press Русский; press ОК; press MultiplayerButton; press TournamentButton; "
+                 "wait 1",
+                 At(0)),
+            0)
+      << errors;
+  const auto shown = Last("TournamentScreen");
+  ASSERT_FALSE(shown.empty());
+  EXPECT_TRUE(Has(shown, "Назад")) << "the back button in the chosen language";
+  EXPECT_FALSE(Has(shown, "Back"));
+}
+
 }  // namespace
 }  // namespace dd
