@@ -32,6 +32,10 @@ std::optional<LoadOptions> LoadOptions::Parse(const std::vector<std::string>& ar
       help.help = true;
       return help;
     }
+    if (flag == "--bare") {
+      o.bare = true;
+      continue;
+    }
     if (i + 1 >= args.size()) {
       error = flag + " needs a value";
       return std::nullopt;
@@ -81,14 +85,20 @@ std::optional<LoadOptions> LoadOptions::Parse(const std::vector<std::string>& ar
     error = "--server HOST:PORT is required";
     return std::nullopt;
   }
+  if (o.bare && (o.rooms > kMaxBareRooms || o.searches > 0 || o.guestPort != 0 || o.slowReceiver)) {
+    error = "--bare takes at most " + std::to_string(kMaxBareRooms) +
+            " rooms on one relay, and no searches, --guests-via or --slow-receiver";
+    return std::nullopt;
+  }
   return o;
 }
 
 std::string LoadOptions::Usage() {
-  return "usage: discduel-loadtest --server HOST:PORT [--rooms N<=2000] [--rate HZ<=120] [--seconds S]\n"
+  return "usage: discduel-loadtest --server HOST:PORT [--rooms N<=8000] [--rate HZ<=120] [--seconds S]\n"
          "         [--call-every S] [--threads N] [--server-pid PID] [--guests-via HOST:PORT]\n"
          "         [--slow-receiver CALLS_PER_S]  (1 MB calls to a client that reads every 300 ms)\n"
          "         [--searches N --search-rate PER_S]  (random searches instead of rooms)\n"
+         "         [--bare]  (plain ENet clients against discduel-bare-relay: the transport's own cost)\n"
          "  --guests-via: each room's second player goes through this lobby (another node's)\n"
          "       discduel-loadtest --help\n";
 }

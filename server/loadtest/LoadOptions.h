@@ -27,9 +27,13 @@ struct LoadOptions {
   std::string version = "loadtest";
   uint32_t searches = 0;    // instead of rooms: this many random searches...
   double searchRate = 500;  // ...arriving at this rate a second
+  bool bare = false;        // --bare: plain ENet clients aimed at discduel-bare-relay
   bool help = false;        // --help: print the usage and do nothing else
 
-  static constexpr uint32_t kMaxRooms = 2000;  // 4,000 clients: under ENet's 4,095 peers
+  // A node's workers each hold up to ENet's 4,095 peers, so a node of several takes more
+  // than a lone server's 2,000 rooms; one bare relay is one host.
+  static constexpr uint32_t kMaxRooms = 8000;
+  static constexpr uint32_t kMaxBareRooms = 2047;
   static constexpr uint32_t kMaxRate = 120;
   static constexpr double kMaxSeconds = 600;
 

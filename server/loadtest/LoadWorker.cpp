@@ -8,35 +8,12 @@
 #include <thread>
 
 #include "platform/net/RoomClient.h"
+#include "server/loadtest/ServiceLoop.h"
 
 namespace dd::loadtest {
 
 using net::NetValue;
 using net::RoomClient;
-
-int64_t NowUs() {
-  return std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now().time_since_epoch())
-      .count();
-}
-
-void LoadStats::Merge(LoadStats&& o) {
-  clientsHeld += o.clientsHeld;
-  setupFailures += o.setupFailures;
-  disconnects += o.disconnects;
-  statesSent += o.statesSent;
-  statesReceived += o.statesReceived;
-  callsSent += o.callsSent;
-  callsReceived += o.callsReceived;
-  callsOutOfOrder += o.callsOutOfOrder;
-  auto append = [](std::vector<uint32_t>& to, std::vector<uint32_t>& from) {
-    to.insert(to.end(), from.begin(), from.end());
-  };
-  append(stateLatencyUs, o.stateLatencyUs);
-  append(callLatencyUs, o.callLatencyUs);
-  append(passUs, o.passUs);
-  for (const auto& [stage, n] : o.failedAt) failedAt[stage] += n;
-  for (const auto& [why, n] : o.lostBecause) lostBecause[why] += n;
-}
 
 struct LoadWorker::Client {
   RoomClient rc;
@@ -51,6 +28,8 @@ struct LoadWorker::Client {
   int32_t callSeq = 0;
   int64_t lastCallSeq = -1;
   int64_t nextCallUs = 0;
+  int64_t tickUs = 0;  // when its stream last ticked
+  int64_t dueUs = 0;   // when the generator means to service it next
   Client* partner = nullptr;
 };
 
@@ -78,6 +57,7 @@ LoadWorker::LoadWorker(const LoadOptions& options, std::vector<uint32_t> rooms, 
       c->nextCallUs = std::uniform_int_distribution<int64_t>(0, callUs)(random);
       RoomClient::Template t;
       t.onWrite = [this, c](const RoomClient::NetObject&, net::StreamWriter& w) {
+        c->tickUs = NowUs();
         if (!sending_ || c->rc.Room()->players.size() != 2) return;
         const int64_t now = NowUs();
         w.WriteInt32(++c->stateSeq);
@@ -186,40 +166,57 @@ void LoadWorker::Setup(LoadPhase& phase, double deadline) {
   }
 }
 
-void LoadWorker::ServiceAll(bool sending) {
-  const int64_t start = NowUs();
-  const int64_t callUs = static_cast<int64_t>(options_.callEvery * 1e6);
-  for (auto& c : clients_) {
-    if (c->lost) continue;
-    // Calls only to a partner that is there: a call to an empty room is no loss.
-    const bool paired = c->rc.InRoom() && c->rc.Room()->players.size() == 2;
-    if (sending && paired && start >= c->nextCallUs) {
-      c->nextCallUs = start + callUs;
-      if (c->rc.Call(0, "Ping", net::CallTarget::Others, {NetValue(int64_t{c->callSeq}), NetValue(NowUs())})) {
-        ++c->callSeq;
-        ++stats_.callsSent;
-      }
+void LoadWorker::ServiceAll() {
+  for (auto& c : clients_)
+    if (!c->lost) c->rc.Service();
+}
+
+int64_t LoadWorker::ServiceOne(Client& c, int64_t now) {
+  constexpr int64_t kIdleUs = 100000;
+  if (c.lost) return now + kIdleUs;
+  if (sending_ && now >= c.dueUs) stats_.lagUs.push_back(static_cast<uint32_t>(now - c.dueUs));
+  // Calls only to a partner that is there: a call to an empty room is no loss.
+  const bool paired = c.rc.InRoom() && c.rc.Room()->players.size() == 2;
+  if (sending_ && paired && now >= c.nextCallUs) {
+    c.nextCallUs = now + static_cast<int64_t>(options_.callEvery * 1e6);
+    if (c.rc.Call(0, "Ping", net::CallTarget::Others, {NetValue(int64_t{c.callSeq}), NetValue(now)})) {
+      ++c.callSeq;
+      ++stats_.callsSent;
     }
-    c->rc.Service();
   }
-  stats_.passUs.push_back(static_cast<uint32_t>(NowUs() - start));
+  c.rc.Service();
+  // The client's next stream tick is at most one interval after its last; a little past
+  // it is sure to find the tick due. A client whose stream has not started is looked at
+  // more often.
+  const int64_t intervalUs = 1000000 / options_.rate;
+  const int64_t nextTick = c.tickUs + intervalUs + 100;
+  int64_t next = nextTick > now ? nextTick : now + intervalUs / 4;
+  if (paired && sending_) next = std::min(next, std::max(c.nextCallUs, now + 100));
+  c.dueUs = next;
+  return next;
 }
 
 void LoadWorker::Run(LoadPhase& phase, double setupSeconds) {
   Setup(phase, NowUs() / 1e6 + setupSeconds);
   // Wait for the others, keeping the connections alive.
   while (!phase.sending && !phase.stop) {
-    ServiceAll(false);
+    ServiceAll();
     std::this_thread::sleep_for(std::chrono::microseconds(500));
   }
   const int64_t offset = NowUs();
-  for (auto& c : clients_) c->nextCallUs += offset;
-  stats_.passUs.clear();
-  while (!phase.stop) {
-    sending_ = phase.sending;
-    ServiceAll(sending_);
-    std::this_thread::sleep_for(std::chrono::microseconds(50));
+  ServiceLoop loop;
+  for (uint32_t i = 0; i < clients_.size(); ++i) {
+    Client& c = *clients_[i];
+    c.nextCallUs += offset;
+    c.dueUs = offset;
+    loop.Add(i, {offset, c.rc.SocketHandle()});
   }
+  loop.Run(phase.stop, [&](uint32_t id, int64_t now) {
+    sending_ = phase.sending;
+    Client& c = *clients_[id];
+    const int64_t due = ServiceOne(c, now);
+    return ServiceLoop::Next{due, c.rc.SocketHandle()};
+  });
   for (auto& c : clients_) {
     c->rc.callbacks().onDisconnected = nullptr;  // our own goodbye is no loss
     c->rc.Disconnect();

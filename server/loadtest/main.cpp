@@ -9,6 +9,9 @@
 #include <sstream>
 #include <thread>
 
+#include <sys/resource.h>
+
+#include "server/loadtest/BareLoadWorker.h"
 #include "server/loadtest/LoadOptions.h"
 #include "server/loadtest/LoadWorker.h"
 #include "server/loadtest/SearchLoad.h"
@@ -17,10 +20,27 @@
 
 namespace {
 
+using dd::loadtest::BareLoadWorker;
 using dd::loadtest::LoadOptions;
 using dd::loadtest::LoadPhase;
+using dd::loadtest::LoadRunner;
 using dd::loadtest::LoadStats;
 using dd::loadtest::LoadWorker;
+
+// Every client has a socket of its own: thousands of them need the process's whole
+// allowance of open files. False when even that is too few.
+bool EnoughFiles(uint32_t clients, std::string& error) {
+  rlimit limit{};
+  if (::getrlimit(RLIMIT_NOFILE, &limit) != 0) return true;
+  const rlim_t needed = clients + 256;
+  if (limit.rlim_cur >= needed) return true;
+  limit.rlim_cur = std::min(limit.rlim_max, std::max(needed, limit.rlim_cur));
+  ::setrlimit(RLIMIT_NOFILE, &limit);
+  if (limit.rlim_cur >= needed) return true;
+  error = std::to_string(clients) + " clients need " + std::to_string(needed) + " open files, and this process may " +
+          "open only " + std::to_string(limit.rlim_cur) + " (ulimit -n); run fewer rooms or several load tests";
+  return false;
+}
 
 long ResidentKb(int pid) {
   if (pid <= 0) return -1;
@@ -78,15 +98,23 @@ int main(int argc, char** argv) {
   }
   const LoadOptions& o = *parsed;
   if (o.searches > 0) return RunSearches(o);
+  if (!EnoughFiles(o.rooms * 2, error)) {
+    std::cerr << "discduel-loadtest: " << error << "\n";
+    return 2;
+  }
   const uint32_t cores = std::max(2u, std::thread::hardware_concurrency());
   const uint32_t threads = std::min(o.rooms, o.threads ? o.threads : std::max(1u, cores - 2));
   const long idleKb = ResidentKb(o.serverPid);
 
   std::vector<std::vector<uint32_t>> shares(threads);
   for (uint32_t i = 0; i < o.rooms; ++i) shares[i % threads].push_back(i);
-  std::vector<std::unique_ptr<LoadWorker>> workers;
-  for (uint32_t t = 0; t < threads; ++t)
-    workers.push_back(std::make_unique<LoadWorker>(o, std::move(shares[t]), 1234 + t));
+  std::vector<std::unique_ptr<LoadRunner>> workers;
+  for (uint32_t t = 0; t < threads; ++t) {
+    if (o.bare)
+      workers.push_back(std::make_unique<BareLoadWorker>(o, std::move(shares[t])));
+    else
+      workers.push_back(std::make_unique<LoadWorker>(o, std::move(shares[t]), 1234 + t));
+  }
 
   LoadPhase phase;
   const double setupSeconds = 10 + o.rooms / 100.0;
@@ -127,8 +155,9 @@ int main(int argc, char** argv) {
   for (const auto& [stage, n] : total.failedAt) std::cerr << n << " clients stuck " << stage << "\n";
   for (const auto& [why, n] : total.lostBecause) std::cerr << n << " clients lost: " << why << "\n";
   std::ostringstream json;
-  json << "{\"event\":\"loadtest\",\"rooms\":" << o.rooms << ",\"rate\":" << o.rate << ",\"seconds\":" << o.seconds
-       << ",\"threads\":" << threads << ",\"setup_s\":" << setupTook << ",\"clients_held\":" << total.clientsHeld
+  json << "{\"event\":\"loadtest\"" << (o.bare ? ",\"bare\":true" : "") << ",\"rooms\":" << o.rooms
+       << ",\"rate\":" << o.rate << ",\"seconds\":" << o.seconds << ",\"threads\":" << threads
+       << ",\"setup_s\":" << setupTook << ",\"clients_held\":" << total.clientsHeld
        << ",\"setup_failures\":" << total.setupFailures << ",\"disconnects\":" << total.disconnects
        << ",\"states_sent\":" << total.statesSent << ",\"states_received\":" << total.statesReceived
        << ",\"states_lost\":" << statesLost << ",\"calls_sent\":" << total.callsSent
@@ -138,8 +167,10 @@ int main(int argc, char** argv) {
        << ",\"p99\":" << Percentile(total.stateLatencyUs, 0.99) << "}"
        << ",\"call_latency_ms\":{\"p50\":" << Percentile(total.callLatencyUs, 0.5)
        << ",\"p99\":" << Percentile(total.callLatencyUs, 0.99) << "}"
-       << ",\"client_pass_ms\":{\"p50\":" << Percentile(total.passUs, 0.5)
-       << ",\"p99\":" << Percentile(total.passUs, 0.99) << "}";
+       << ",\"generator_lag_ms\":{\"p50\":" << Percentile(total.lagUs, 0.5)
+       << ",\"p99\":" << Percentile(total.lagUs, 0.99) << "}"
+       << ",\"states_lost_pct\":"
+       << (total.statesSent ? 100.0 * static_cast<double>(statesLost) / static_cast<double>(total.statesSent) : 0);
   if (idleKb >= 0 && loadKb >= 0)
     json << ",\"server_rss_kb\":{\"idle\":" << idleKb << ",\"load\":" << loadKb << ",\"per_client\":"
          << (total.clientsHeld ? static_cast<double>(loadKb - idleKb) / static_cast<double>(total.clientsHeld) : 0)

@@ -200,6 +200,8 @@ std::string RoomClient::RegionText() const { return IsConnected() ? region_ + "/
 
 uint32_t RoomClient::RoundTripMs() const { return peer_ ? peer_->roundTripTime : 0; }
 
+int RoomClient::SocketHandle() const { return host_ ? static_cast<int>(host_->socket) : -1; }
+
 // ---------------------------------------------------------------- sending
 
 bool RoomClient::Send(const Message& message) {

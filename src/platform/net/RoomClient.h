@@ -127,6 +127,10 @@ class RoomClient {
   // The region as "name/*", empty when not connected.
   std::string RegionText() const;
   uint32_t RoundTripMs() const;
+  // The UDP socket under the connection, -1 when there is none; it changes when the client
+  // moves to another server. For a caller that waits on many clients at once (the load
+  // test): a client needs its Service only when this has data or its stream is due.
+  int SocketHandle() const;
 
   // Rooms. Each returns false when it cannot be asked now (not connected, in a room...).
   bool JoinRandomRoom(const PropertyTable& filter, uint8_t maxPlayers);
