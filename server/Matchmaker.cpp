@@ -125,6 +125,7 @@ Matchmaker::Decision Matchmaker::Admit(Entry& entry, MessageType request, const 
   const auto slack =
       std::chrono::duration_cast<SteadyClock::duration>(std::chrono::duration<double>(kReservationSlackSeconds));
   entry.reservations[*token] = now + seconds + slack;
+  nextExpiry_ = std::min(nextExpiry_, now + seconds + slack);
   workers_[entry.worker].admissions->Post(
       Admission{*token, request, entry.listing.name, std::move(create), gameVersion, now + seconds});
   d.redirect = net::Message::Redirect{request, "", workers_[entry.worker].port, *token};
@@ -213,19 +214,29 @@ void Matchmaker::Absorb(SteadyClock::time_point now) {
         break;
       case WorkerReport::Kind::AdmissionUsed: {
         const auto it = rooms_.find(report.listing.name);
-        if (it != rooms_.end()) it->second.reservations.erase(report.token);
+        if (it != rooms_.end()) {
+          it->second.reservations.erase(report.token);
+          // The worker turned the creator away: the room was never made.
+          if (!it->second.confirmed && it->second.reservations.empty()) rooms_.erase(it);
+        }
         if (directory_) directory_->ReleaseSeat(report.listing.name, report.token);
         break;
       }
     }
   }
-  for (auto it = rooms_.begin(); it != rooms_.end();) {
-    std::erase_if(it->second.reservations, [&](const auto& r) { return r.second < now; });
-    // A room whose creator never arrived was never made.
-    if (!it->second.confirmed && it->second.reservations.empty())
-      it = rooms_.erase(it);
-    else
-      ++it;
+  // Every room is looked at only once a reservation may have run out: the lobby absorbs
+  // on every pass, and a walk over thousands of rooms each time cost the core its rooms.
+  if (now >= nextExpiry_) {
+    nextExpiry_ = SteadyClock::time_point::max();
+    for (auto it = rooms_.begin(); it != rooms_.end();) {
+      std::erase_if(it->second.reservations, [&](const auto& r) { return r.second < now; });
+      for (const auto& r : it->second.reservations) nextExpiry_ = std::min(nextExpiry_, r.second);
+      // A room whose creator never arrived was never made.
+      if (!it->second.confirmed && it->second.reservations.empty())
+        it = rooms_.erase(it);
+      else
+        ++it;
+    }
   }
   Beat(now);
 }

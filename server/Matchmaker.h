@@ -74,6 +74,7 @@ class Matchmaker {
   uint16_t lobbyPort_ = 0;
   double beatSeconds_ = 1;
   SteadyClock::time_point nextBeat_{};
+  SteadyClock::time_point nextExpiry_ = SteadyClock::time_point::max();  // of the earliest reservation
 };
 
 }  // namespace dd::server

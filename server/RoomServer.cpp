@@ -10,6 +10,7 @@
 #include "platform/net/protocol/EnetHostOwner.h"
 #include "server/ClientSession.h"
 #include "server/ConnectGate.h"
+#include "server/EnetTuning.h"
 #include "server/Leaderboard.h"
 #include "server/Matchmaker.h"
 #include "server/RedisDirectory.h"
@@ -118,6 +119,7 @@ bool RoomServer::Start(std::string& error) {
   // anything far beyond it before it is ever assembled.
   host_->maximumPacketSize = size_t{options_.maxMessageBytes} * 2 + 4096;
   host_->maximumWaitingData = size_t{options_.maxMessageBytes} * 4 + 65536;
+  EnlargeSocketBuffers(host_);
   ConnectGate::Limits gate;
   gate.halfOpenPerIp = options_.maxHalfOpenPerIp;
   gate.halfOpenSeconds = options_.handshakeTimeoutMs / 1000.0;
@@ -202,7 +204,10 @@ void RoomServer::OnConnect(ENetPeer* peer) {
   }
   enet_peer_timeout(peer, 0, options_.peerTimeoutMs, options_.peerTimeoutMs);
   enet_peer_ping_interval(peer, std::min<uint32_t>(500, options_.peerTimeoutMs / 4));
-  sessions_[peer] = std::make_unique<ClientSession>(peer, now, options_.rate, options_.burst);
+  KeepStatesUnthrottled(peer);
+  auto& session = sessions_[peer] = std::make_unique<ClientSession>(peer, now, options_.rate, options_.burst);
+  // Every datagram finds its session through the peer, without a lookup in the table.
+  peer->data = session.get();
 }
 
 void RoomServer::OnDisconnect(ENetPeer* peer, uint32_t data) {
@@ -212,14 +217,14 @@ void RoomServer::OnDisconnect(ENetPeer* peer, uint32_t data) {
   if (s.room) LeaveRoom(s, data != uint32_t(net::DisconnectReason::ClientQuit));
   pendingRelay_.erase(&s);
   tooSlow_.erase(&s);
+  peer->data = nullptr;
   sessions_.erase(it);
   if (sessions_.empty()) idleSince_ = Now();
 }
 
 void RoomServer::OnReceive(ENetPeer* peer, uint8_t channel, std::span<const uint8_t> bytes) {
-  const auto it = sessions_.find(peer);
-  if (it == sessions_.end()) return;
-  ClientSession& s = *it->second;
+  if (!peer->data) return;  // turned away at connect
+  ClientSession& s = *static_cast<ClientSession*>(peer->data);
   if (s.dropping) return;
   ++counters_.messagesIn;
   if (bytes.size() > options_.maxMessageBytes) {

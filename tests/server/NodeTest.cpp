@@ -321,6 +321,26 @@ TEST(Matchmaker, SeatsReservedForSearchersAndPlacedOnTheLeastLoaded) {
   EXPECT_EQ(m.Join("1.0", "r1").code, net::RefuseCode::UnknownRoom);
 }
 
+// A worker that turns the creator away (its name taken there, or the worker full) still
+// reports the admission used: the name is free again at once, not when the admission
+// would have run out.
+TEST(Matchmaker, ARoomWhoseCreatorWasTurnedAwayIsForgottenAtOnce) {
+  Mailbox<Admission> w0;
+  Mailbox<WorkerReport> reports;
+  Matchmaker m({{1000, &w0}}, reports, 15);
+  net::Message::CreateRoom request{"", 2, true, true, {}, {}};
+  const auto made = m.Create("1.0", "r1", request);
+  ASSERT_TRUE(made.redirect);
+  m.Absorb(SteadyClock::now());
+  EXPECT_TRUE(m.Has("r1")) << "held for its creator";
+  WorkerReport used{WorkerReport::Kind::AdmissionUsed, 0, {}, made.redirect->token};
+  used.listing.name = "r1";
+  reports.Post(used);
+  m.Absorb(SteadyClock::now());
+  EXPECT_FALSE(m.Has("r1"));
+  EXPECT_TRUE(m.Create("1.0", "r1", request).redirect) << "the name can be used again";
+}
+
 // The program drains on SIGTERM and exits 0 when no room is in play.
 TEST(ServerPrograms, TermDrainsAndExitsZero) {
   int out[2];
