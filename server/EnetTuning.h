@@ -8,9 +8,11 @@ namespace dd::server {
 
 // A host that thousands of clients stream to takes its datagrams in bursts: while it
 // sends one pass's relays, the next pass's states pile up in the kernel, and ENet's own
-// 256 KB buffer holds only a few hundred of them before the kernel drops the rest. The
+// 256 KB buffer holds only a few hundred of them before the kernel drops the rest. Not
+// much more than that, though: a host that stays behind would only hold a backlog of
+// states that are stale by the time they are read (4 MB held over 100 ms of them). The
 // system caps what is asked for at net.core.rmem_max / wmem_max.
-inline constexpr int kSocketBufferBytes = 4 << 20;
+inline constexpr int kSocketBufferBytes = 1 << 20;
 
 inline void EnlargeSocketBuffers(ENetHost* host) {
   enet_socket_set_option(host->socket, ENET_SOCKOPT_RCVBUF, kSocketBufferBytes);

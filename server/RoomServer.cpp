@@ -668,19 +668,25 @@ void RoomServer::SetOwner(Room& room, Message::ObjectRecord& object, uint32_t ow
 void RoomServer::HandleStateUpdate(ClientSession& s, Message::StateUpdate& m) {
   if (!s.room) return;  // a stream racing a leave; nothing to refuse
   const double now = Now();
+  const auto& members = s.room->members();
   for (auto& item : m.items) {
     const auto* object = s.room->FindObject(item.viewId);
     if (!object || object->owner != s.actor) continue;  // only the owner streams
-    for (const auto& member : s.room->members()) {
-      if (member.session == &s) continue;
-      auto& pending = member.session->pendingStates[item.viewId];
+    for (size_t i = 0; i < members.size(); ++i) {
+      if (members[i].session == &s) continue;
+      auto& pending = members[i].session->pendingStates[item.viewId];
       if (!pending.bytes.empty()) ++counters_.statesSuperseded;
-      pending = {s.actor, item.bytes, now};
-      pendingRelay_.insert(member.session);
+      // The last receiver (the only one, in a room of two) takes the bytes themselves.
+      const bool last = i + 1 == members.size() || (i + 2 == members.size() && members[i + 1].session == &s);
+      pending = {s.actor, last ? std::move(item.bytes) : item.bytes, now};
     }
   }
-  for (const auto& member : s.room->members())
-    if (member.session != &s) FlushStatesOf(*member.session, now);
+  for (const auto& member : members) {
+    if (member.session == &s) continue;
+    FlushStatesOf(*member.session, now);
+    // What the receiver's rate holds back goes out on a later pass.
+    if (!member.session->pendingStates.empty()) pendingRelay_.insert(member.session);
+  }
 }
 
 void RoomServer::FlushStates(double now) {

@@ -11,6 +11,11 @@ namespace dd::net {
 
 namespace {
 
+// msgpack starts every buffer and zone at 8 KB; nearly every message is a few dozen
+// bytes, and a relay decodes one and encodes one for each state it passes on. Blocks
+// under a kilobyte come from the allocator's fast per-thread lists; larger messages grow.
+constexpr size_t kFirstBufferBytes = 1000;
+
 // Lists the fields of every message and nested record once, for both directions.
 // The visitor receives all fields in one call so it knows their count up front.
 template <class V, class M>
@@ -428,7 +433,7 @@ MessageCodec::Limits MessageCodec::ForServerLimit(uint32_t serverLimit) {
 }
 
 std::vector<uint8_t> MessageCodec::Encode(const Message& message) {
-  msgpack::sbuffer buffer;
+  msgpack::sbuffer buffer(kFirstBufferBytes);
   msgpack::packer<msgpack::sbuffer> packer(buffer);
   Encoder encoder(buffer, packer);
   std::visit(
@@ -453,13 +458,15 @@ MessageCodec::Decoded MessageCodec::Decode(std::span<const uint8_t> bytes, const
     result.error = "message too large";
     return result;
   }
-  msgpack::object_handle handle;
+  // Everything decoded is copied out before the zone goes, so it lives on this frame.
+  msgpack::zone zone(kFirstBufferBytes);
+  msgpack::object root;
   size_t offset = 0;
   try {
     const msgpack::unpack_limit unpackLimit(limits.maxArray, limits.maxMap, limits.maxString, limits.maxBin,
                                             limits.maxExt, limits.maxDepth);
-    handle = msgpack::unpack(reinterpret_cast<const char*>(bytes.data()), bytes.size(), offset, nullptr, nullptr,
-                             unpackLimit);
+    root = msgpack::unpack(zone, reinterpret_cast<const char*>(bytes.data()), bytes.size(), offset, nullptr, nullptr,
+                           unpackLimit);
   } catch (const std::exception& e) {
     result.error = std::string("malformed msgpack: ") + e.what();
     return result;
@@ -468,7 +475,6 @@ MessageCodec::Decoded MessageCodec::Decode(std::span<const uint8_t> bytes, const
     result.error = "trailing bytes after message";
     return result;
   }
-  const msgpack::object& root = handle.get();
   if (root.type != msgpack::type::ARRAY || root.via.array.size == 0 ||
       root.via.array.ptr[0].type != msgpack::type::POSITIVE_INTEGER) {
     result.error = "not a message";
