@@ -3,8 +3,10 @@
 // each game's `search` line (the press of Play) to its `match_start` line. The second
 // figure is the flow's frame while a game waits for an opponent that does not come.
 //
-// Arguments of BM_MoneyRoomPressToMatchStart: the delay in milliseconds between the two
-// presses of Play (0: both at once, the search race; 500: the second finds the first's room).
+// Argument of BM_MoneyRoomPressToMatchStart: the delay in milliseconds between the two
+// presses of Play. A headless game runs its frames back to back, so its search limit of
+// simulated seconds passes in a fraction of a second of wall time: the two presses must
+// come close together for the games to meet rather than each take a stand-in.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <poll.h>
@@ -159,7 +161,7 @@ void BM_MoneyRoomPressToMatchStart(benchmark::State& state) {
   // A match against a stand-in means the two did not meet within the search limit.
   state.counters["fake_starts"] = fakes;
 }
-BENCHMARK(BM_MoneyRoomPressToMatchStart)->Arg(0)->Arg(500)->Iterations(5)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MoneyRoomPressToMatchStart)->Arg(0)->Iterations(5)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 // One game alone, so nobody comes: a headless game runs its frames back to back on a fixed
 // step of a sixtieth, so the wall time from its `search` line to its `search_timeout` line,
