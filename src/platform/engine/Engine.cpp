@@ -148,6 +148,7 @@ void Engine::FlushDestroyed() {
       for (auto& c : o->components_)
         if (c->destroyed_) gone.push_back(c.get());
       for (Component* c : gone) EndComponent(scheduler_, *c);
+      if (!gone.empty()) o->ForgetLastComponent();
       std::erase_if(o->components_, [](const std::unique_ptr<Component>& c) { return c->destroyed_; });
     }
   }

@@ -91,3 +91,25 @@ TEST(FindObjects, AHandlerThatSearchesWhileObjectsEndNeverSeesThem) {
   EXPECT_EQ(seen, std::vector<std::string>{"stays"});
   EXPECT_EQ(Owners(engine), "stays ");
 }
+
+TEST(FindObjects, AnObjectsFirstComponentOfATypeFollowsItsEnd) {
+  Engine engine({.seed = 1});
+  GameObject& o = engine.CreateGameObject("o");
+  EXPECT_EQ(o.GetComponent<Marker>(), nullptr);
+  Marker& first = o.AddComponent<Marker>();
+  EXPECT_EQ(o.GetComponent<Marker>(), &first);
+  TaggedMarker& second = o.AddComponent<TaggedMarker>();
+  EXPECT_EQ(o.GetComponent<Marker>(), &first) << "a later component does not take the first's place";
+  EXPECT_EQ(o.GetComponent<Tagged>(), static_cast<Tagged*>(&second)) << "asked as another type";
+  EXPECT_EQ(o.GetComponent<Marker>(), &first);
+  engine.Destroy(first);
+  EXPECT_EQ(o.GetComponent<Marker>(), &second) << "an ended component is skipped at once";
+  engine.Frame(0.01f);
+  EXPECT_EQ(o.GetComponent<Marker>(), &second);
+  engine.Destroy(second);
+  engine.Frame(0.01f);
+  EXPECT_EQ(o.GetComponent<Marker>(), nullptr);
+  EXPECT_EQ(o.GetComponent<Tagged>(), nullptr);
+  Other& other = o.AddComponent<Other>();
+  EXPECT_EQ(o.GetComponent<Other>(), &other);
+}
