@@ -174,7 +174,14 @@ TEST_F(RedisNodeTest, ADeadNodesRoomsLeaveTheDirectoryWithinTheExpiry) {
   EXPECT_LT(std::chrono::steady_clock::now() - died, std::chrono::milliseconds(2500)) << "1 s expiry";
   ASSERT_TRUE(Pump([&] { return Log(a).disconnected.has_value(); })) << "its clients are let go";
 
+  // Nor is it offered to searchers any more: a dead node's open rooms must not crowd
+  // out the live ones among the random picks.
   auto& b = ClientOf(survivor);
+  ASSERT_TRUE(b.JoinRandomRoom({{"type", NetValue(2)}}, 2));
+  ASSERT_TRUE(Pump([&] { return Log(b).randomFailed.has_value(); }));
+  EXPECT_EQ(Log(b).randomFailed->first, int(net::RefuseCode::NoMatch));
+  EXPECT_FALSE(Exists("dd:open:1.0")) << "the open rooms of version 1.0 still name the dead node's room";
+
   ASSERT_TRUE(b.JoinRoom(room));
   ASSERT_TRUE(Pump([&] { return Log(b).joinFailed.has_value(); }));
   EXPECT_EQ(Log(b).joinFailed->first, int(net::RefuseCode::UnknownRoom));
