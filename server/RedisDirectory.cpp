@@ -62,6 +62,26 @@ end
 return out
 )lua";
 
+// ARGV: now ms, expiry ms, then the names of this node's rooms. Renews each room's
+// listing where nothing about it changed and returns the names that need listing whole:
+// those Redis lost, and those whose handed-out seats ran out unused, which may open them
+// again. A beat thus costs one script, not one per room.
+constexpr const char* kRenewScript = R"lua(
+local stale = {}
+local untilMs = tonumber(ARGV[1]) + tonumber(ARGV[2])
+for i = 3, #ARGV do
+  local room = 'dd:room:' .. ARGV[i]
+  local version = redis.call('HGET', room, 'version')
+  if not version or redis.call('ZREMRANGEBYSCORE', 'dd:seats:' .. ARGV[i], '-inf', ARGV[1]) > 0 then
+    stale[#stale + 1] = ARGV[i]
+  else
+    redis.call('PEXPIRE', room, ARGV[2])
+    redis.call('ZADD', 'dd:open:' .. version, 'XX', untilMs, ARGV[i])
+  end
+end
+return stale
+)lua";
+
 // KEYS: room, seats, open set. ARGV: token, now ms, until ms, version, expiry ms, name.
 // 1: seat claimed; 0: full; -1: no such room; -2: other version; -3: closed or not ready.
 constexpr const char* kClaimScript = R"lua(
@@ -98,9 +118,21 @@ RedisDirectory::RedisDirectory(RedisLink& link, std::string nodeId, std::string 
 
 std::string RedisDirectory::ExpiryMs() const { return std::to_string(static_cast<long long>(expirySeconds_ * 1000)); }
 
-bool RedisDirectory::Beat(uint16_t lobbyPort) {
-  const auto r = link_.Run({"SET", NodeKey(nodeId_), publicHost_ + ":" + std::to_string(lobbyPort), "PX", ExpiryMs()});
-  return r && !r->isError();
+RedisDirectory::BeatResult RedisDirectory::Beat(uint16_t lobbyPort) {
+  const auto r =
+      link_.Run({"SET", NodeKey(nodeId_), publicHost_ + ":" + std::to_string(lobbyPort), "PX", ExpiryMs(), "GET"});
+  if (!r || r->isError()) return BeatResult::Failed;
+  return r->kind == RedisLink::Reply::Kind::Nil ? BeatResult::Unknown : BeatResult::Known;
+}
+
+std::optional<std::vector<std::string>> RedisDirectory::Renew(const std::vector<std::string>& names) {
+  std::vector<std::string> args{std::to_string(NowMs()), ExpiryMs()};
+  args.insert(args.end(), names.begin(), names.end());
+  const auto r = link_.Script(kRenewScript, {}, args);
+  if (!r || r->kind != RedisLink::Reply::Kind::Array) return std::nullopt;
+  std::vector<std::string> stale;
+  for (const auto& item : r->items) stale.push_back(item.text);
+  return stale;
 }
 
 std::vector<std::string> RedisDirectory::ListCommand(const RoomListing& l, uint16_t workerPort) const {

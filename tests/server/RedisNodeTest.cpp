@@ -187,6 +187,34 @@ TEST_F(RedisNodeTest, ADeadNodesRoomsLeaveTheDirectoryWithinTheExpiry) {
   EXPECT_EQ(Log(b).joinFailed->first, int(net::RefuseCode::UnknownRoom));
 }
 
+// A heartbeat renews the listings it can and lists whole only what changed: a seat that
+// a searcher was handed and never took must open the room again once it runs out.
+TEST_F(RedisNodeTest, ASeatHandedToASearcherWhoNeverCameIsOfferedAgain) {
+  auto& node = AddNode("host");
+  auto& a = ClientOf(node);
+  ASSERT_TRUE(a.CreateRoom(Typed(5)));
+  ASSERT_TRUE(Pump([&] { return a.InRoom() && Listed(a.Room()->name); }));
+  const std::string room = a.Room()->name;
+  // What a claim leaves behind: the seat held for a little while, the room no longer open.
+  const auto nowMs =
+      std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::system_clock::now().time_since_epoch())
+          .count();
+  ASSERT_TRUE(probe_->Run({"ZADD", "dd:seats:" + room, std::to_string(nowMs + 300), "no-show"}));
+  ASSERT_TRUE(probe_->Run({"ZREM", "dd:open:1.0", room}));
+
+  auto& b = ClientOf(node);
+  ASSERT_TRUE(b.JoinRandomRoom({{"type", NetValue(5)}}, 2));
+  ASSERT_TRUE(Pump([&] { return Log(b).randomFailed.has_value(); })) << "the only seat is held";
+  ASSERT_TRUE(Pump([&] {
+    const auto r = probe_->Run({"ZSCORE", "dd:open:1.0", room});
+    return r && r->kind == RedisLink::Reply::Kind::String;
+  })) << "the room stays closed to searchers after the seat ran out";
+  auto& c = ClientOf(node);
+  ASSERT_TRUE(c.JoinRandomRoom({{"type", NetValue(5)}}, 2));
+  ASSERT_TRUE(Pump([&] { return c.InRoom(); }));
+  EXPECT_EQ(c.Room()->name, room);
+}
+
 TEST_F(RedisNodeTest, RoomsPlayOnWhileRedisIsAwayAndAreListedAgainAfterItsRestart) {
   auto& node = AddNode("steady");
   auto& a = ClientOf(node);
