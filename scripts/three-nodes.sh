@@ -4,7 +4,7 @@
 # nodes. With --kill-node N, node N is killed with SIGKILL halfway through the measured
 # span and the directory is read back with redis-cli until that node's rooms are gone.
 #
-#   scripts/three-nodes.sh [--rooms-per-node R] [--workers W] [--load-threads T] [--seconds S] [--rate HZ]
+#   scripts/three-nodes.sh [--rooms-per-node R] [--workers W] [--loads 1-3] [--load-threads T] [--seconds S] [--rate HZ]
 #                          [--kill-node N] [--searches N --search-rate R] [--build DIR]
 #
 # PERF_SECONDS=S records a whole-machine profile (perf record -a -g) S seconds long.
@@ -12,13 +12,14 @@
 # --kill-node how long the dead node's rooms stayed listed. Everything it starts is
 # stopped by its process id on exit.
 set -u
-rooms=1667 workers=2 loadThreads=2 seconds=20 rate=20 kill=0 searches=0 searchRate=1000 build=build
+loads=3 rooms=1667 workers=2 loadThreads=2 seconds=20 rate=20 kill=0 searches=0 searchRate=1000 build=build
 redisPort=6390 basePort=7700
 while [ $# -gt 0 ]; do
   case "$1" in
     --rooms-per-node) rooms=$2; shift 2 ;;
     --workers) workers=$2; shift 2 ;;
     --load-threads) loadThreads=$2; shift 2 ;;
+    --loads) loads=$2; shift 2 ;;
     --seconds) seconds=$2; shift 2 ;;
     --rate) rate=$2; shift 2 ;;
     --kill-node) kill=$2; shift 2 ;;
@@ -55,7 +56,7 @@ sleep 1
 
 next() { echo $(( $1 % 3 + 1 )); }
 lt=()
-for n in 1 2 3; do
+for n in $(seq "$loads"); do
   if [ "$searches" -gt 0 ]; then
     "$build/server/discduel-loadtest" --server 127.0.0.1:$((basePort + n)) --searches "$searches" \
       --search-rate "$searchRate" >"$out/load$n.json" 2>"$out/load$n.err" &
@@ -85,7 +86,7 @@ fi
 
 if [ "$kill" -gt 0 ]; then
   # The measured span starts once every load test has its rooms full.
-  for n in 1 2 3; do
+  for n in $(seq "$loads"); do
     until grep -q 'measuring for' "$out/load$n.err" 2>/dev/null; do sleep 0.2; done
   done
   sleep "$(echo "$seconds / 2" | bc -l)"
@@ -111,7 +112,7 @@ for n in 1 2 3; do
     sort -s -n -k1,1 | awk -F'\t' '{n[NR] = $1; l[NR] = $2} END {m = n[NR]; k = 0
       for (i = 1; i <= NR; i++) if (n[i] == m) f[++k] = l[i]; print f[int((k + 1) / 2)]}')"
 done
-for n in 1 2 3; do
+for n in $(seq "$loads"); do
   echo "load$n: $(cat "$out/load$n.json")"
   grep -v '^rooms set up' "$out/load$n.err" | sed "s/^/load$n: /"
 done
