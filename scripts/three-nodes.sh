@@ -5,14 +5,17 @@
 # span and the directory is read back with redis-cli until that node's rooms are gone.
 #
 #   scripts/three-nodes.sh [--rooms-per-node R] [--workers W] [--loads 1-3] [--load-threads T] [--seconds S] [--rate HZ]
-#                          [--kill-node N] [--searches N --search-rate R] [--build DIR]
+#                          [--kill-node N] [--redis-outage S] [--searches N --search-rate R] [--build DIR]
 #
 # PERF_SECONDS=S records a whole-machine profile (perf record -a -g) S seconds long.
+# With --redis-outage S, Redis is killed with SIGKILL halfway through, a search is tried
+# through node 1 while it is away, and after S seconds (never, for 0) it is started
+# again, empty, and the directory is read until every room is back.
 # Prints each node's last node-stats line, each load test's JSON line, and with
 # --kill-node how long the dead node's rooms stayed listed. Everything it starts is
 # stopped by its process id on exit.
 set -u
-loads=3 rooms=1667 workers=2 loadThreads=2 seconds=20 rate=20 kill=0 searches=0 searchRate=1000 build=build
+outage=-1 loads=3 rooms=1667 workers=2 loadThreads=2 seconds=20 rate=20 kill=0 searches=0 searchRate=1000 build=build
 redisPort=6390 basePort=7700
 while [ $# -gt 0 ]; do
   case "$1" in
@@ -23,6 +26,7 @@ while [ $# -gt 0 ]; do
     --seconds) seconds=$2; shift 2 ;;
     --rate) rate=$2; shift 2 ;;
     --kill-node) kill=$2; shift 2 ;;
+    --redis-outage) outage=$2; shift 2 ;;
     --searches) searches=$2; shift 2 ;;
     --search-rate) searchRate=$2; shift 2 ;;
     --build) build=$2; shift 2 ;;
@@ -34,8 +38,8 @@ done
 
 out=$(mktemp -d /tmp/three-nodes.XXXXXX)
 pids=()
-cleanup() {
-  for p in "${pids[@]}"; do kill "$p" 2>/dev/null; done
+cleanup() {  # Redis last, so that no node logs it going
+  for ((i = ${#pids[@]} - 1; i >= 0; i--)); do kill "${pids[$i]}" 2>/dev/null; done
   wait 2>/dev/null
 }
 trap cleanup EXIT
@@ -103,7 +107,40 @@ if [ "$kill" -gt 0 ]; then
   done
 fi
 
+total() { redis-cli -p "$redisPort" eval "return #redis.call('KEYS', 'dd:room:*')" 0 2>/dev/null; }
+if [ "$outage" -ge 0 ]; then
+  for n in $(seq "$loads"); do
+    until grep -q 'measuring for' "$out/load$n.err" 2>/dev/null; do sleep 0.2; done
+  done
+  sleep "$(echo "$seconds / 2" | bc -l)"
+  echo "the directory lists $(total) rooms; kill -9 redis-server"
+  kill -9 "${pids[0]}"
+  sleep 1
+  echo "a search through node 1 while Redis is away: $("$build/server/discduel-loadtest" \
+    --server 127.0.0.1:$((basePort + 1)) --searches 2 --search-rate 10 2>&1 | tail -1)"
+  if [ "$outage" -gt 0 ]; then
+    sleep "$outage"
+    redis-server --port "$redisPort" --bind 127.0.0.1 --save '' --appendonly no --loglevel warning \
+      >>"$out/redis.log" 2>&1 &
+    pids[0]=$!
+    startedAt=$(date +%s.%N)
+    for _ in $(seq 100); do
+      back=$(total)
+      echo "$(printf '%.1f' "$(echo "$(date +%s.%N) - $startedAt" | bc -l)") s after the restart:" \
+        "$back rooms listed, $(redis-cli -p "$redisPort" eval "return #redis.call('KEYS', 'dd:node:*')" 0) nodes"
+      [ "${back:-0}" -ge $((3 * rooms)) ] && break
+      sleep 0.5
+    done
+  fi
+fi
+
 for p in "${lt[@]}"; do wait "$p"; done
+if [ "$outage" -ge 0 ]; then
+  for n in 1 2 3; do
+    echo "node$n Redis lines: $(grep -c '"event":"redis","state":"down"' "$out/node$n.log") down," \
+      "$(grep -c '"event":"redis","state":"up"' "$out/node$n.log") up (one of each per thread when it starts)"
+  done
+fi
 cpuOf() { awk '{printf "%.1f", ($14 + $15) / 100}' /proc/"$1"/stat; }
 echo "CPU seconds in all: redis-server $(cpuOf "${pids[0]}"), nodes $(for n in 1 2 3; do cpuOf "${nodePid[$n]}" 2>/dev/null || printf killed; printf " "; done)"
 for n in 1 2 3; do

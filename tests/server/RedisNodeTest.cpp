@@ -21,8 +21,8 @@ namespace {
 class RedisNodeTest : public ServerFixture {
  protected:
   void SetUp() override {
-    if (!TestRedis::Installed())
-      GTEST_SKIP() << TestRedis::kProgram << " is not installed (scripts/setup.sh installs it)";
+    // A missing Redis is a broken set-up, not a reason to pass without testing the nodes.
+    ASSERT_TRUE(TestRedis::Installed()) << TestRedis::kProgram << " is not installed (scripts/setup.sh installs it)";
     redisPort_ = TestRedis::FreeTcpPort();
     StartRedis();
     probe_ = std::make_unique<RedisLink>("127.0.0.1", redisPort_, nullptr);
