@@ -89,11 +89,15 @@ if [ -n "${PERF_SECONDS:-}" ]; then  # a profile of the whole machine a few seco
 fi
 
 if [ "$kill" -gt 0 ]; then
-  # The measured span starts once every load test has its rooms full.
-  for n in $(seq "$loads"); do
-    until grep -q 'measuring for' "$out/load$n.err" 2>/dev/null; do sleep 0.2; done
-  done
-  sleep "$(echo "$seconds / 2" | bc -l)"
+  if [ "$searches" -gt 0 ]; then
+    sleep "$(echo "$searches / $searchRate / 2" | bc -l)"  # halfway through the arrivals
+  else
+    # The measured span starts once every load test has its rooms full.
+    for n in $(seq "$loads"); do
+      until grep -q 'measuring for' "$out/load$n.err" 2>/dev/null; do sleep 0.2; done
+    done
+    sleep "$(echo "$seconds / 2" | bc -l)"
+  fi
   echo "node$kill lists (rooms, open to searchers) $(listed "$kill"); kill -9 ${nodePid[$kill]}"
   kill -9 "${nodePid[$kill]}"
   killedAt=$(date +%s.%N)

@@ -58,13 +58,12 @@ void Matchmaker::Beat(SteadyClock::time_point now) {
   nextBeat_ = now + std::chrono::duration_cast<SteadyClock::duration>(std::chrono::duration<double>(beatSeconds_));
   const auto beat = directory_->Beat(lobbyPort_);
   if (beat == RedisDirectory::BeatResult::Failed) return;
-  std::vector<std::string> names;
-  for (const auto& [name, e] : rooms_)
-    if (e.confirmed) names.push_back(name);
+  std::vector<std::string> held, names;
+  for (const auto& [name, e] : rooms_) (e.confirmed ? names : held).push_back(name);
   // A Redis that did not know the node has none of its rooms either; otherwise only the
   // rooms it lost or whose unused seats ran out are listed whole again.
   if (beat == RedisDirectory::BeatResult::Known) {
-    auto stale = directory_->Renew(names);
+    auto stale = directory_->Renew(held, names);
     if (!stale) return;
     names = std::move(*stale);
   }

@@ -62,14 +62,21 @@ end
 return out
 )lua";
 
-// ARGV: now ms, expiry ms, then the names of this node's rooms. Renews each room's
-// listing where nothing about it changed and returns the names that need listing whole:
-// those Redis lost, and those whose handed-out seats ran out unused, which may open them
-// again. A beat thus costs one script, not one per room.
+// ARGV: now ms, expiry ms, node, the count of held names, those names, then the names of
+// this node's rooms. Renews the holds on names whose creator is on the way (as long as
+// they are still this node's) and each room's listing where nothing about it changed,
+// and returns the rooms that need listing whole: those Redis lost, and those whose
+// handed-out seats ran out unused, which may open them again. A beat thus costs one
+// script, not one per room, and a dead node's holds go with its rooms.
 constexpr const char* kRenewScript = R"lua(
 local stale = {}
 local untilMs = tonumber(ARGV[1]) + tonumber(ARGV[2])
-for i = 3, #ARGV do
+local held = tonumber(ARGV[4])
+for i = 5, 4 + held do
+  local room = 'dd:room:' .. ARGV[i]
+  if redis.call('HGET', room, 'node') == ARGV[3] then redis.call('PEXPIRE', room, ARGV[2]) end
+end
+for i = 5 + held, #ARGV do
   local room = 'dd:room:' .. ARGV[i]
   local version = redis.call('HGET', room, 'version')
   if not version or redis.call('ZREMRANGEBYSCORE', 'dd:seats:' .. ARGV[i], '-inf', ARGV[1]) > 0 then
@@ -125,8 +132,10 @@ RedisDirectory::BeatResult RedisDirectory::Beat(uint16_t lobbyPort) {
   return r->kind == RedisLink::Reply::Kind::Nil ? BeatResult::Unknown : BeatResult::Known;
 }
 
-std::optional<std::vector<std::string>> RedisDirectory::Renew(const std::vector<std::string>& names) {
-  std::vector<std::string> args{std::to_string(NowMs()), ExpiryMs()};
+std::optional<std::vector<std::string>> RedisDirectory::Renew(const std::vector<std::string>& held,
+                                                              const std::vector<std::string>& names) {
+  std::vector<std::string> args{std::to_string(NowMs()), ExpiryMs(), nodeId_, std::to_string(held.size())};
+  args.insert(args.end(), held.begin(), held.end());
   args.insert(args.end(), names.begin(), names.end());
   const auto r = link_.Script(kRenewScript, {}, args);
   if (!r || r->kind != RedisLink::Reply::Kind::Array) return std::nullopt;
@@ -163,9 +172,9 @@ void RedisDirectory::Unlist(const std::string& name) {
 }
 
 std::optional<bool> RedisDirectory::ClaimName(const std::string& name) {
-  // Held for as long as the creator may take to arrive; its listing renews it after.
-  const auto hold = std::to_string(static_cast<long long>((admissionSeconds_ + expirySeconds_) * 1000));
-  const auto r = link_.Script(kNameScript, {RoomKey(name)}, {nodeId_, hold});
+  // Held for one expiry at a time: the heartbeats renew it while the creator is on the
+  // way, and then the room's listing does.
+  const auto r = link_.Script(kNameScript, {RoomKey(name)}, {nodeId_, ExpiryMs()});
   if (!r || r->isError()) return std::nullopt;
   return r->integer == 1;
 }

@@ -187,6 +187,28 @@ TEST_F(RedisNodeTest, ADeadNodesRoomsLeaveTheDirectoryWithinTheExpiry) {
   EXPECT_EQ(Log(b).joinFailed->first, int(net::RefuseCode::UnknownRoom));
 }
 
+// A name taken for a room whose creator is still on the way to its worker is held only
+// while the node lives: a dead node keeps no name from the others past the expiry.
+TEST_F(RedisNodeTest, ANameHeldByADeadNodeIsFreeWithinTheExpiry) {
+  AddNode("doomed");
+  auto& survivor = AddNode("survivor");
+  auto& a = ClientOf(*nodes_[0]);
+  RoomClient::RoomOptions named = Typed(6);
+  named.name = "held-by-the-doomed";
+  ASSERT_TRUE(a.CreateRoom(named));
+  ASSERT_TRUE(Pump([&] { return Exists(RedisDirectory::RoomKey(named.name)); }));
+  ASSERT_FALSE(Listed(named.name)) << "still a name only: the creator has not reached its worker";
+  nodes_.erase(nodes_.begin());
+  const auto died = std::chrono::steady_clock::now();
+  ASSERT_TRUE(Pump([&] { return !Exists(RedisDirectory::RoomKey(named.name)); }, 20));
+  EXPECT_LT(std::chrono::steady_clock::now() - died, std::chrono::milliseconds(2500)) << "1 s expiry";
+
+  auto& b = ClientOf(survivor);
+  ASSERT_TRUE(b.CreateRoom(named));
+  ASSERT_TRUE(Pump([&] { return b.InRoom(); }));
+  EXPECT_EQ(b.Room()->name, named.name);
+}
+
 // A heartbeat renews the listings it can and lists whole only what changed: a seat that
 // a searcher was handed and never took must open the room again once it runs out.
 TEST_F(RedisNodeTest, ASeatHandedToASearcherWhoNeverCameIsOfferedAgain) {
