@@ -151,7 +151,7 @@ int main(int argc, char** argv) {
        << ",\"states_sent\":" << total.statesSent << ",\"states_received\":" << total.statesReceived
        << ",\"states_lost\":" << statesLost << ",\"calls_sent\":" << total.callsSent
        << ",\"calls_received\":" << total.callsReceived << ",\"calls_lost\":" << callsLost
-       << ",\"calls_out_of_order\":" << total.callsOutOfOrder
+       << ",\"calls_out_of_order\":" << total.callsOutOfOrder << ",\"overfilled_rooms_seen\":" << total.overfilled
        << ",\"state_latency_ms\":{\"p50\":" << Percentile(total.stateLatencyUs, 0.5)
        << ",\"p99\":" << Percentile(total.stateLatencyUs, 0.99) << "}"
        << ",\"call_latency_ms\":{\"p50\":" << Percentile(total.callLatencyUs, 0.5)
@@ -170,7 +170,8 @@ int main(int argc, char** argv) {
   json << "}";
   std::cout << json.str() << std::endl;
 
-  const bool failed = callsLost > 0 || total.callsOutOfOrder > 0 || total.disconnects > 0;
-  if (failed) std::cerr << "discduel-loadtest: reliable calls lost or out of order, or clients dropped\n";
+  const bool failed = callsLost > 0 || total.callsOutOfOrder > 0 || total.disconnects > 0 || total.overfilled > 0;
+  if (failed)
+    std::cerr << "discduel-loadtest: reliable calls lost or out of order, clients dropped or a room overfilled\n";
   return failed ? 1 : 0;
 }
