@@ -31,21 +31,21 @@
 #include "platform/services/ConsentGate.h"
 #include "platform/services/HouseAdsProvider.h"
 #include "platform/services/LinkSocket.h"
+#include "platform/services/LocalAnalytics.h"
 #include "platform/services/LocalDeepLinks.h"
 #include "platform/services/LocalFacebookProvider.h"
 #include "platform/services/LocalGoogleProvider.h"
 #include "platform/services/LocalShareProvider.h"
-#include "platform/services/LocalAnalytics.h"
 #include "platform/services/RoomLeaderboard.h"
 #include "platform/storage/DataFolder.h"
 #include "platform/storage/HttpClient.h"
 #include "progression/DataStorage.h"
 #include "scene/ChallengesController.h"
-#include "services/ServiceKeys.h"
 #include "scene/ChallengesDesign.h"
 #include "scene/DailyRewardDesign.h"
 #include "scene/GameScene.h"
 #include "scene/TutorialDesign.h"
+#include "services/ServiceKeys.h"
 #include "shell/AssetPaths.h"
 #include "shell/GameSettings.h"
 #include "table/SkinManager.h"
@@ -276,8 +276,7 @@ int RunGame(const CommandLine& options) {
     };
   }
   if (options.headless) launch.machineLines = &std::cout;
-  launch.autopilot = options.headless && options.online.autopilotGiven &&
-                     options.online.autopilot == OnlineOptions::Autopilot::Bot;
+  launch.autopilot = options.online.autopilotGiven && options.online.autopilot == OnlineOptions::Autopilot::Bot;
   launch.layout = options.layout.value_or(0);
   launch.rounds = options.rounds.value_or(3);
   launch.checkers = options.checkers.value_or(8);
