@@ -6,7 +6,9 @@
 #include "audio_text/SoundManager.h"
 #include "match/BotController.h"
 #include "match/ManualController.h"
+#include "match/MatchScoreboard.h"
 #include "match/Player.h"
+#include "match/RoundDriver.h"
 #include "match/Timer.h"
 #include "online/DataSynchronizer.h"
 #include "online/FakeMatchController.h"
@@ -126,6 +128,7 @@ void MultiplayerController::Awake() {
   gameScreen = parts.gameScreen;
   resultScreen = parts.resultScreen;
   pauseScreen_ = parts.pauseScreen;
+  if (parts.gameScreen) scoreboard_ = &OnlineMatchParts::AddScoreChip(gameObject(), *parts.gameScreen);
   multiplayerScreen = &BuildMultiplayerScreen(engine, uiRoot, theme);
   moneyMatchScreen = &BuildMoneyMatchScreen(engine, uiRoot, theme);
   bonusScreen = &BuildBonusScreen(engine, uiRoot, theme);
@@ -629,11 +632,23 @@ bool MultiplayerController::StartMatch(int level, int bet, bool fake) {
                           "\",\"side\":" + std::to_string(playerId_) + ",\"level\":" + std::to_string(level) +
                           ",\"fake\":" + (fake ? "true" : "false") + ",\"opponent_rank\":" +
                           std::to_string(opponentRank_) + ",\"opponent_skin\":" + std::to_string(opponentSkin_));
+  const RoundDriver* driver = fake       ? static_cast<const RoundDriver*>(fakeMatchController.get())
+                              : streamed ? static_cast<const RoundDriver*>(matchController.get())
+                                         : static_cast<const RoundDriver*>(turnBasedMatchController.get());
+  BeginScore(driver);
   if (fake)
     StartFake(config);
   else
     StartOnline(config, streamed);
   return true;
+}
+
+void MultiplayerController::BeginScore(const RoundDriver* driver) {
+  MatchScoreboard* scoreboard = scoreboard_.get();
+  if (!scoreboard || !driver) return;
+  scoreboard->viewer = playerId_;
+  scoreboard->Begin(driver->choices().roundsToWin);
+  if (parts_) parts_->ShowSideColors(players_[size_t(playerId_)]->skin, opponentSkin_);
 }
 
 void MultiplayerController::TakeStake(int bet) {
@@ -760,6 +775,7 @@ void MultiplayerController::FinishTurn(Checker& checker) {
 }
 
 void MultiplayerController::RoundComplete(const Match::Round& round) {
+  if (MatchScoreboard* s = scoreboard_.get()) s->RoundComplete(round);
   if (BoosterController* b = boosterController.get()) b->Release();
   if (SoundManager* sound = SoundManager::Find(engine())) sound->PlaySound(SoundManager::Sound::Victory);
   if (round.winner() == -1)
@@ -769,6 +785,7 @@ void MultiplayerController::RoundComplete(const Match::Round& round) {
 }
 
 void MultiplayerController::MatchComplete(const Match& match) {
+  if (MatchScoreboard* s = scoreboard_.get()) s->MatchComplete(match);
   if (BoosterController* b = boosterController.get()) b->Release();
   if (SoundManager* sound = SoundManager::Find(engine())) sound->PlaySound(SoundManager::Sound::Victory);
   const bool won = match.round() && match.round()->winner() == playerId_;

@@ -3,8 +3,10 @@
 #include "audio_text/Localizator.h"
 #include "audio_text/SoundManager.h"
 #include "match/ManualController.h"
+#include "match/MatchScoreboard.h"
 #include "match/RoundDriver.h"
 #include "match/Selection.h"
+#include "platform/canvas/Text.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/GameObject.h"
 #include "scene/LocalMatchParts.h"
@@ -82,16 +84,25 @@ void OnlineMatchParts::WireMenu(Engine& engine, RoundDriver& driver, UIGameScree
   });
 }
 
+MatchScoreboard& OnlineMatchParts::AddScoreChip(GameObject& owner, UIGameScreen& game) {
+  auto& scoreboard = owner.AddComponent<MatchScoreboard>();
+  scoreboard.display.showScore = LocalMatchParts::ScoreCalls(game).showScore;
+  return scoreboard;
+}
+
 void OnlineMatchParts::ShowTurn(Engine& engine, UIOpponentPanel* panel, UIGameScreen* game, bool opponents,
                                 float limit) {
+  UIMessageView* message = game ? game->messageView.get() : nullptr;
+  const std::string cue = Localizator::GetTextByTag(engine, "OpponentsTurn");
   if (!opponents) {
     if (panel) panel->timerView.Hide();
+    // A side that greets nobody (the bot playing the person's side) would otherwise
+    // leave the opponent's cue up through its own turn.
+    if (message && message->shown() && message->text && message->text->text() == cue) message->Hide();
     return;
   }
   if (panel) panel->timerView.Show(limit);
-  if (game)
-    if (UIMessageView* message = game->messageView.get())
-      message->Show(Localizator::GetTextByTag(engine, "OpponentsTurn"), limit);
+  if (message) message->Show(cue, limit);
 }
 
 }  // namespace dd

@@ -5,6 +5,8 @@ namespace dd {
 
 class ElementsController;
 class Engine;
+class GameObject;
+class MatchScoreboard;
 class RoundDriver;
 class UIGameScreen;
 class UIOpponentPanel;
@@ -35,6 +37,10 @@ struct OnlineMatchParts {
   // restart) of one driver; a screen shared by several drivers is wired to each.
   static void WireMenu(Engine& engine, RoundDriver& driver, UIGameScreen& game, UIPauseScreen* pauseScreen);
   static void ShowTurn(Engine& engine, UIOpponentPanel* panel, UIGameScreen* game, bool opponents, float limit);
+  // The local matches' score chip on `game`, kept by a scoreboard on `owner` that the
+  // match's observer feeds. Only the score: an online match has its own turn and round
+  // messages.
+  static MatchScoreboard& AddScoreChip(GameObject& owner, UIGameScreen& game);
 };
 
 }  // namespace dd
