@@ -300,7 +300,10 @@ int RunGame(const CommandLine& options) {
     rewards = std::make_unique<RewardReporter>(engine, std::cout);
   }
   if (script) loopOptions.beforeFrame = [&] { script->BeforeFrame(); };
-  if (script || screens || results || rewards || clock)
+  // A forced outcome prints its lines in the window too: whoever reads them (the
+  // invitation a guest's --link needs) hears them at the end of their frame.
+  const bool linesOnStdout = options.headless || options.ads || options.consent || options.share;
+  if (script || screens || results || rewards || clock || linesOnStdout)
     loopOptions.afterFrame = [&](float dt) {
       if (clock) clock->Advance(dt);
       if (screens) screens->AfterFrame();
@@ -308,7 +311,7 @@ int RunGame(const CommandLine& options) {
       if (tutorial) tutorial->AfterFrame();
       if (rewards) rewards->AfterFrame();
       // Whoever reads the lines through a pipe hears each frame's at its end.
-      if (screens) std::cout.flush();
+      if (linesOnStdout) std::cout.flush();
       if (!script) return true;
       script->AfterFrame(dt);
       return !script->done();
