@@ -364,7 +364,7 @@ void MultiplayerController::OnBonusMatchClicked() {
   if (!s) return;
   if (multiplayerScreen) multiplayerScreen->Close();
   Engine& e = engine();
-  if (MultiplayerRules::BonusOpen(e.application().clock(), date, bonus.delay)) {
+  if (MultiplayerRules::CooldownOver(e.application().clock(), date, bonus.delay)) {
     s->Show(true);
     return;
   }
@@ -378,7 +378,8 @@ void MultiplayerController::OnBonusPlay() {
   if (!hub_ || !hub_->gameSettings || search_.searching() || inGame_) return;
   const auto& bonus = hub_->gameSettings->multiplayer.bonus;
   // The button may have been pressed on a screen drawn before the cooldown began.
-  if (!MultiplayerRules::BonusOpen(engine().application().clock(), hub_->data().multiplayer.bonusDate, bonus.delay)) {
+  if (!MultiplayerRules::CooldownOver(engine().application().clock(), hub_->data().multiplayer.bonusDate,
+                                      bonus.delay)) {
     OnBonusMatchClicked();
     return;
   }
