@@ -134,6 +134,7 @@ void MultiplayerController::Awake() {
   bonusScreen = &BuildBonusScreen(engine, uiRoot, theme);
   UITournamentScreen& tournamentScreen = BuildTournamentScreen(engine, uiRoot, theme, participants_);
   waitingScreen = &BuildWaitingScreen(engine, uiRoot, theme);
+  OnlineMatchParts::WireCopy(engine, *waitingScreen);
   opponentPanel = &BuildOpponentPanel(engine, uiRoot, theme);
   unlockDialog = &BuildUnlockDialog(engine, uiRoot, theme);
   messageDialog = &BuildMessageDialog(engine, uiRoot, theme);

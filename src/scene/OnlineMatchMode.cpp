@@ -12,7 +12,6 @@
 #include "online/OnlineRoundDriver.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/GameObject.h"
-#include "platform/input/Clipboard.h"
 #include "platform/math/JsonLine.h"
 #include "progression/GameData.h"
 #include "scene/LocalMatchParts.h"
@@ -63,16 +62,6 @@ void OnlineMatchMode::BuildScreens() {
 }
 
 void OnlineMatchMode::Start() {
-  if (UIWaitingScreen* waiting = parts_.waitingScreen.get()) {
-    Ref<UIWaitingScreen> screen(waiting);
-    Engine* e = &engine();
-    waiting->onCopyClicked.Subscribe([screen, e](const std::string& code) {
-      Clipboard* clipboard = e->services().Get<Clipboard>();
-      if (!clipboard) return;
-      clipboard->SetText(code);
-      if (UIWaitingScreen* w = screen.get()) w->ShowCopied();
-    });
-  }
   // The match is the whole run: the menus and the player's panel stay out of its way.
   if (hub_) {
     if (UIMainMenuScreen* menu = hub_->mainMenuScreen.get(); menu && menu->show()) menu->Close();

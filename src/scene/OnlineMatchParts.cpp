@@ -9,6 +9,7 @@
 #include "platform/canvas/Text.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/GameObject.h"
+#include "platform/input/Clipboard.h"
 #include "scene/LocalMatchParts.h"
 #include "table/ElementsController.h"
 #include "ui/ResultScreenBuilder.h"
@@ -35,6 +36,7 @@ void OnlineMatchParts::Build(Engine& engine, ElementsController* router) {
   gameScreen = &game;
   pauseScreen = &BuildPauseScreen(engine, uiRoot.transform(), theme);
   waitingScreen = &BuildWaitingScreen(engine, uiRoot.transform(), theme);
+  WireCopy(engine, *waitingScreen);
   opponentPanel = &BuildOpponentPanel(engine, uiRoot.transform(), theme);
   resultScreen = &BuildResultScreen(engine, theme, &uiRoot.transform(), &navigation);
 
@@ -42,6 +44,17 @@ void OnlineMatchParts::Build(Engine& engine, ElementsController* router) {
   ManualController::Design human;
   human.feedbacks = {{"Perfect", 3}, {"WellDone", 2}, {"Good", 1}};
   ManualController::RegisterTemplate(engine, human, LocalMatchParts::ScreenCalls(game, router));
+}
+
+void OnlineMatchParts::WireCopy(Engine& engine, UIWaitingScreen& waiting) {
+  Ref<UIWaitingScreen> screen(&waiting);
+  Engine* e = &engine;
+  waiting.onCopyClicked.Subscribe([screen, e](const std::string& code) {
+    Clipboard* clipboard = e->services().Get<Clipboard>();
+    if (!clipboard) return;
+    clipboard->SetText(code);
+    if (UIWaitingScreen* w = screen.get()) w->ShowCopied();
+  });
 }
 
 void OnlineMatchParts::Wire(Engine& engine, RoundDriver& driver, ElementsController* router) {

@@ -27,6 +27,9 @@ struct OnlineMatchParts {
   // Call from the mode's Awake: the UI builders rely on each component waking as it
   // is added. `router` is the table's touch router.
   void Build(Engine& engine, ElementsController* router);
+  // The waiting screen's Copy puts the invitation on the clipboard; once, by whoever
+  // builds the screen.
+  static void WireCopy(Engine& engine, UIWaitingScreen& waiting);
   // The touches, the menu button and the pause menu (without restart) of `driver`;
   // from the mode's Start. Resuming or a closed menu shows the game screen again.
   void Wire(Engine& engine, RoundDriver& driver, ElementsController* router);
