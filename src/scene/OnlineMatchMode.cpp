@@ -39,12 +39,14 @@ constexpr int kCountdownSteps = 4;
 
 }  // namespace
 
-OnlineMatchMode& OnlineMatchMode::Build(Engine& engine, GameController& hub, const TableRig& table, Options options) {
+OnlineMatchMode& OnlineMatchMode::Build(Engine& engine, GameController& hub, const TableRig& table, Options options,
+                                        OnlineMatchParts::Lender screens) {
   auto& mode = engine.CreateGameObject("OnlineMatchMode").AddComponent<OnlineMatchMode>();
   mode.options_ = std::move(options);
   mode.hub_ = &hub;
   mode.menuAnimation_ = table.menuAnimation;
   mode.router_ = table.router;
+  mode.lender_ = std::move(screens);
   return mode;
 }
 
@@ -52,7 +54,8 @@ void OnlineMatchMode::Awake() { BuildScreens(); }
 
 void OnlineMatchMode::BuildScreens() {
   Engine& e = engine();
-  parts_.Build(e, router_);
+  if (lender_) parts_ = lender_();
+  if (!parts_.gameScreen) parts_.Build(e, router_);
 
   e.templates().Register({kSynchronizer, [](GameObject& g) { g.AddComponent<DataSynchronizer>(); }});
   auto& net = e.CreateGameObject("OnlineNetworking").AddComponent<NetworkingController>();

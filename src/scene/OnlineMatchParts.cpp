@@ -46,6 +46,18 @@ void OnlineMatchParts::Build(Engine& engine, ElementsController* router) {
   ManualController::RegisterTemplate(engine, human, LocalMatchParts::ScreenCalls(game, router));
 }
 
+OnlineMatchParts OnlineMatchParts::Borrow(const LocalMatchParts& local, Ref<UIWaitingScreen> waiting,
+                                          Ref<UIOpponentPanel> opponent) {
+  OnlineMatchParts parts;
+  parts.gameScreen = local.gameScreen;
+  parts.pauseScreen = local.pauseScreen;
+  parts.resultScreen = local.resultScreen;
+  parts.waitingScreen = waiting;
+  parts.opponentPanel = opponent;
+  parts.borrowed = true;
+  return parts;
+}
+
 void OnlineMatchParts::WireCopy(Engine& engine, UIWaitingScreen& waiting) {
   Ref<UIWaitingScreen> screen(&waiting);
   Engine* e = &engine;
@@ -60,7 +72,8 @@ void OnlineMatchParts::WireCopy(Engine& engine, UIWaitingScreen& waiting) {
 void OnlineMatchParts::Wire(Engine& engine, RoundDriver& driver, ElementsController* router) {
   UIGameScreen* game = gameScreen.get();
   if (!game) return;
-  if (router && game->inputSurface) LocalMatchParts::ConnectTouches(*game->inputSurface, *router);
+  // A borrowed screen's touches reach the router already: twice would shoot twice.
+  if (!borrowed && router && game->inputSurface) LocalMatchParts::ConnectTouches(*game->inputSurface, *router);
   WireMenu(engine, driver, *game, pauseScreen.get());
 }
 

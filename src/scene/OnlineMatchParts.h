@@ -1,10 +1,13 @@
 #pragma once
+#include <functional>
+
 #include "platform/engine/Ref.h"
 
 namespace dd {
 
 class ElementsController;
 class Engine;
+struct LocalMatchParts;
 class GameObject;
 class MatchScoreboard;
 class RoundDriver;
@@ -23,6 +26,16 @@ struct OnlineMatchParts {
   Ref<UIWaitingScreen> waitingScreen;
   Ref<UIOpponentPanel> opponentPanel;
   Ref<UIResultScreen> resultScreen;
+  // The screens are another mode's, touches and all: only the menu is this driver's.
+  bool borrowed = false;
+
+  // The multiplayer flow's screens: the local matches' game, pause and result screens
+  // with the flow's waiting screen and opponent panel, so that a stand-in match looks
+  // as the flow's does.
+  static OnlineMatchParts Borrow(const LocalMatchParts& local, Ref<UIWaitingScreen> waiting,
+                                 Ref<UIOpponentPanel> opponent);
+  // Another mode's screens as they stand once it woke (they are built when it wakes).
+  using Lender = std::function<OnlineMatchParts()>;
 
   // Call from the mode's Awake: the UI builders rely on each component waking as it
   // is added. `router` is the table's touch router.
@@ -30,8 +43,9 @@ struct OnlineMatchParts {
   // The waiting screen's Copy puts the invitation on the clipboard; once, by whoever
   // builds the screen.
   static void WireCopy(Engine& engine, UIWaitingScreen& waiting);
-  // The touches, the menu button and the pause menu (without restart) of `driver`;
-  // from the mode's Start. Resuming or a closed menu shows the game screen again.
+  // The touches (unless borrowed), the menu button and the pause menu (without
+  // restart) of `driver`; from the mode's Start. Resuming or a closed menu shows the
+  // game screen again.
   void Wire(Engine& engine, RoundDriver& driver, ElementsController* router);
 
   // The cue of a turn beginning: on the opponent's, its panel's turn ring and the

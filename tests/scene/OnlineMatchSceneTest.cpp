@@ -26,6 +26,7 @@
 #include "scene/OnlineMatchMode.h"
 #include "shell/GameSettings.h"
 #include "ui/UICustomButton.h"
+#include "ui/UIGameScreen.h"
 #include "ui/UIMultiplayerScreen.h"
 #include "ui/UIOpponentPanel.h"
 #include "ui/UIResultScreen.h"
@@ -107,6 +108,10 @@ void OnlineMatchScene::PlayAFriendWhoLeaves(int level, const std::string& driver
   OnlineMatchMode* mode = Launch(level);
   ASSERT_NE(mode, nullptr);
   UIWaitingScreen& waiting = *mode->waitingScreen();
+  // One set of match screens in the game: the stand-in plays on the flow's.
+  EXPECT_EQ(host.FindObjectsOfType<UIWaitingScreen>().size(), 1u);
+  EXPECT_EQ(host.FindObjectsOfType<UIGameScreen>().size(), 1u);
+  EXPECT_EQ(host.FindObjectsOfType<UIOpponentPanel>().size(), 1u);
   ASSERT_TRUE(StepUntil([&] { return !Invitation().empty(); })) << lines.str();
   EXPECT_TRUE(waiting.show());
   EXPECT_TRUE(waiting.invitationView.visible());
