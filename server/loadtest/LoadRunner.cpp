@@ -18,6 +18,7 @@ void LoadStats::Merge(LoadStats&& o) {
   callsSent += o.callsSent;
   callsReceived += o.callsReceived;
   callsOutOfOrder += o.callsOutOfOrder;
+  overfilled += o.overfilled;
   auto append = [](std::vector<uint32_t>& to, std::vector<uint32_t>& from) {
     to.insert(to.end(), from.begin(), from.end());
   };

@@ -21,6 +21,7 @@ struct LoadStats {
   uint64_t disconnects = 0;
   uint64_t statesSent = 0, statesReceived = 0;
   uint64_t callsSent = 0, callsReceived = 0, callsOutOfOrder = 0;
+  uint64_t overfilled = 0;  // services that found a client's room over its two seats
   // lagUs: how late the generator serviced a client that was due, so a run shows when the
   // generator itself could not keep up.
   std::vector<uint32_t> stateLatencyUs, callLatencyUs, lagUs;

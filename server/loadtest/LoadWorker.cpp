@@ -177,6 +177,8 @@ int64_t LoadWorker::ServiceOne(Client& c, int64_t now) {
   if (sending_ && now >= c.dueUs) stats_.lagUs.push_back(static_cast<uint32_t>(now - c.dueUs));
   // Calls only to a partner that is there: a call to an empty room is no loss.
   const bool paired = c.rc.InRoom() && c.rc.Room()->players.size() == 2;
+  // A seat given twice, even for a moment, shows here: no room ever holds a third.
+  if (c.rc.InRoom() && c.rc.Room()->players.size() > 2) ++stats_.overfilled;
   if (sending_ && paired && now >= c.nextCallUs) {
     c.nextCallUs = now + static_cast<int64_t>(options_.callEvery * 1e6);
     if (c.rc.Call(0, "Ping", net::CallTarget::Others, {NetValue(int64_t{c.callSeq}), NetValue(now)})) {
