@@ -90,6 +90,25 @@ TEST(MessageCodec, EveryMessageTypeRoundTrips) {
   EXPECT_FLOAT_EQ(*props.at("f").asFloat(), 0.5f);
 }
 
+// Buffers start small and grow: a message far past the first block, whether by one
+// large value or by many small ones, comes back byte for byte.
+TEST(MessageCodec, MessagesPastTheFirstBlockRoundTrip) {
+  Message::StateRelay many{7, {}};
+  for (uint32_t id = 1; id <= 600; ++id) many.items.push_back({id, std::vector<uint8_t>(id % 40, uint8_t(id))});
+  const Message messages[] = {
+      Message{std::move(many)},
+      Message{Message::Call{CallTarget::All, 1, "ReceiveData", {NetValue(NetValue::Bytes(50000, 3))}}}};
+  MessageCodec::Limits limits;
+  limits.maxBytes = limits.maxBin = 1 << 20;
+  for (const auto& m : messages) {
+    const auto bytes = MessageCodec::Encode(m);
+    ASSERT_GT(bytes.size(), 10000u);
+    const auto decoded = MessageCodec::Decode(bytes, limits);
+    ASSERT_TRUE(decoded.message) << decoded.error;
+    EXPECT_EQ(MessageCodec::Encode(*decoded.message), bytes);
+  }
+}
+
 TEST(MessageCodec, RejectsShapesThatAreNotMessages) {
   const std::vector<std::vector<uint8_t>> cases = {
       {},                                          // nothing
