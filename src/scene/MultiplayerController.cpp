@@ -640,11 +640,12 @@ void MultiplayerController::TakeStake(int bet) {
   if (bet <= 0) return;
   GameData::Player& player = hub_->data().player;
   player.money -= bet;
+  // Killing the game in the match must not give the stake back: it is kept before
+  // anyone (the analytics, whoever reads the lines) hears that it was taken.
+  Save();
   if (UIPlayerPanel* panel = hub_->playerPanel.get()) panel->SetMoney(player.money, true);
   Line("stake", ",\"bet\":" + std::to_string(bet) + ",\"money\":" + std::to_string(player.money));
   if (AnalyticsEvents* analytics = hub_->analytics) analytics->LogUsingCredits(bet, "multiplayer", "money", "V$");
-  // Killing the game in the match must not give the stake back.
-  Save();
 }
 
 void MultiplayerController::ClearSides() {
