@@ -38,6 +38,11 @@ using test::GameProcess;
 using Seconds = std::chrono::seconds;
 
 constexpr int kPurse = 500;
+constexpr int kBoosters = 3;
+// The first game's player stands higher (rank 3 of the shipped table, the other rank
+// 1) and wears a skin of their own, so each side shows what the other really has.
+constexpr int kHostExperience = 140;
+constexpr int kHostSkin = 2;
 // The levels the quick assets play: a streamed one and a replayed one.
 constexpr int kStreamed = 4;
 constexpr int kReplayed = 3;
@@ -50,16 +55,11 @@ const std::string kTournamentMatch = "press Multiplayer; press Tournament; press
 const std::string kInvite = "press Multiplayer; press Invite a Friend; wait 90";
 const std::string kIdle = "wait 90";
 
-int MoneyOf(const json& rewards) {
+// The sum of the counts of the rewards of one type ("Money", "Star", "Booster").
+int CountOf(const json& rewards, const std::string& type) {
   int sum = 0;
   for (const json& r : rewards)
-    if (r["type"] == "Money") sum += r["count"].get<int>();
-  return sum;
-}
-int StarsOf(const json& rewards) {
-  int sum = 0;
-  for (const json& r : rewards)
-    if (r["type"] == "Star") sum += r["count"].get<int>();
+    if (r["type"] == type) sum += r["count"].get<int>();
   return sum;
 }
 
@@ -83,6 +83,14 @@ std::vector<std::string> PanelTexts(const GameProcess& game) {
 bool Has(const std::vector<std::string>& texts, const std::string& text) {
   return std::find(texts.begin(), texts.end(), text) != texts.end();
 }
+
+// The player of one game as stored before it starts.
+struct StartingPlayer {
+  int experience = 0;
+  int skin = 0;
+  // Won through the tournament's stages up to its final.
+  bool atTheFinal = false;
+};
 
 // One side of a finished meeting.
 struct Side {
@@ -137,11 +145,19 @@ class MultiplayerDuo : public ::testing::Test {
     return json::parse(in);
   }
 
-  void Store(const std::string& name, int money) {
+  void Store(const std::string& name, const StartingPlayer& player = {}) {
     GameData data;
     data.version = "1";
-    data.player.money = money;
-    data.player.boosters = {{0, 3}};
+    data.player.money = kPurse;
+    data.player.boosters = {{0, kBoosters}};
+    data.player.experience = player.experience;
+    data.player.skin = player.skin;
+    if (player.skin != 0) data.player.unlockedSkins = {player.skin};
+    if (player.atTheFinal) {
+      // Participant 5 of eight, through the quarter- and semi-final.
+      data.tournament.player = 5;
+      data.tournament.stages = {{{0, 1, 2, 3, 4, 5, 6, 7}}, {{1, 2, 5, 7}}, {{2, 5}}};
+    }
     auto prefs = SqlitePreferences::Open(dir.Sub(name));
     prefs->SetString(GameResources::DATA_KEY, data.Save());
     prefs->Flush();
@@ -200,14 +216,42 @@ class MultiplayerDuo : public ::testing::Test {
   }
 
   int Bet() const { return settings_["multiplayer"]["rooms"][0]["bet"]; }
-  int Prize() const { return MoneyOf(settings_["multiplayer"]["rooms"][0]["rewards"]); }
+  int Prize() const { return CountOf(settings_["multiplayer"]["rooms"][0]["rewards"], "Money"); }
   int Gain(bool won) const { return settings_["multiplayer"][won ? "winExp" : "lossExp"]; }
-  // What a match of that type adds to the purse, stake and prize together.
-  int MoneyChange(const std::string& type, bool won) const {
-    const json& bonus = settings_["multiplayer"]["bonus"];
-    if (type == "money") return won ? Prize() - Bet() : -Bet();
-    if (type == "bonus") return MoneyOf(bonus[won ? "winRewards" : "lossRewards"]);
-    return 0;  // a friend's match, and a tournament's entry match
+  int Stake(const std::string& type) const { return type == "money" ? Bet() : 0; }
+  // What a match of that type pays; a tournament pays only for its final.
+  json Rewards(const std::string& type, bool won, bool final) const {
+    const json& online = settings_["multiplayer"];
+    if (type == "money") return won ? online["rooms"][0]["rewards"] : json::array();
+    if (type == "bonus") return online["bonus"][won ? "winRewards" : "lossRewards"];
+    if (type == "tournament" && won && final) return settings_["tournament"]["rewards"];
+    return json::array();
+  }
+
+  // The stored bracket after a tournament match at the entry or the final.
+  void ExpectBracket(const Side& s, bool final) const {
+    const int participants = settings_["tournament"]["participants"];
+    ASSERT_EQ(s.brackets.size(), 1u);
+    const GameData::Tournament& t = s.stored.tournament;
+    EXPECT_EQ(s.brackets[0]["stages"], t.stages.size());
+    EXPECT_EQ(s.brackets[0]["player"], t.player);
+    EXPECT_EQ(s.brackets[0]["complete"], t.completed());
+    if (final) {
+      // The final decides the bracket either way, its winner standing alone at the end.
+      ASSERT_TRUE(t.completed());
+      EXPECT_EQ(t.stages.back().Contains(t.player), s.won());
+      EXPECT_EQ(s.result["prize"], s.won() ? CountOf(settings_["tournament"]["rewards"], "Money") : 0);
+    } else if (s.won()) {
+      // The entry match won: placed in the drawn bracket, the next stage to play.
+      EXPECT_EQ(t.stages.size(), 1u);
+      EXPECT_LT(t.player, participants);
+      EXPECT_FALSE(t.completed());
+    } else {
+      // Lost: out, and the bracket decided at once without the player.
+      EXPECT_EQ(t.player, participants);
+      EXPECT_TRUE(t.completed());
+    }
+    EXPECT_EQ(t.date.empty(), !t.completed()) << "a decided bracket starts its cooldown";
   }
 
   test::TempDir dir;
@@ -226,13 +270,15 @@ struct Meeting {
   // None: the second game comes by the link in the first one's invitation.
   std::optional<std::string> guestScript;
   std::vector<std::string> options;  // for both games
+  bool atTheFinal = false;           // both players' brackets
 };
 
 const Meeting kMeetings[] = {
     {"Money", MatchType::Money, "money", kMoneyMatch, kMoneyMatch, {}},
     {"FriendByLink", MatchType::Friend, "friend", kInvite, std::nullopt, {"--share", "shared"}},
     {"Bonus", MatchType::Bonus, "bonus", kBonusMatch, kBonusMatch, {"--ads", "finish"}},
-    {"Tournament", MatchType::Tournament, "tournament", kTournamentMatch, kTournamentMatch, {}},
+    {"TournamentEntry", MatchType::Tournament, "tournament", kTournamentMatch, kTournamentMatch, {}},
+    {"TournamentFinal", MatchType::Tournament, "tournament", kTournamentMatch, kTournamentMatch, {}, true},
 };
 
 // The test's name says it; the row's bytes would say nothing.
@@ -242,8 +288,8 @@ class MultiplayerDuoMeeting : public MultiplayerDuo, public ::testing::WithParam
 
 TEST_P(MultiplayerDuoMeeting, BothGamesPlayOneMatchAndKeepWhatTheRulesGiveEach) {
   const Meeting& m = GetParam();
-  Store("host", kPurse);
-  Store("guest", kPurse);
+  Store("host", {kHostExperience, kHostSkin, m.atTheFinal});
+  Store("guest", {0, 0, m.atTheFinal});
   auto host = Launch("host", m.hostScript, m.options);
   std::vector<std::string> guestOptions = m.options;
   if (!m.guestScript) {
@@ -272,9 +318,16 @@ TEST_P(MultiplayerDuoMeeting, BothGamesPlayOneMatchAndKeepWhatTheRulesGiveEach) 
   EXPECT_EQ(a.start["driver"], b.start["driver"]);
   EXPECT_NE(a.start["side"], b.start["side"]);
   EXPECT_NE(a.won(), b.won()) << "one winner and one loser";
+  // Each shows the rank and the skin the other has.
+  EXPECT_EQ(a.start["opponent_rank"], b.result["rank_before"]);
+  EXPECT_EQ(b.start["opponent_rank"], a.result["rank_before"]);
+  EXPECT_NE(a.result["rank_before"], b.result["rank_before"]);
+  EXPECT_EQ(a.start["opponent_skin"], 0);
+  EXPECT_EQ(b.start["opponent_skin"], kHostSkin);
 
   for (const Side* s : {&a, &b}) {
     SCOPED_TRACE(s->name + (s->won() ? " (won)" : " (lost)"));
+    const bool won = s->won();
     if (m.type == "money") {
       ASSERT_EQ(s->stakes.size(), 1u) << "exactly one stake";
       EXPECT_EQ(s->stakes[0]["bet"], Bet());
@@ -282,64 +335,89 @@ TEST_P(MultiplayerDuoMeeting, BothGamesPlayOneMatchAndKeepWhatTheRulesGiveEach) 
     } else {
       EXPECT_TRUE(s->stakes.empty()) << "only a money match stakes";
     }
-    const int money = kPurse + MoneyChange(m.type, s->won());
+    const json paid = Rewards(m.type, won, m.atTheFinal);
+    const int money = kPurse - Stake(m.type) + CountOf(paid, "Money");
+    const int experience = (s == &a ? kHostExperience : 0) + Gain(won);
     EXPECT_EQ(s->result["money"], money);
-    EXPECT_EQ(s->result["gain"], Gain(s->won()));
-    EXPECT_EQ(s->result["experience"], Gain(s->won()));
+    EXPECT_EQ(s->result["gain"], Gain(won));
+    EXPECT_EQ(s->result["experience"], experience);
     // What the game kept after it quit says the same.
-    EXPECT_EQ(s->stored.player.money, money);
-    EXPECT_EQ(s->stored.player.experience, Gain(s->won()));
+    const GameData::Player& kept = s->stored.player;
+    EXPECT_EQ(kept.money, money);
+    EXPECT_EQ(kept.experience, experience);
+    EXPECT_EQ(kept.stars, CountOf(paid, "Star"));
+    ASSERT_NE(kept.GetBooster(0), nullptr);
+    EXPECT_EQ(kept.GetBooster(0)->count, kBoosters + CountOf(paid, "Booster"));
     ASSERT_EQ(s->stored.multiplayer.history.size(), 1u);
     EXPECT_EQ(s->stored.multiplayer.history[0].type, static_cast<int32_t>(m.kind));
-    EXPECT_EQ(s->stored.multiplayer.history[0].won, s->won() ? 1 : 0);
+    EXPECT_EQ(s->stored.multiplayer.history[0].won, won ? 1 : 0);
     if (m.type == "bonus") {
-      const json& bonus = settings_["multiplayer"]["bonus"];
-      EXPECT_EQ(s->stored.player.stars, StarsOf(bonus[s->won() ? "winRewards" : "lossRewards"]));
       EXPECT_FALSE(s->stored.multiplayer.bonusDate.empty()) << "the bonus waits out its delay on both sides";
     }
-    if (m.type == "tournament") {
-      const int participants = settings_["tournament"]["participants"];
-      ASSERT_EQ(s->brackets.size(), 1u);
-      const GameData::Tournament& t = s->stored.tournament;
-      EXPECT_EQ(s->brackets[0]["stages"], t.stages.size());
-      EXPECT_EQ(s->brackets[0]["player"], t.player);
-      if (s->won()) {
-        // The entry match won: placed in the drawn bracket, the next stage to play.
-        EXPECT_EQ(t.stages.size(), 1u);
-        EXPECT_LT(t.player, participants);
-        EXPECT_FALSE(t.completed());
-      } else {
-        // Lost: out, and the bracket decided at once without the player.
-        EXPECT_EQ(t.player, participants);
-        EXPECT_TRUE(t.completed());
-        EXPECT_FALSE(t.date.empty());
-      }
-    }
+    if (m.type == "tournament") ExpectBracket(*s, m.atTheFinal);
   }
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, MultiplayerDuoMeeting, ::testing::ValuesIn(kMeetings),
                          [](const ::testing::TestParamInfo<Meeting>& info) { return std::string(info.param.name); });
 
-TEST_F(MultiplayerDuo, AGameKilledRightAfterItsStakeKeepsItTakenAndTheOtherWins) {
-  Store("host", kPurse);
-  Store("guest", kPurse);
-  auto host = Launch("host", kMoneyMatch);
-  auto guest = Launch("guest", kMoneyMatch);
-  ASSERT_TRUE(host->WaitFor({"\"event\":\"stake\""}, Seconds(30))) << Log("host");
-  host->Signal(SIGKILL);
-  EXPECT_TRUE(host->Exit(Seconds(5)));
-  EXPECT_EQ(Stored("host").player.money, kPurse - Bet()) << "the stake was saved as it was taken";
+// One game leaves a money match early; the other plays on to the end.
+struct Leaving {
+  const char* name;
+  std::string leaverScript;
+  // The line after which the leaver is killed; none: it leaves through its own menu.
+  std::optional<std::string> killedAfter;
+};
 
-  // The survivor wins within the service's vanish time (and the countdown).
-  const std::vector<Side> survivor = Finish({{"guest", guest.get()}});
-  ASSERT_FALSE(survivor[0].result.is_null());
-  EXPECT_TRUE(survivor[0].won());
-  EXPECT_EQ(survivor[0].stored.player.money, kPurse - Bet() + Prize());
+void PrintTo(const Leaving& l, std::ostream* out) { *out << l.name; }
+
+const Leaving kLeavings[] = {
+    {"KilledRightAfterItsStake", kMoneyMatch, "\"event\":\"stake\""},
+    {"KilledMidMatch", kMoneyMatch, "\"screen\":\"GameScreen\""},
+    // The match has begun after a second and a half, and is not over before its first
+    // shot comes to rest.
+    {"QuitFromItsMenu",
+     "press Multiplayer; press Money Match; press Play; wait 1.5; back; wait 0.2; press Quit; wait 90", std::nullopt},
+};
+
+class MultiplayerDuoLeaving : public MultiplayerDuo, public ::testing::WithParamInterface<Leaving> {};
+
+TEST_P(MultiplayerDuoLeaving, TheLeaverKeepsItsStakeTakenAndTheOtherWinsThePrize) {
+  const Leaving& l = GetParam();
+  Store("host");
+  Store("guest");
+  auto host = Launch("host", l.leaverScript);
+  auto guest = Launch("guest", kMoneyMatch);
+  std::vector<Side> sides;
+  if (l.killedAfter) {
+    ASSERT_TRUE(host->WaitFor({*l.killedAfter}, Seconds(30))) << Log("host");
+    host->Signal(SIGKILL);
+    EXPECT_TRUE(host->Exit(Seconds(5)));
+    EXPECT_EQ(Stored("host").player.money, kPurse - Bet()) << "the stake was saved as it was taken";
+    // The survivor wins within the service's vanish time (and the countdown).
+    sides = Finish({{"guest", guest.get()}});
+  } else {
+    sides = Finish({{"guest", guest.get()}, {"host", host.get()}});
+  }
+  const Side& survivor = sides.front();
+  ASSERT_FALSE(survivor.result.is_null());
+  EXPECT_TRUE(survivor.won());
+  EXPECT_EQ(survivor.stored.player.money, kPurse - Bet() + Prize());
+  EXPECT_EQ(survivor.stored.player.experience, Gain(true));
   const auto ends = Events(*guest, "match_end");
   ASSERT_EQ(ends.size(), 1u);
   EXPECT_EQ(ends[0]["state"], "aborted");
 
+  if (!l.killedAfter) {
+    // Leaving is losing: the stake stays taken, the loss counts.
+    const Side& leaver = sides.back();
+    ASSERT_FALSE(leaver.result.is_null());
+    EXPECT_FALSE(leaver.won());
+    EXPECT_EQ(leaver.stored.player.money, kPurse - Bet());
+    EXPECT_EQ(leaver.stored.player.experience, Gain(false));
+    EXPECT_EQ(leaver.stored.multiplayer.history.size(), 1u);
+    return;
+  }
   // Opened again, the killed game neither refunds the stake nor takes it twice.
   auto again = Restart("host");
   EXPECT_TRUE(Events(*again, "stake").empty());
@@ -351,9 +429,12 @@ TEST_F(MultiplayerDuo, AGameKilledRightAfterItsStakeKeepsItTakenAndTheOtherWins)
   EXPECT_TRUE(kept.multiplayer.history.empty());
 }
 
+INSTANTIATE_TEST_SUITE_P(Ways, MultiplayerDuoLeaving, ::testing::ValuesIn(kLeavings),
+                         [](const ::testing::TestParamInfo<Leaving>& info) { return std::string(info.param.name); });
+
 TEST_F(MultiplayerDuo, GamesKilledRightAfterTheirResultsKeepThePrizeAndTheExperience) {
-  Store("host", kPurse);
-  Store("guest", kPurse);
+  Store("host");
+  Store("guest");
   std::vector<std::pair<std::string, std::unique_ptr<GameProcess>>> games;
   games.emplace_back("host", Launch("host", kMoneyMatch));
   games.emplace_back("guest", Launch("guest", kMoneyMatch));
@@ -380,7 +461,7 @@ TEST_F(MultiplayerDuo, GamesKilledRightAfterTheirResultsKeepThePrizeAndTheExperi
     const json& result = *results[i];
     const bool won = result["won"].get<bool>();
     SCOPED_TRACE(name + (won ? " (won)" : " (lost)"));
-    EXPECT_EQ(result["money"], kPurse + MoneyChange("money", won));
+    EXPECT_EQ(result["money"], kPurse - Bet() + (won ? Prize() : 0));
     auto again = Restart(name);
     EXPECT_TRUE(Events(*again, "stake").empty());
     EXPECT_TRUE(Has(PanelTexts(*again), std::to_string(result["money"].get<int>())));
