@@ -513,6 +513,7 @@ bool MultiplayerController::JoinInvitedRoom(const std::string& invitation) {
 }
 
 void MultiplayerController::Update() {
+  NoteFilledRoom();
   switch (search_.Update(engine().time().unscaledDeltaTime)) {
     case MultiplayerSearch::Outcome::TimedOut:
       OnSearchTimedOut();
@@ -525,6 +526,16 @@ void MultiplayerController::Update() {
     case MultiplayerSearch::Outcome::None:
       break;
   }
+}
+
+void MultiplayerController::NoteFilledRoom() {
+  // Once both players are in the room the match has been called (or is about to be):
+  // a limit that passes now must wait for it, or the other player would start a match
+  // against nobody while this one plays a bot.
+  NetworkingController* net = networking.get();
+  if (!net || !search_.searching()) return;
+  const net::RoomClient::RoomState* room = net->client().Room();
+  if (room && room->players.size() >= net->maxPlayers) search_.RoomFilled(search_.token());
 }
 
 void MultiplayerController::OnMatchReady(uint32_t token, int level) {
