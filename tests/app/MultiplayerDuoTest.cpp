@@ -473,5 +473,51 @@ TEST_F(MultiplayerDuo, GamesKilledRightAfterTheirResultsKeepThePrizeAndTheExperi
   }
 }
 
+TEST_F(MultiplayerDuo, AFriendWhoseHostCancelledTheShareFindsTheRoomGoneAndNobodyPays) {
+  Store("host");
+  Store("guest");
+  auto host = Launch("host", kInvite, {"--share", "cancel"});
+  const auto ready = host->WaitFor({"\"event\":\"room_ready\""}, Seconds(20));
+  ASSERT_TRUE(ready) << Log("host");
+  ASSERT_TRUE(host->WaitFor({"\"event\":\"search_cancelled\""}, Seconds(10))) << "not shared: the room is left";
+  const std::string link = "discduel://join?" + json::parse(*ready)["invitation"].get<std::string>();
+  auto guest = Launch("guest", kIdle, {"--link", link});
+  EXPECT_TRUE(guest->WaitFor({"\"event\":\"search_failed\"", "\"type\":\"friend\""}, Seconds(20))) << Log("guest");
+  EXPECT_TRUE(guest->WaitFor({"\"screen\":\"MessageDialog\"", "no longer available"}, Seconds(5)));
+  for (const auto& [name, game] : {std::pair{"host", host.get()}, std::pair{"guest", guest.get()}}) {
+    game->Signal(SIGTERM);
+    EXPECT_EQ(game->Exit(Seconds(10)), 0) << Log(name);
+    EXPECT_TRUE(Events(*game, "match_start").empty()) << name;
+    EXPECT_EQ(Stored(name).player.money, kPurse) << name;
+  }
+}
+
+TEST_F(MultiplayerDuo, TheServiceGoneMidMatchEndsItOnBothSidesWithOneResultEachAndTheStakesTaken) {
+  Store("host");
+  Store("guest");
+  auto host = Launch("host", kMoneyMatch);
+  auto guest = Launch("guest", kMoneyMatch);
+  for (GameProcess* game : {host.get(), guest.get()})
+    ASSERT_TRUE(game->WaitFor({"\"screen\":\"GameScreen\""}, Seconds(30)))
+        << Log(game == host.get() ? "host" : "guest");
+  server_->Signal(SIGKILL);
+  // Each connection times out (a few seconds without a word, noticed at the network's
+  // next backed-off resend), then the match ends as lost by whoever's connection dropped.
+  const std::vector<Side> sides = Finish({{"host", host.get()}, {"guest", guest.get()}});
+  for (const Side& s : sides) {
+    SCOPED_TRACE(s.name);
+    const auto ends = Events(s.name == "host" ? *host : *guest, "match_end");
+    ASSERT_EQ(ends.size(), 1u);
+    EXPECT_EQ(ends[0]["state"], "aborted");
+    ASSERT_FALSE(s.result.is_null());
+    EXPECT_EQ(s.stakes.size(), 1u);
+    EXPECT_FALSE(s.won()) << "each side's own connection dropped";
+    const int money = kPurse - Bet();
+    EXPECT_EQ(s.result["money"], money);
+    EXPECT_EQ(s.stored.player.money, money);
+    EXPECT_EQ(s.stored.player.experience, Gain(s.won()));
+  }
+}
+
 }  // namespace
 }  // namespace dd
