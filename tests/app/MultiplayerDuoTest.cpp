@@ -519,5 +519,41 @@ TEST_F(MultiplayerDuo, TheServiceGoneMidMatchEndsItOnBothSidesWithOneResultEachA
   }
 }
 
+TEST_F(MultiplayerDuo, TwoMoneyMatchesInARowTakeTwoStakesAndPayEachResultOnce) {
+  Store("host");
+  Store("guest");
+  // A match of these assets is over within seconds; the result's Next leads back to the
+  // money room, where both press Play again.
+  const std::string twice =
+      "press Multiplayer; press Money Match; press Play; wait 20; press Next; wait 0.5; press Play; "
+      "wait 90";
+  auto host = Launch("host", twice);
+  auto guest = Launch("guest", twice);
+  for (GameProcess* game : {host.get(), guest.get()})
+    ASSERT_TRUE(game->WaitFor({"\"event\":\"result\""}, Seconds(30))) << Log(game == host.get() ? "host" : "guest");
+  for (GameProcess* game : {host.get(), guest.get()})
+    ASSERT_TRUE(game->WaitFor({"\"event\":\"result\""}, Seconds(60))) << Log(game == host.get() ? "host" : "guest");
+  for (GameProcess* game : {host.get(), guest.get()}) game->Signal(SIGTERM);
+  int wins = 0;
+  for (const auto& [name, game] : {std::pair{"host", host.get()}, std::pair{"guest", guest.get()}}) {
+    SCOPED_TRACE(name);
+    EXPECT_EQ(game->Exit(Seconds(10)), 0) << Log(name);
+    const auto starts = Events(*game, "match_start"), results = Events(*game, "result");
+    ASSERT_EQ(starts.size(), 2u);
+    for (const json& start : starts) EXPECT_FALSE(start["fake"].get<bool>());
+    EXPECT_EQ(Events(*game, "stake").size(), 2u) << "one stake a match";
+    ASSERT_EQ(results.size(), 2u) << "one result a match";
+    int won = 0;
+    for (const json& r : results) won += r["won"].get<bool>() ? 1 : 0;
+    wins += won;
+    const GameData kept = Stored(name);
+    EXPECT_EQ(results.back()["money"], kPurse - 2 * Bet() + won * Prize());
+    EXPECT_EQ(kept.player.money, kPurse - 2 * Bet() + won * Prize());
+    EXPECT_EQ(kept.player.experience, won * Gain(true) + (2 - won) * Gain(false));
+    EXPECT_EQ(kept.multiplayer.history.size(), 2u);
+  }
+  EXPECT_EQ(wins, 2) << "each match has one winner";
+}
+
 }  // namespace
 }  // namespace dd
