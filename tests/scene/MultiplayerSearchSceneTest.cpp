@@ -7,17 +7,12 @@
 #include <cstdlib>
 #include <sstream>
 
-#include "audio_text/SoundSetup.h"
 #include "online/OnlineFixture.h"
 #include "platform/audio/AudioDevice.h"
-#include "platform/canvas/CanvasSystem.h"
 #include "platform/canvas/NullCanvasBackend.h"
-#include "platform/input/InputSystem.h"
-#include "platform/physics/PhysicsWorld.h"
-#include "platform/render/Renderer.h"
 #include "platform/storage/MemoryPreferences.h"
-#include "scene/GameScene.h"
 #include "scene/MultiplayerController.h"
+#include "scene/SceneSteps.h"
 #include "shell/GameSettings.h"
 #include "ui/UIMoneyMatchScreen.h"
 
@@ -34,18 +29,11 @@ class MultiplayerSearchScene : public test::OnlineFixture {
     setenv("DISCDUEL_ASSETS", DD_SOURCE_DIR "/assets", 1);
     settings = GameSettings::LoadFile(DD_SOURCE_DIR "/assets/settings.json", quiet);
     settings.multiplayer.searchingLimit = {kLimit, kLimit};
-    game.services().Provide<PreferencesStore>(&prefs);
     game.services().Provide<net::ServiceDirectory>(directory_);
-    InputSystem::Install(game, {.useSdl = false}).input().SetScreenSize(720, 1280);
-    PhysicsWorld::Install(game);
-    renderer = Renderer::Install(game, nullptr);
-    CanvasSystem::Install(game, canvas);
-    InstallSound(game, *audio);
     LaunchOptions launch;
     launch.onlineVersion = "1.0";
     launch.machineLines = &lines;
-    RegisterGameScenes(game, SceneConfig{}, settings, launch);
-    game.scenes().LoadSceneAsync(0);
+    test::InstallHeadlessGame(game, prefs, canvas, *audio, settings, renderer, input, launch);
     for (int i = 0; i < 30 && !mode; ++i) {
       game.Frame(kFrame);
       mode = game.FindObjectOfType<MultiplayerController>();
@@ -61,6 +49,7 @@ class MultiplayerSearchScene : public test::OnlineFixture {
   std::unique_ptr<AudioDevice> audio = AudioDevice::Open(false, [](const std::string&) {});
   Engine game{Engine::Options{.seed = 3, .logSink = [](Log::Level, const std::string&) {}}};
   std::unique_ptr<Renderer> renderer;
+  Input* input = nullptr;
   std::ostringstream lines;
   MultiplayerController* mode = nullptr;
 };
