@@ -525,7 +525,7 @@ TEST_F(MultiplayerDuo, TwoMoneyMatchesInARowTakeTwoStakesAndPayEachResultOnce) {
   // A match of these assets is over within seconds; the result's Next leads back to the
   // money room, where both press Play again.
   const std::string twice =
-      "press Multiplayer; press Money Match; press Play; wait 20; press Next; wait 0.5; press Play; "
+      "press Multiplayer; press Money Match; press Play; wait 15; press Next; wait 0.5; press Play; "
       "wait 90";
   auto host = Launch("host", twice);
   auto guest = Launch("guest", twice);
