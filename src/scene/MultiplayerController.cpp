@@ -536,7 +536,7 @@ void MultiplayerController::NoteFilledRoom() {
   NetworkingController* net = networking.get();
   if (!net || !search_.searching()) return;
   const net::RoomClient::RoomState* room = net->client().Room();
-  if (room && room->players.size() >= net->maxPlayers) search_.RoomFilled(search_.token());
+  search_.RoomFilled(search_.token(), room && room->players.size() >= net->maxPlayers);
 }
 
 void MultiplayerController::OnMatchReady(uint32_t token, int level) {
