@@ -46,11 +46,21 @@ bool FrameLoop::Step(float dt) {
 }
 
 void FrameLoop::RunHeadless() {
+  using Clock = std::chrono::steady_clock;
+  auto due = Clock::now();
   for (int64_t done = 0; FramesLeft(done) && !engine_.quitRequested(); ++done) {
     float dt = FrameSeconds(engine_.application().targetFrameRate());
     bool goOn = Step(dt);
     if (audio_) audio_->Update(dt);
     if (!goOn) break;
+    if (!options_.realTime) continue;
+    // Frames stay simulated (the same length each), only held back to the wall clock;
+    // a slow frame is caught up by the next ones, but a long stall is not replayed in
+    // one burst.
+    due += std::chrono::duration_cast<Clock::duration>(std::chrono::duration<float>(dt));
+    const auto now = Clock::now();
+    if (now - due > std::chrono::milliseconds(250)) due = now;
+    std::this_thread::sleep_until(due);
   }
 }
 

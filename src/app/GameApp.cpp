@@ -285,7 +285,8 @@ int RunGame(const CommandLine& options) {
   RegisterGameScenes(engine, config, settings, launch);
   engine.scenes().LoadSceneAsync(0);
 
-  FrameLoop::Options loopOptions{options.frames, options.screenshot, {}, {}};
+  // A headless game that meets another through the room service keeps to its clocks.
+  FrameLoop::Options loopOptions{options.frames, options.screenshot, options.realSpeed, {}, {}};
   std::unique_ptr<UiScriptRunner> script;
   if (!options.uiSteps.empty()) script = std::make_unique<UiScriptRunner>(engine, options.uiSteps, std::cerr);
   // Machine mode: what is shown is told on stdout.
