@@ -650,8 +650,9 @@ void GlBackend::DrawableSize(int* width, int* height) const {
 }
 
 void GlBackend::Apply(const QualitySettings& quality) {
+  // The lit shader is built by the next draw: a start applies the default level and then
+  // the ceiling of a software driver, and only the last one needs compiling.
   impl_->quality = quality;
-  impl_->BuildLit();
 }
 
 void GlBackend::PrepareFrame(const Scene& scene, Renderer::Stats& stats) { impl_->Shadows(scene, stats); }
