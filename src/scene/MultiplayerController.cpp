@@ -269,8 +269,9 @@ std::vector<UIMultiplayerScreen::HistoryEntry> MultiplayerController::History() 
     // How long ago, in the cooldowns' own words: whole hours, or minutes within the hour.
     const TimeSpan ago = TimeTool::GetTimeSpan(e.application().clock(), r.date);
     const int hours = static_cast<int>(ago.totalHours());
+    // Minutes stand alone here, so they are not padded as in "1h 05m" ("0m", not "00m").
     std::string when = hours > 0 ? TimeTool::HoursToString(text, hours)
-                                 : TimeTool::MinsToString(text, static_cast<int>(ago.totalMinutes()));
+                                 : TimeTool::MinsToString(text, static_cast<int>(ago.totalMinutes()), false);
     entries.push_back({r.type, r.won != 0, r.opponentRank, r.prize, std::move(when)});
   }
   return entries;

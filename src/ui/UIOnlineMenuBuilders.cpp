@@ -65,7 +65,7 @@ UIMultiplayerScreen& BuildMultiplayerScreen(Engine& engine, Transform& uiRoot, c
   UIBuilder ui(engine, theme);
   // Upright: the match buttons in a column, the history under them. Sideways: the
   // buttons on the left, the history and back on the right.
-  auto f = MenuFrameOf<UIMultiplayerScreen>(ui, uiRoot, "MultiplayerScreen", {640, 1000}, {1400, 640}, -60, -80);
+  auto f = MenuFrameOf<UIMultiplayerScreen>(ui, uiRoot, "MultiplayerScreen", {640, 960}, {1400, 640}, -80, -80);
   UIMultiplayerScreen& screen = f.screen;
   Transform& p = f.panel.transform();
 
@@ -81,18 +81,19 @@ UIMultiplayerScreen& BuildMultiplayerScreen(Engine& engine, Transform& uiRoot, c
       {"TournamentButton", theme.secondary, theme.secondaryText, &screen.tournamentButton},
       {"LeaderboardButton", theme.secondary, theme.secondaryText, &screen.leaderboardButton},
   };
-  float y = -100;
+  // The column is packed tight enough that the header clears the player panel above it.
+  float y = -98;
   for (const Entry& e : entries) {
-    UITextButton& button = ui.TextButton(p, e.name, kTop, {0, y}, {480, 84}, e.fill, e.text);
+    UITextButton& button = ui.TextButton(p, e.name, kTop, {0, y}, {480, 78}, e.fill, e.text);
     *e.slot = &button;
     f.layout.AddLandscape(RectTransform::Ensure(button.gameObject()), {-340, y - 20});
-    y -= 94;
+    y -= 86;
   }
 
   // The history: a header, a page of rows (or the empty note) and the pager.
-  RectTransform& history = ui.Rect(p, "History", kTop, {0, -530}, {620, 360});
+  RectTransform& history = ui.Rect(p, "History", kTop, {0, -490}, {620, 360});
   history.SetPivot({0.5f, 1});
-  history.SetAnchoredPosition({0, -526});
+  history.SetAnchoredPosition({0, -486});
   f.layout.AddLandscape(history, {340, -90});
   Transform& h = history.transform();
   UIMultiplayerScreen::UIHistoryView& view = screen.historyView;

@@ -25,6 +25,7 @@ Engine::~Engine() {
 
 GameObject& Engine::NewObject(std::string name, Transform* parent) {
   objects_.push_back(std::make_unique<GameObject>(*this, std::move(name)));
+  StructureChanged();
   GameObject& object = *objects_.back();
   object.building_ = buildDepth_ > 0;
   object.scene_ = scenes_.active_;
@@ -86,6 +87,7 @@ void Engine::Destroy(GameObject& object) {
 }
 
 void Engine::MarkDestroyed(GameObject& object) {
+  StructureChanged();
   object.destroyed_ = true;
   object.Object::MarkDestroyed();
   for (auto& c : object.components_) {
@@ -98,6 +100,7 @@ void Engine::MarkDestroyed(GameObject& object) {
 
 void Engine::Destroy(Component& component) {
   if (component.destroyed_) return;
+  StructureChanged();
   component.destroyed_ = true;
   component.Object::MarkDestroyed();
   pendingDestroy_ = true;
@@ -130,6 +133,7 @@ void Engine::FlushDestroyed() {
     std::vector<GameObject*> ending;
     for (auto& o : objects_)
       if (o->destroyed_) ending.push_back(o.get());
+    StructureChanged();
     for (GameObject* o : ending) {
       o->activeInHierarchy_ = false;
       for (auto& c : o->components_) EndComponent(scheduler_, *c);
@@ -144,6 +148,7 @@ void Engine::FlushDestroyed() {
       for (auto& c : o->components_)
         if (c->destroyed_) gone.push_back(c.get());
       for (Component* c : gone) EndComponent(scheduler_, *c);
+      if (!gone.empty()) o->ForgetLastComponent();
       std::erase_if(o->components_, [](const std::unique_ptr<Component>& c) { return c->destroyed_; });
     }
   }

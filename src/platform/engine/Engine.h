@@ -4,6 +4,8 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <typeindex>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/engine/Application.h"
@@ -75,17 +77,16 @@ class Engine {
   // The first component of type T on an active object, in creation order.
   template <class T>
   T* FindObjectOfType() const {
-    for (auto& o : objects_)
-      if (!o->destroyed_ && o->activeInHierarchy_)
-        if (T* c = o->GetComponent<T>()) return c;
-    return nullptr;
+    const std::vector<void*>& found = Found<T>();
+    return found.empty() ? nullptr : static_cast<T*>(found.front());
   }
+  // Every component of type T on active objects, in creation order.
   template <class T>
   std::vector<T*> FindObjectsOfType() const {
+    const std::vector<void*>& found = Found<T>();
     std::vector<T*> out;
-    for (auto& o : objects_)
-      if (!o->destroyed_ && o->activeInHierarchy_)
-        for (T* c : o->GetComponents<T>()) out.push_back(c);
+    out.reserve(found.size());
+    for (void* c : found) out.push_back(static_cast<T*>(c));
     return out;
   }
   GameObject* Find(const std::string& name) const;
@@ -109,6 +110,26 @@ class Engine {
  private:
   friend class GameObject;
   friend class Component;
+
+  // The searches above run every frame for cameras, canvases and renderers over thousands
+  // of objects, and a dynamic_cast per component per search was most of a menu frame. So
+  // each type's answer is kept until the set of live, active objects or their components
+  // changes (a new object or component, an end, an activation), which marks them all stale.
+  template <class T>
+  const std::vector<void*>& Found() const {
+    FoundOfType& entry = found_[std::type_index(typeid(T))];
+    if (entry.version != structureVersion_) {
+      entry.components.clear();
+      for (auto& o : objects_)
+        if (!o->destroyed_ && o->activeInHierarchy_)
+          for (auto& c : o->components_)
+            if (!c->destroyed_)
+              if (T* t = dynamic_cast<T*>(c.get())) entry.components.push_back(t);
+      entry.version = structureVersion_;
+    }
+    return entry.components;
+  }
+  void StructureChanged() { ++structureVersion_; }
 
   GameObject& NewObject(std::string name, Transform* parent);
   const Template* FindTemplate(const std::string& name) const;
@@ -144,6 +165,12 @@ class Engine {
   double fixedAccumulator_ = 0.0;
   bool pendingDestroy_ = false;
   bool shutDown_ = false;
+  struct FoundOfType {
+    uint64_t version = ~uint64_t{0};
+    std::vector<void*> components;
+  };
+  uint64_t structureVersion_ = 0;
+  mutable std::unordered_map<std::type_index, FoundOfType> found_;
 };
 
 }  // namespace dd

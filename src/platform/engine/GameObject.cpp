@@ -18,6 +18,7 @@ void GameObject::Attach(std::unique_ptr<Component> component) {
   Component& c = *component;
   c.gameObject_ = this;
   components_.push_back(std::move(component));
+  engine_.StructureChanged();
   if (building_ || !activeInHierarchy_ || destroyed_) return;
   c.awoken_ = true;
   ComponentEvents::Awake(c);
@@ -38,6 +39,7 @@ void GameObject::RefreshActive() {
   bool should = activeSelf_ && (!parent || parent->gameObject().activeInHierarchy_);
   if (should != activeInHierarchy_) {
     activeInHierarchy_ = should;
+    engine_.StructureChanged();
     if (should)
       Activate();
     else

@@ -1,6 +1,7 @@
 #pragma once
 #include <memory>
 #include <string>
+#include <typeinfo>
 #include <vector>
 
 #include "platform/engine/Component.h"
@@ -44,11 +45,21 @@ class GameObject : public Object {
     return ref;
   }
 
+  // The first live component of type T. The last answer is kept: the canvas asks every
+  // object for its rect transform several times a frame, and a dynamic_cast per component
+  // per ask was most of a menu frame. Components are only ever appended, so the first match
+  // stays the first until it ends (checked here, and cleared before its memory goes).
   template <class T>
   T* GetComponent() const {
+    if (lastType_ == &typeid(T) && !lastOwner_->destroyed_) return static_cast<T*>(lastFound_);
     for (auto& c : components_)
       if (!c->destroyed_)
-        if (auto* t = dynamic_cast<T*>(c.get())) return t;
+        if (auto* t = dynamic_cast<T*>(c.get())) {
+          lastType_ = &typeid(T);
+          lastOwner_ = c.get();
+          lastFound_ = t;
+          return t;
+        }
     return nullptr;
   }
 
@@ -117,6 +128,12 @@ class GameObject : public Object {
   bool building_ = false;  // inside Instantiate: wakes when the build is done
   int scene_ = -1;
   std::vector<std::unique_ptr<Component>> components_;
+  // GetComponent's last answer: the type asked for, the component found and the same
+  // component as that type (the two pointers differ under multiple inheritance).
+  mutable const std::type_info* lastType_ = nullptr;
+  mutable const Component* lastOwner_ = nullptr;
+  mutable void* lastFound_ = nullptr;
+  void ForgetLastComponent() { lastType_ = nullptr; }
 };
 
 }  // namespace dd
