@@ -17,7 +17,33 @@ constexpr double kReservationSlackSeconds = 2.0;
 }  // namespace
 
 Matchmaker::Matchmaker(std::vector<Worker> workers, Mailbox<WorkerReport>& reports, double admissionSeconds)
-    : workers_(std::move(workers)), reports_(reports), admissionSeconds_(admissionSeconds) {}
+    : workers_(std::move(workers)), reports_(reports), admissionSeconds_(admissionSeconds), load_(workers_.size(), 0) {}
+
+Matchmaker::Entry& Matchmaker::AddEntry(const std::string& name, size_t worker) {
+  auto& e = rooms_[name];
+  e.worker = worker;
+  ++load_[worker];
+  return e;
+}
+
+void Matchmaker::EraseEntry(std::map<std::string, Entry>::iterator it) {
+  --load_[it->second.worker];
+  offered_.erase(it->first);
+  pending_.erase(it->first);
+  rooms_.erase(it);
+}
+
+void Matchmaker::Reindex(const std::string& name, const Entry& e) {
+  const auto& l = e.listing;
+  if (e.confirmed && l.visible && l.open && FreeSeats(e) > 0)
+    offered_.insert(name);
+  else
+    offered_.erase(name);
+  if (!e.confirmed || !e.reservations.empty())
+    pending_.insert(name);
+  else
+    pending_.erase(name);
+}
 
 void Matchmaker::UseDirectory(RedisDirectory& directory, std::string nodeId, uint16_t lobbyPort, double beatSeconds) {
   directory_ = &directory;
@@ -30,12 +56,22 @@ void Matchmaker::UseDirectory(RedisDirectory& directory, std::string nodeId, uin
 void Matchmaker::Beat(SteadyClock::time_point now) {
   if (!directory_ || now < nextBeat_) return;
   nextBeat_ = now + std::chrono::duration_cast<SteadyClock::duration>(std::chrono::duration<double>(beatSeconds_));
-  if (!directory_->Beat(lobbyPort_)) return;
-  // Relisting renews each room's expiry, frees seats whose searchers never came and
-  // brings back whatever a restarted Redis forgot.
+  const auto beat = directory_->Beat(lobbyPort_);
+  if (beat == RedisDirectory::BeatResult::Failed) return;
+  std::vector<std::string> held, names;
+  for (const auto& [name, e] : rooms_) (e.confirmed ? names : held).push_back(name);
+  // A Redis that did not know the node has none of its rooms either; otherwise only the
+  // rooms it lost or whose unused seats ran out are listed whole again.
+  if (beat == RedisDirectory::BeatResult::Known) {
+    auto stale = directory_->Renew(held, names);
+    if (!stale) return;
+    names = std::move(*stale);
+  }
   std::vector<std::pair<const RoomListing*, uint16_t>> own;
-  for (const auto& [name, e] : rooms_)
-    if (e.confirmed) own.emplace_back(&e.listing, workers_[e.worker].port);
+  for (const auto& name : names) {
+    const auto it = rooms_.find(name);
+    if (it != rooms_.end()) own.emplace_back(&it->second.listing, workers_[it->second.worker].port);
+  }
   directory_->ListAll(own);
 }
 
@@ -90,18 +126,12 @@ Matchmaker::Decision Matchmaker::ShareClaim(MessageType request, const std::stri
   return d;
 }
 
-size_t Matchmaker::roomsOn(size_t worker) const {
-  size_t n = 0;
-  for (const auto& [name, e] : rooms_) n += e.worker == worker;
-  return n;
-}
+size_t Matchmaker::roomsOn(size_t worker) const { return load_[worker]; }
 
 size_t Matchmaker::LeastLoadedWorker() const {
-  std::vector<size_t> load(workers_.size(), 0);
-  for (const auto& [name, e] : rooms_) ++load[e.worker];
   size_t best = 0;
-  for (size_t i = 1; i < load.size(); ++i)
-    if (load[i] < load[best]) best = i;
+  for (size_t i = 1; i < load_.size(); ++i)
+    if (load_[i] < load_[best]) best = i;
   return best;
 }
 
@@ -125,6 +155,7 @@ Matchmaker::Decision Matchmaker::Admit(Entry& entry, MessageType request, const 
   const auto slack =
       std::chrono::duration_cast<SteadyClock::duration>(std::chrono::duration<double>(kReservationSlackSeconds));
   entry.reservations[*token] = now + seconds + slack;
+  Reindex(entry.listing.name, entry);
   workers_[entry.worker].admissions->Post(
       Admission{*token, request, entry.listing.name, std::move(create), gameVersion, now + seconds});
   d.redirect = net::Message::Redirect{request, "", workers_[entry.worker].port, *token};
@@ -140,9 +171,10 @@ Matchmaker::Decision Matchmaker::JoinRandom(const std::string& gameVersion, cons
     return ShareClaim(MessageType::JoinRandom, gameVersion,
                       directory_->ClaimRandom(gameVersion, filter, maxPlayers, *token));
   }
-  for (auto& [name, e] : rooms_) {
+  for (const auto& name : offered_) {
+    auto& e = rooms_.at(name);
     const auto& l = e.listing;
-    if (!e.confirmed || l.gameVersion != gameVersion || !l.visible || !l.open || FreeSeats(e) == 0) continue;
+    if (l.gameVersion != gameVersion) continue;
     if (maxPlayers != 0 && maxPlayers != l.maxPlayers) continue;
     if (!Room::FilterMatches(l.lobbyKeys, l.props, filter)) continue;
     return Admit(e, MessageType::JoinRandom, gameVersion, std::nullopt);
@@ -160,8 +192,7 @@ Matchmaker::Decision Matchmaker::Create(const std::string& gameVersion, const st
       return Decision{std::nullopt, RefuseCode::Unavailable, "the room directory cannot be reached; try again soon"};
     if (!*claimed) return Decision{std::nullopt, RefuseCode::RoomExists, "a room of that name exists"};
   }
-  Entry e;
-  e.worker = LeastLoadedWorker();
+  Entry& e = AddEntry(name, LeastLoadedWorker());
   e.listing.name = name;
   e.listing.gameVersion = gameVersion;
   e.listing.maxPlayers = request.maxPlayers;
@@ -172,10 +203,9 @@ Matchmaker::Decision Matchmaker::Create(const std::string& gameVersion, const st
     const auto it = request.props.find(key);
     if (it != request.props.end() && !it->second.isNil()) e.listing.props[key] = it->second;
   }
-  auto& entry = rooms_.emplace(name, std::move(e)).first->second;
   net::Message::CreateRoom create = request;
   create.name = name;
-  return Admit(entry, MessageType::CreateRoom, gameVersion, std::move(create));
+  return Admit(e, MessageType::CreateRoom, gameVersion, std::move(create));
 }
 
 Matchmaker::Decision Matchmaker::Join(const std::string& gameVersion, const std::string& name) {
@@ -200,32 +230,41 @@ void Matchmaker::Absorb(SteadyClock::time_point now) {
   for (auto& report : reports_.TakeAll()) {
     switch (report.kind) {
       case WorkerReport::Kind::Listed: {
-        auto& e = rooms_[report.listing.name];
-        e.worker = report.worker;
+        const std::string name = report.listing.name;
+        const auto it = rooms_.find(name);
+        if (it != rooms_.end() && it->second.worker != report.worker) EraseEntry(it);
+        auto& e = it != rooms_.end() && it->second.worker == report.worker ? it->second : AddEntry(name, report.worker);
         e.confirmed = true;
         e.listing = std::move(report.listing);
+        Reindex(name, e);
         if (directory_) directory_->List(e.listing, workers_[e.worker].port);
         break;
       }
       case WorkerReport::Kind::Closed:
-        rooms_.erase(report.listing.name);
+        if (const auto it = rooms_.find(report.listing.name); it != rooms_.end()) EraseEntry(it);
         if (directory_) directory_->Unlist(report.listing.name);
         break;
       case WorkerReport::Kind::AdmissionUsed: {
         const auto it = rooms_.find(report.listing.name);
-        if (it != rooms_.end()) it->second.reservations.erase(report.token);
+        if (it != rooms_.end()) {
+          it->second.reservations.erase(report.token);
+          Reindex(it->first, it->second);
+        }
         if (directory_) directory_->ReleaseSeat(report.listing.name, report.token);
         break;
       }
     }
   }
-  for (auto it = rooms_.begin(); it != rooms_.end();) {
-    std::erase_if(it->second.reservations, [&](const auto& r) { return r.second < now; });
+  for (auto name = pending_.begin(); name != pending_.end();) {
+    const auto it = rooms_.find(*name++);  // Reindex and EraseEntry may take this name out
+    if (it == rooms_.end()) continue;
+    Entry& e = it->second;
+    std::erase_if(e.reservations, [&](const auto& r) { return r.second < now; });
     // A room whose creator never arrived was never made.
-    if (!it->second.confirmed && it->second.reservations.empty())
-      it = rooms_.erase(it);
+    if (!e.confirmed && e.reservations.empty())
+      EraseEntry(it);
     else
-      ++it;
+      Reindex(it->first, e);
   }
   Beat(now);
 }

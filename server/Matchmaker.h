@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <map>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -61,6 +62,10 @@ class Matchmaker {
   Decision Admit(Entry& entry, net::MessageType request, const std::string& gameVersion,
                  std::optional<net::Message::CreateRoom> create);
   size_t LeastLoadedWorker() const;
+  Entry& AddEntry(const std::string& name, size_t worker);
+  void EraseEntry(std::map<std::string, Entry>::iterator it);
+  // Keeps the indexes below in step with one room's entry after it changed.
+  void Reindex(const std::string& name, const Entry& e);
   Decision ShareClaim(net::MessageType request, const std::string& gameVersion, const RedisDirectory::Claim& claim);
   void Beat(SteadyClock::time_point now);
   std::string RedirectHost() const;
@@ -69,6 +74,11 @@ class Matchmaker {
   Mailbox<WorkerReport>& reports_;
   double admissionSeconds_;
   std::map<std::string, Entry> rooms_;
+  // So that no search or step walks every room of the node: the rooms a searcher could
+  // be sent to now, those with seats or a creator still on the way, and rooms per worker.
+  std::set<std::string> offered_;
+  std::set<std::string> pending_;
+  std::vector<size_t> load_;
   RedisDirectory* directory_ = nullptr;
   std::string nodeId_;
   uint16_t lobbyPort_ = 0;

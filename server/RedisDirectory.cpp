@@ -28,6 +28,8 @@ std::span<const uint8_t> Span(const std::string& s) {
 
 // KEYS: room, seats, open set. ARGV: node, host, port, version, max, members, open,
 // visible, listing, now ms, expiry ms, name.
+// The open set is scored by the time the listing expires, so that the rooms of a node
+// that died stop being offered together with their keys, without anyone removing them.
 constexpr const char* kListScript = R"lua(
 redis.call('HSET', KEYS[1], 'node', ARGV[1], 'host', ARGV[2], 'port', ARGV[3], 'version', ARGV[4],
            'max', ARGV[5], 'members', ARGV[6], 'open', ARGV[7], 'visible', ARGV[8], 'listing', ARGV[9])
@@ -35,18 +37,63 @@ redis.call('PEXPIRE', KEYS[1], ARGV[11])
 redis.call('ZREMRANGEBYSCORE', KEYS[2], '-inf', ARGV[10])
 local taken = tonumber(ARGV[6]) + redis.call('ZCARD', KEYS[2])
 if ARGV[7] == '1' and ARGV[8] == '1' and taken < tonumber(ARGV[5]) then
-  redis.call('SADD', KEYS[3], ARGV[12])
+  redis.call('ZADD', KEYS[3], tonumber(ARGV[10]) + tonumber(ARGV[11]), ARGV[12])
 else
-  redis.call('SREM', KEYS[3], ARGV[12])
+  redis.call('ZREM', KEYS[3], ARGV[12])
 end
 return 1
+)lua";
+
+// KEYS: open set. ARGV: now ms, how many. Forgets the open rooms whose listing expired
+// and returns up to that many others at random, each name followed by its listing.
+constexpr const char* kOffersScript = R"lua(
+redis.call('ZREMRANGEBYSCORE', KEYS[1], '-inf', ARGV[1])
+local names = redis.call('ZRANDMEMBER', KEYS[1], ARGV[2])
+local out = {}
+for _, name in ipairs(names) do
+  local listing = redis.call('HGET', 'dd:room:' .. name, 'listing')
+  if listing then
+    out[#out + 1] = name
+    out[#out + 1] = listing
+  else
+    redis.call('ZREM', KEYS[1], name)
+  end
+end
+return out
+)lua";
+
+// ARGV: now ms, expiry ms, node, the count of held names, those names, then the names of
+// this node's rooms. Renews the holds on names whose creator is on the way (as long as
+// they are still this node's) and each room's listing where nothing about it changed,
+// and returns the rooms that need listing whole: those Redis lost, and those whose
+// handed-out seats ran out unused, which may open them again. A beat thus costs one
+// script, not one per room, and a dead node's holds go with its rooms.
+constexpr const char* kRenewScript = R"lua(
+local stale = {}
+local untilMs = tonumber(ARGV[1]) + tonumber(ARGV[2])
+local held = tonumber(ARGV[4])
+for i = 5, 4 + held do
+  local room = 'dd:room:' .. ARGV[i]
+  if redis.call('HGET', room, 'node') == ARGV[3] then redis.call('PEXPIRE', room, ARGV[2]) end
+end
+for i = 5 + held, #ARGV do
+  local room = 'dd:room:' .. ARGV[i]
+  local version = redis.call('HGET', room, 'version')
+  if not version or redis.call('ZREMRANGEBYSCORE', 'dd:seats:' .. ARGV[i], '-inf', ARGV[1]) > 0 then
+    stale[#stale + 1] = ARGV[i]
+  else
+    redis.call('PEXPIRE', room, ARGV[2])
+    redis.call('ZADD', 'dd:open:' .. version, 'XX', untilMs, ARGV[i])
+  end
+end
+return stale
 )lua";
 
 // KEYS: room, seats, open set. ARGV: token, now ms, until ms, version, expiry ms, name.
 // 1: seat claimed; 0: full; -1: no such room; -2: other version; -3: closed or not ready.
 constexpr const char* kClaimScript = R"lua(
 if redis.call('HEXISTS', KEYS[1], 'members') == 0 then
-  redis.call('SREM', KEYS[3], ARGV[6])
+  redis.call('ZREM', KEYS[3], ARGV[6])
   return -1
 end
 if redis.call('HGET', KEYS[1], 'version') ~= ARGV[4] then return -2 end
@@ -55,12 +102,12 @@ redis.call('ZREMRANGEBYSCORE', KEYS[2], '-inf', ARGV[2])
 local taken = tonumber(redis.call('HGET', KEYS[1], 'members')) + redis.call('ZCARD', KEYS[2])
 local max = tonumber(redis.call('HGET', KEYS[1], 'max'))
 if taken >= max then
-  redis.call('SREM', KEYS[3], ARGV[6])
+  redis.call('ZREM', KEYS[3], ARGV[6])
   return 0
 end
 redis.call('ZADD', KEYS[2], ARGV[3], ARGV[1])
 redis.call('PEXPIRE', KEYS[2], ARGV[5])
-if taken + 1 >= max then redis.call('SREM', KEYS[3], ARGV[6]) end
+if taken + 1 >= max then redis.call('ZREM', KEYS[3], ARGV[6]) end
 return 1
 )lua";
 
@@ -78,9 +125,23 @@ RedisDirectory::RedisDirectory(RedisLink& link, std::string nodeId, std::string 
 
 std::string RedisDirectory::ExpiryMs() const { return std::to_string(static_cast<long long>(expirySeconds_ * 1000)); }
 
-bool RedisDirectory::Beat(uint16_t lobbyPort) {
-  const auto r = link_.Run({"SET", NodeKey(nodeId_), publicHost_ + ":" + std::to_string(lobbyPort), "PX", ExpiryMs()});
-  return r && !r->isError();
+RedisDirectory::BeatResult RedisDirectory::Beat(uint16_t lobbyPort) {
+  const auto r =
+      link_.Run({"SET", NodeKey(nodeId_), publicHost_ + ":" + std::to_string(lobbyPort), "PX", ExpiryMs(), "GET"});
+  if (!r || r->isError()) return BeatResult::Failed;
+  return r->kind == RedisLink::Reply::Kind::Nil ? BeatResult::Unknown : BeatResult::Known;
+}
+
+std::optional<std::vector<std::string>> RedisDirectory::Renew(const std::vector<std::string>& held,
+                                                              const std::vector<std::string>& names) {
+  std::vector<std::string> args{std::to_string(NowMs()), ExpiryMs(), nodeId_, std::to_string(held.size())};
+  args.insert(args.end(), held.begin(), held.end());
+  args.insert(args.end(), names.begin(), names.end());
+  const auto r = link_.Script(kRenewScript, {}, args);
+  if (!r || r->kind != RedisLink::Reply::Kind::Array) return std::nullopt;
+  std::vector<std::string> stale;
+  for (const auto& item : r->items) stale.push_back(item.text);
+  return stale;
 }
 
 std::vector<std::string> RedisDirectory::ListCommand(const RoomListing& l, uint16_t workerPort) const {
@@ -107,13 +168,13 @@ bool RedisDirectory::ListAll(const std::vector<std::pair<const RoomListing*, uin
 void RedisDirectory::Unlist(const std::string& name) {
   const auto version = link_.Run({"HGET", RoomKey(name), "version"});
   link_.Run({"DEL", RoomKey(name), SeatsKey(name)});
-  if (version && version->kind == RedisLink::Reply::Kind::String) link_.Run({"SREM", OpenKey(version->text), name});
+  if (version && version->kind == RedisLink::Reply::Kind::String) link_.Run({"ZREM", OpenKey(version->text), name});
 }
 
 std::optional<bool> RedisDirectory::ClaimName(const std::string& name) {
-  // Held for as long as the creator may take to arrive; its listing renews it after.
-  const auto hold = std::to_string(static_cast<long long>((admissionSeconds_ + expirySeconds_) * 1000));
-  const auto r = link_.Script(kNameScript, {RoomKey(name)}, {nodeId_, hold});
+  // Held for one expiry at a time: the heartbeats renew it while the creator is on the
+  // way, and then the room's listing does.
+  const auto r = link_.Script(kNameScript, {RoomKey(name)}, {nodeId_, ExpiryMs()});
   if (!r || r->isError()) return std::nullopt;
   return r->integer == 1;
 }
@@ -166,19 +227,18 @@ RedisDirectory::Claim RedisDirectory::ClaimByName(const std::string& gameVersion
 RedisDirectory::Claim RedisDirectory::ClaimRandom(const std::string& gameVersion, const net::PropertyTable& filter,
                                                   uint8_t maxPlayers, const std::string& token) {
   Claim none;
-  const auto names = link_.Run({"SRANDMEMBER", OpenKey(gameVersion), "64"});
-  if (!names || names->isError()) {
+  const auto offers = link_.Script(kOffersScript, {OpenKey(gameVersion)}, {std::to_string(NowMs()), "64"});
+  if (!offers || offers->isError()) {
     none.code = RefuseCode::Unavailable;
     return none;
   }
-  for (const auto& n : names->items) {
-    const auto blob = link_.Run({"HGET", RoomKey(n.text), "listing"});
-    if (!blob || blob->kind != RedisLink::Reply::Kind::String) continue;
-    const auto decoded = net::MessageCodec::Decode(Span(blob->text));
+  const auto& items = offers->items;
+  for (size_t i = 0; i + 1 < items.size(); i += 2) {
+    const auto decoded = net::MessageCodec::Decode(Span(items[i + 1].text));
     const auto* l = decoded.message ? decoded.message->as<Message::CreateRoom>() : nullptr;
     if (!l || (maxPlayers != 0 && maxPlayers != l->maxPlayers) || !l->visible) continue;
     if (!Room::FilterMatches(l->lobbyKeys, l->props, filter)) continue;
-    Claim c = ClaimSeat(gameVersion, n.text, token);
+    Claim c = ClaimSeat(gameVersion, items[i].text, token);
     if (c.place || c.code == RefuseCode::Unavailable) return c;
   }
   none.code = RefuseCode::NoMatch;

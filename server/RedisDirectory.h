@@ -33,8 +33,15 @@ class RedisDirectory {
   RedisDirectory(RedisLink& link, std::string nodeId, std::string publicHost, double expirySeconds);
 
   bool up() const { return link_.up(); }
-  // Renews the node's key; false when Redis did not take it.
-  bool Beat(uint16_t lobbyPort);
+  enum class BeatResult { Failed, Known, Unknown };
+  // Renews the node's key. Unknown: Redis had no such key, because it restarted or the
+  // node fell silent past the expiry, so every room of the node must be listed again.
+  BeatResult Beat(uint16_t lobbyPort);
+  // Renews the names held for rooms of the node not made yet and the listings of its
+  // rooms; returns the rooms to be listed whole (see List), or nothing when Redis did
+  // not answer.
+  std::optional<std::vector<std::string>> Renew(const std::vector<std::string>& held,
+                                                const std::vector<std::string>& names);
   // Lists or relists a room of one of this node's workers, renewing its expiry; a room
   // a restarted Redis lost comes back this way.
   bool List(const RoomListing& listing, uint16_t workerPort);

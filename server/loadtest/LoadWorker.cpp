@@ -28,6 +28,7 @@ void LoadStats::Merge(LoadStats&& o) {
   callsSent += o.callsSent;
   callsReceived += o.callsReceived;
   callsOutOfOrder += o.callsOutOfOrder;
+  overfilled += o.overfilled;
   auto append = [](std::vector<uint32_t>& to, std::vector<uint32_t>& from) {
     to.insert(to.end(), from.begin(), from.end());
   };
@@ -193,6 +194,8 @@ void LoadWorker::ServiceAll(bool sending) {
     if (c->lost) continue;
     // Calls only to a partner that is there: a call to an empty room is no loss.
     const bool paired = c->rc.InRoom() && c->rc.Room()->players.size() == 2;
+    // A seat given twice, even for a moment, shows here: no room ever holds a third.
+    if (c->rc.InRoom() && c->rc.Room()->players.size() > 2) ++stats_.overfilled;
     if (sending && paired && start >= c->nextCallUs) {
       c->nextCallUs = start + callUs;
       if (c->rc.Call(0, "Ping", net::CallTarget::Others, {NetValue(int64_t{c->callSeq}), NetValue(NowUs())})) {

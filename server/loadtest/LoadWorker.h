@@ -28,6 +28,7 @@ struct LoadStats {
   uint64_t disconnects = 0;
   uint64_t statesSent = 0, statesReceived = 0;
   uint64_t callsSent = 0, callsReceived = 0, callsOutOfOrder = 0;
+  uint64_t overfilled = 0;  // passes that found a client's room over its two seats
   std::vector<uint32_t> stateLatencyUs, callLatencyUs, passUs;
   std::map<std::string, uint64_t> failedAt;     // setup stage where clients got stuck
   std::map<std::string, uint64_t> lostBecause;  // the reasons of disconnected clients

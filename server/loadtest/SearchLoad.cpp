@@ -14,6 +14,10 @@ using net::RoomClient;
 namespace {
 // After the last searcher starts, how long the stragglers get to find each other.
 constexpr double kSettleSeconds = 5;
+// How long a matched pair stays in its room before leaving, as if its match were over:
+// long enough for an extra seat to show, and the load test's own work stays bounded by
+// the arrival rate rather than growing with every searcher so far.
+constexpr int64_t kStayUs = 1'000'000;
 }  // namespace
 
 struct SearchLoad::Searcher {
@@ -22,6 +26,7 @@ struct SearchLoad::Searcher {
   int64_t matchedUs = 0;
   bool started = false;
   bool failed = false;
+  bool left = false;
 };
 
 void SearchLoad::Stats::Merge(Stats&& o) {
@@ -76,6 +81,14 @@ void SearchLoad::Run() {
     bool allDone = next == searchers_.size();
     for (size_t i = 0; i < next; ++i) {
       Searcher& s = *searchers_[i];
+      if (s.left) continue;
+      if (s.matchedUs != 0 && NowUs() - s.matchedUs > kStayUs) {
+        s.rc.callbacks().onDisconnected = nullptr;
+        s.rc.Disconnect();
+        s.rc.Service();
+        s.left = true;
+        continue;
+      }
       s.rc.Service();
       if (const auto* room = s.rc.Room()) {
         if (room->players.size() > room->maxPlayers) ++stats_.overfilled;
@@ -96,6 +109,7 @@ void SearchLoad::Run() {
     } else {
       ++stats_.unmatched;  // the odd one out, or still waiting for a partner
     }
+    if (s->left) continue;
     s->rc.callbacks().onDisconnected = nullptr;
     s->rc.Disconnect();
     s->rc.Service();

@@ -1,6 +1,8 @@
 // discduel-loadtest: fills a room service on this machine with two-player rooms whose
 // clients stream state to each other and call each other by name, and reports what
 // arrived, what was lost and how long it took. Exits 1 when a reliable call was lost.
+#include <sys/resource.h>
+
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -38,6 +40,15 @@ double Percentile(std::vector<uint32_t>& v, double p) {
   return v[k] / 1000.0;
 }
 
+// The load test's own CPU, threads that ended included: on one machine the load
+// generator may be what bounds the figures.
+double OwnCpuSeconds() {
+  rusage u{};
+  ::getrusage(RUSAGE_SELF, &u);
+  const auto seconds = [](const timeval& t) { return static_cast<double>(t.tv_sec) + t.tv_usec / 1e6; };
+  return seconds(u.ru_utime) + seconds(u.ru_stime);
+}
+
 void Sleep(double seconds) { std::this_thread::sleep_for(std::chrono::duration<double>(seconds)); }
 
 // The matchmaking load: searchers over a few threads, one JSON line. Exits 1 when a
@@ -48,9 +59,13 @@ int RunSearches(const LoadOptions& o) {
   for (uint32_t t = 0; t < threads; ++t)
     loads.push_back(std::make_unique<dd::loadtest::SearchLoad>(o, o.searches / threads + (t < o.searches % threads),
                                                                o.searchRate / threads));
+  const double cpuBefore = OwnCpuSeconds();
+  const auto began = std::chrono::steady_clock::now();
   std::vector<std::thread> running;
   for (auto& l : loads) running.emplace_back([&l] { l->Run(); });
   for (auto& t : running) t.join();
+  const double ownCores =
+      (OwnCpuSeconds() - cpuBefore) / std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count();
   dd::loadtest::SearchLoad::Stats total;
   for (auto& l : loads) total.Merge(std::move(l->stats()));
   std::vector<uint32_t> us = total.matchUs;
@@ -58,7 +73,8 @@ int RunSearches(const LoadOptions& o) {
   json << "{\"event\":\"searchtest\",\"searches\":" << total.searches << ",\"rate\":" << o.searchRate
        << ",\"matched\":" << total.matched << ",\"unmatched\":" << total.unmatched << ",\"failed\":" << total.failed
        << ",\"overfilled_rooms_seen\":" << total.overfilled
-       << ",\"search_to_full_room_ms\":{\"p50\":" << Percentile(us, 0.5) << ",\"p99\":" << Percentile(us, 0.99) << "}}";
+       << ",\"search_to_full_room_ms\":{\"p50\":" << Percentile(us, 0.5) << ",\"p99\":" << Percentile(us, 0.99)
+       << "},\"loadtest_cores\":" << ownCores << "}";
   std::cout << json.str() << std::endl;
   return total.overfilled > 0 ? 1 : 0;
 }
@@ -103,6 +119,7 @@ int main(int argc, char** argv) {
 
   dd::loadtest::ServerCpu cpu(o.serverPid);
   cpu.Start();
+  const double cpuBefore = OwnCpuSeconds();
   phase.sending = true;
   long peakKb = -1;
   for (double t = 0; t < o.seconds; t += 0.1) {
@@ -111,6 +128,7 @@ int main(int argc, char** argv) {
   }
   const long loadKb = ResidentKb(o.serverPid);
   const std::string cpuJson = cpu.JsonSince(o.seconds);
+  const double ownCores = (OwnCpuSeconds() - cpuBefore) / o.seconds;
   phase.sending = false;
   Sleep(2.0);  // whatever is in flight arrives
   phase.stop = true;
@@ -133,7 +151,7 @@ int main(int argc, char** argv) {
        << ",\"states_sent\":" << total.statesSent << ",\"states_received\":" << total.statesReceived
        << ",\"states_lost\":" << statesLost << ",\"calls_sent\":" << total.callsSent
        << ",\"calls_received\":" << total.callsReceived << ",\"calls_lost\":" << callsLost
-       << ",\"calls_out_of_order\":" << total.callsOutOfOrder
+       << ",\"calls_out_of_order\":" << total.callsOutOfOrder << ",\"overfilled_rooms_seen\":" << total.overfilled
        << ",\"state_latency_ms\":{\"p50\":" << Percentile(total.stateLatencyUs, 0.5)
        << ",\"p99\":" << Percentile(total.stateLatencyUs, 0.99) << "}"
        << ",\"call_latency_ms\":{\"p50\":" << Percentile(total.callLatencyUs, 0.5)
@@ -145,13 +163,15 @@ int main(int argc, char** argv) {
          << (total.clientsHeld ? static_cast<double>(loadKb - idleKb) / static_cast<double>(total.clientsHeld) : 0)
          << ",\"peak\":" << peakKb << "}";
   if (o.serverPid > 0) json << ",\"server_cpu\":" << cpuJson;
+  json << ",\"loadtest_cores\":" << ownCores;
   if (o.slowReceiver)
     json << ",\"slow_receiver\":{\"mb_sent\":" << slow.bytesSent() / 1e6
          << ",\"dropped\":" << (slow.receiverDropped() ? "true" : "false") << "}";
   json << "}";
   std::cout << json.str() << std::endl;
 
-  const bool failed = callsLost > 0 || total.callsOutOfOrder > 0 || total.disconnects > 0;
-  if (failed) std::cerr << "discduel-loadtest: reliable calls lost or out of order, or clients dropped\n";
+  const bool failed = callsLost > 0 || total.callsOutOfOrder > 0 || total.disconnects > 0 || total.overfilled > 0;
+  if (failed)
+    std::cerr << "discduel-loadtest: reliable calls lost or out of order, clients dropped or a room overfilled\n";
   return failed ? 1 : 0;
 }

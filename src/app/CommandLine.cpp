@@ -200,8 +200,8 @@ std::optional<std::string> CommandLine::Parse(int argc, const char* const* argv,
   if (out.screenshot && !out.frames) return "--screenshot needs --frames N (the last frame is saved)";
   if (out.window && (out.headless || out.command != Command::Play))
     return "--window belongs to the game's window (not with --headless or a command)";
-  if ((out.link || out.consent || out.share) && (out.command != Command::Play || out.play == PlayMode::BotVsBot ||
-                                                 out.play == PlayMode::Online || out.replay))
+  if ((out.link || out.consent || out.share) &&
+      (out.command != Command::Play || out.play == PlayMode::BotVsBot || out.play == PlayMode::Online || out.replay))
     return "--link, --consent and --share belong to the game itself (not --play bot-vs-bot, online, --replay or a "
            "command)";
   if (out.command == Command::DemoShot && !out.headless) return "--demo-shot runs with --headless";
@@ -226,13 +226,16 @@ std::optional<std::string> CommandLine::Parse(int argc, const char* const* argv,
   if (out.replay && (out.play != PlayMode::Menus || out.command != Command::Play || !out.uiSteps.empty()))
     return "--replay plays a kept turn by itself (not with --play, --ui or a command)";
   if (out.level && !out.host && !out.online.random) return "--level belongs to --play online --host or --random";
-  // Headless, the bot may also play the person's side of the menus' online matches.
+  // The bot may also play the person's side of the menus' online matches, headless or
+  // in the window (two windows on one machine then play each other unattended).
   const bool onlyAutopilot = out.online.autopilotGiven && !out.online.random && !out.online.quitAtTurn &&
                              !out.online.boosterAt && !out.online.misbehave;
-  const bool menuAutopilot = onlyAutopilot && out.headless && out.play == PlayMode::Menus;
+  const bool menuAutopilot = onlyAutopilot && out.play == PlayMode::Menus;
   if (out.online.given && out.play != PlayMode::Online && !menuAutopilot)
     return "--random, --autopilot, --quit-at-turn, --booster-at-turn and --misbehave belong to --play online"
-           " (--autopilot also to the headless menus)";
+           " (--autopilot also to the menus)";
+  if (menuAutopilot && out.online.autopilot != OnlineOptions::Autopilot::Bot)
+    return "--autopilot idle belongs to --play online; the menus' matches take --autopilot bot";
   if (!out.uiSteps.empty() &&
       (out.command != Command::Play || out.play == PlayMode::BotVsBot || out.play == PlayMode::Online))
     return "--ui drives the game itself (not --play bot-vs-bot or a command)";

@@ -34,21 +34,21 @@
 #include "platform/services/ConsentGate.h"
 #include "platform/services/HouseAdsProvider.h"
 #include "platform/services/LinkSocket.h"
+#include "platform/services/LocalAnalytics.h"
 #include "platform/services/LocalDeepLinks.h"
 #include "platform/services/LocalFacebookProvider.h"
 #include "platform/services/LocalGoogleProvider.h"
 #include "platform/services/LocalShareProvider.h"
-#include "platform/services/LocalAnalytics.h"
 #include "platform/services/RoomLeaderboard.h"
 #include "platform/storage/DataFolder.h"
 #include "platform/storage/HttpClient.h"
 #include "progression/DataStorage.h"
 #include "scene/ChallengesController.h"
-#include "services/ServiceKeys.h"
 #include "scene/ChallengesDesign.h"
 #include "scene/DailyRewardDesign.h"
 #include "scene/GameScene.h"
 #include "scene/TutorialDesign.h"
+#include "services/ServiceKeys.h"
 #include "shell/AssetPaths.h"
 #include "shell/GameSettings.h"
 #include "table/SkinManager.h"
@@ -289,8 +289,7 @@ int RunGame(const CommandLine& options) {
     };
   }
   if (options.headless) launch.machineLines = &std::cout;
-  launch.autopilot = options.headless && options.online.autopilotGiven &&
-                     options.online.autopilot == OnlineOptions::Autopilot::Bot;
+  launch.autopilot = options.online.autopilotGiven && options.online.autopilot == OnlineOptions::Autopilot::Bot;
   launch.layout = options.layout.value_or(0);
   launch.rounds = options.rounds.value_or(3);
   launch.checkers = options.checkers.value_or(8);
@@ -314,7 +313,10 @@ int RunGame(const CommandLine& options) {
     rewards = std::make_unique<RewardReporter>(engine, std::cout);
   }
   if (script) loopOptions.beforeFrame = [&] { script->BeforeFrame(); };
-  if (script || screens || results || rewards || clock)
+  // A forced outcome prints its lines in the window too: whoever reads them (the
+  // invitation a guest's --link needs) hears them at the end of their frame.
+  const bool linesOnStdout = options.headless || options.ads || options.consent || options.share;
+  if (script || screens || results || rewards || clock || linesOnStdout)
     loopOptions.afterFrame = [&](float dt) {
       if (clock) clock->Advance(dt);
       if (screens) screens->AfterFrame();
@@ -322,7 +324,7 @@ int RunGame(const CommandLine& options) {
       if (tutorial) tutorial->AfterFrame();
       if (rewards) rewards->AfterFrame();
       // Whoever reads the lines through a pipe hears each frame's at its end.
-      if (screens) std::cout.flush();
+      if (linesOnStdout) std::cout.flush();
       if (!script) return true;
       script->AfterFrame(dt);
       return !script->done();

@@ -53,6 +53,8 @@ std::string MultiMatchCommandGate::Name(int32_t code) {
       return "BOOSTER";
     case SYNC_CHECKER:
       return "SYNC_CHECKER";
+    case REPLAY_REFUSED:
+      return "REPLAY_REFUSED";
     default:
       return "command " + std::to_string(code);
   }
@@ -95,6 +97,13 @@ MultiMatchCommandGate::Verdict MultiMatchCommandGate::Command(const Situation& s
         return Drop("struck pieces beyond the " + std::to_string(s.pieceCount) + " on the table");
       return Take();
     }
+    case REPLAY_REFUSED:
+      if (sender == s.localActor) return Drop("from this device itself");
+      if (!s.started) return Drop("before the match started");
+      if (value < 0 || value != s.ownTurn)
+        return Drop("turn " + std::to_string(value) + " is not this device's latest shot");
+      if (s.turn - value > 1) return Drop("turn " + std::to_string(value) + " was decided long ago");
+      return Take();
     case BOOSTER:
       return Drop("the booster controller's");
     default:

@@ -24,6 +24,10 @@ class MultiMatchCommandGate {
   static constexpr int32_t EXPLODED = 5;
   static constexpr int32_t BOOSTER = 6;
   static constexpr int32_t SYNC_CHECKER = 7;
+  // The turn replay's word that this device's recording of turn `value` could not be
+  // replayed there: the sender ends the match as the winner, so this device must not
+  // also take its leaving for a win.
+  static constexpr int32_t REPLAY_REFUSED = 8;
   // EXPLODED carries the mine above these bits and the struck pieces' mask below them.
   static constexpr int kMaskBits = 24;
 
@@ -42,6 +46,10 @@ class MultiMatchCommandGate {
     int pieceCount = 0;  // every piece laid out this round, both sides
     int mineCount = 0;
     std::vector<bool> minesExploded;  // this round, by mine
+    // The turn replay's count of turns (decisions arrived since the start) and the
+    // latest of them this device shot; -1 before its first.
+    int turn = 0;
+    int ownTurn = -1;
   };
 
   struct Verdict {
@@ -50,8 +58,10 @@ class MultiMatchCommandGate {
     explicit operator bool() const { return accepted; }
   };
 
-  // A command of the match (codes 0 to 5 and 7 as commands are refused; 6 belongs to
-  // the booster controller and is never judged here).
+  // A command of the match (codes 0 to 5 and 8; 7 as a command is refused; 6 belongs
+  // to the booster controller and is never judged here). REPLAY_REFUSED is taken from
+  // the other device only for this device's latest shot, while that turn or the next
+  // one runs: a peer cannot undo an older turn with it.
   static Verdict Command(const Situation& s, int32_t code, int32_t value, uint32_t sender);
   // A data message: only SYNC_CHECKER, one record exactly as its mask says, from the
   // shooter of this turn while the turn is undecided, naming a piece of this round.

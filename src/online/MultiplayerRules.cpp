@@ -26,9 +26,9 @@ const MultiplayerRules::FakePlayer* MultiplayerRules::FindFakePlayer(const std::
   return players.empty() ? nullptr : &players.back();
 }
 
-bool MultiplayerRules::BonusOpen(const Clock& clock, const std::string& bonusDate, int32_t delayHours) {
-  if (bonusDate.empty()) return true;
-  return TimeTool::GetTimeSpan(clock, bonusDate).totalHours() >= delayHours;
+bool MultiplayerRules::CooldownOver(const Clock& clock, const std::string& date, int32_t delayHours) {
+  if (date.empty()) return true;
+  return TimeTool::GetTimeSpan(clock, date).totalHours() >= delayHours;
 }
 
 }  // namespace dd

@@ -36,8 +36,9 @@ class MultiplayerRules {
   // The first entry whose rank band holds `rank`, else the last; null with none.
   static const FakePlayer* FindFakePlayer(const std::vector<FakePlayer>& players, int32_t rank);
 
-  // The bonus match is open with no stored date or once `delayHours` passed since it.
-  static bool BonusOpen(const Clock& clock, const std::string& bonusDate, int32_t delayHours);
+  // A cooldown from a stored date (the bonus match's, the decided tournament's): over
+  // with no date, or once `delayHours` passed since it (a clock set back waits on).
+  static bool CooldownOver(const Clock& clock, const std::string& date, int32_t delayHours);
 };
 
 }  // namespace dd

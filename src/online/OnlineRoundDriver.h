@@ -34,6 +34,7 @@ class OnlineRoundDriver : public RoundDriver {
   static constexpr int32_t EXPLODED = Gate::EXPLODED;
   static constexpr int32_t BOOSTER = Gate::BOOSTER;
   static constexpr int32_t SYNC_CHECKER = Gate::SYNC_CHECKER;
+  static constexpr int32_t REPLAY_REFUSED = Gate::REPLAY_REFUSED;
 
   // What this device sent, for the figures of a match.
   struct Traffic {

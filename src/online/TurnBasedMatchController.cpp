@@ -124,19 +124,25 @@ MultiMatchCommandGate::Situation TurnBasedMatchController::Situation() const {
   s.decisionTaken = expected_.decided;
   s.hitTaken = expected_.recorded;
   s.pieceCount = laidOutPieces_;
+  s.turn = expected_.turn;
+  s.ownTurn = expected_.ownTurn;
   return s;
 }
 
 void TurnBasedMatchController::OnCommandReceived(int32_t code, int32_t value, uint32_t sender) {
   if (code == BOOSTER) return;  // the booster controller's own
-  const bool known = code == START_MATCH || code == NEXT_TURN || code == NEXT_ROUND || code == FINISH;
+  const bool known =
+      code == START_MATCH || code == NEXT_TURN || code == NEXT_ROUND || code == FINISH || code == REPLAY_REFUSED;
   const Gate::Verdict verdict = known ? Gate::Command(Situation(), code, value, sender)
                                       : Gate::Verdict{false, "not a command of the turn replay"};
   if (!Admit(verdict, code, value, sender)) return;
   if (code == START_MATCH) {
-    expected_ = {value, value, false, false};
+    expected_ = {.shooter = value, .roundStart = value, .ownTurn = value == id_ ? 0 : -1};
     return StartMatch(value);
   }
+  if (code == REPLAY_REFUSED)
+    return EndAbandoned(Match::Opponent(id_),
+                        "the opponent could not replay this device's turn " + std::to_string(value));
   Expect(code, value);
   if (code == FINISH) {
     // The result stands from here: the other device leaves the room once it applied
@@ -144,7 +150,7 @@ void TurnBasedMatchController::OnCommandReceived(int32_t code, int32_t value, ui
     StopListening();
     CancelInvoke("OnWatchdog");
   }
-  Take({false, code, value, {}});
+  Take({false, code, value, {}, expected_.turn});
 }
 
 void TurnBasedMatchController::Expect(int32_t code, int32_t value) {
@@ -158,6 +164,8 @@ void TurnBasedMatchController::Expect(int32_t code, int32_t value) {
   }
   expected_.shooter = value;
   expected_.decided = expected_.recorded = false;
+  ++expected_.turn;
+  if (value == id_) expected_.ownTurn = expected_.turn;
 }
 
 void TurnBasedMatchController::OnDataReceived(int32_t metadata, const std::vector<uint8_t>& bytes, uint32_t sender) {
@@ -165,14 +173,18 @@ void TurnBasedMatchController::OnDataReceived(int32_t metadata, const std::vecto
   if (!verdict) {
     Log("refused a recording of " + std::to_string(bytes.size()) + " bytes for piece " + std::to_string(metadata) +
         " from actor " + std::to_string(sender) + ": " + verdict.why);
-    return RefuseRecording(verdict.why);
+    return RefuseRecording(verdict.why, expected_.turn);
   }
   expected_.recorded = true;
   ArmWatchdog();  // the shooter spoke
-  Take({true, 0, metadata, bytes});
+  Take({true, 0, metadata, bytes, expected_.turn});
 }
 
-void TurnBasedMatchController::RefuseRecording(const std::string& why) {
+void TurnBasedMatchController::RefuseRecording(const std::string& why, int turn) {
+  if (finished() || matchFinished()) return;
+  // Sent before this device leaves, so the sender hears why and does not read the
+  // leaving as its opponent giving up.
+  Send(REPLAY_REFUSED, turn, false);
   EndAbandoned(id_, "the opponent's recording cannot be replayed (" + why + ")");
 }
 
@@ -182,7 +194,7 @@ void TurnBasedMatchController::Take(Arrival arrival) {
     parked_.push_back(std::move(arrival));
     return;
   }
-  if (arrival.recording) return StartReplay(arrival.value, arrival.bytes);
+  if (arrival.recording) return StartReplay(arrival.value, arrival.bytes, arrival.turn);
   // What follows a drawn round belongs to the next one, which is laid out only after
   // this decision and the round delay.
   if (arrival.code == NEXT_ROUND) parking_ = true;
@@ -198,7 +210,7 @@ void TurnBasedMatchController::Unpark() {
   for (Arrival& a : waiting) Take(std::move(a));
 }
 
-void TurnBasedMatchController::StartReplay(int32_t actor, const std::vector<uint8_t>& bytes) {
+void TurnBasedMatchController::StartReplay(int32_t actor, const std::vector<uint8_t>& bytes, int turn) {
   Ref<TurnBasedMatchController> self(this);
   const bool taken = turnPlayer->Play(
       bytes,
@@ -208,7 +220,7 @@ void TurnBasedMatchController::StartReplay(int32_t actor, const std::vector<uint
       [self, actor, bytes] {
         if (TurnBasedMatchController* d = self.get()) d->OnReplayBegun(actor, bytes);
       });
-  if (!taken) RefuseRecording("the replay refused it");
+  if (!taken) RefuseRecording("the replay refused it", turn);
 }
 
 void TurnBasedMatchController::OnReplayBegun(int32_t actor, const std::vector<uint8_t>& bytes) {

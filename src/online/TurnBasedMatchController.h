@@ -63,6 +63,7 @@ class TurnBasedMatchController : public OnlineRoundDriver {
     int32_t code = 0;   // a decision's command
     int32_t value = 0;  // a decision's value, or the recording's struck piece
     std::vector<uint8_t> bytes;
+    int turn = 0;  // the turn it belongs to, as counted when it arrived
   };
   // What the next arrival may be, in arrival order (ahead of this table while a
   // replay runs): whose turn, and what of it has arrived.
@@ -71,6 +72,8 @@ class TurnBasedMatchController : public OnlineRoundDriver {
     int roundStart = -1;
     bool decided = false;
     bool recorded = false;
+    int turn = 0;      // decisions arrived since the start
+    int ownTurn = -1;  // the latest turn this device shoots in
   };
 
   void Expect(int32_t code, int32_t value);
@@ -78,10 +81,12 @@ class TurnBasedMatchController : public OnlineRoundDriver {
   // replays) or, while the next round is not laid out here, parks it.
   void Take(Arrival arrival);
   void Unpark();
-  void StartReplay(int32_t actor, const std::vector<uint8_t>& bytes);
+  void StartReplay(int32_t actor, const std::vector<uint8_t>& bytes, int turn);
   void OnReplayBegun(int32_t actor, const std::vector<uint8_t>& bytes);
   void ApplyDecision(int32_t code, int32_t value);
-  void RefuseRecording(const std::string& why);
+  // Tells the sender which of its turns could not be replayed, then ends the match as
+  // if it had left.
+  void RefuseRecording(const std::string& why, int turn);
   std::vector<Checker*> Pieces() const;
   Gate::Situation Situation() const;
 

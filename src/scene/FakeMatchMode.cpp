@@ -49,23 +49,26 @@ constexpr int kFakeRankHigh = 12;
 
 }  // namespace
 
-void FakeMatchMode::Build(Engine& engine, GameController& hub, const TableRig& table, int layout) {
+void FakeMatchMode::Build(Engine& engine, GameController& hub, const TableRig& table, int layout,
+                          OnlineMatchParts::Lender screens) {
   auto& mode = engine.CreateGameObject("FakeMatchMode").AddComponent<FakeMatchMode>();
   mode.layout = layout;
   mode.hub = &hub;
   mode.menuAnimation = table.menuAnimation;
   mode.router = table.router;
+  mode.lender_ = std::move(screens);
 }
+
+void FakeMatchMode::Awake() { BuildScreens(); }
 
 FakeMatchMode::FakeMatchMode() {
   RegisterMethod("StartMatch", [this] { StartMatch(); });
 }
 
-void FakeMatchMode::Awake() { BuildScreens(); }
-
 void FakeMatchMode::BuildScreens() {
   Engine& e = engine();
-  parts_.Build(e, router);
+  if (lender_) parts_ = lender_();
+  if (!parts_.gameScreen) parts_.Build(e, router);
   UIGameScreen& game = *parts_.gameScreen;
 
   FakeMatchController& driver = FakeMatchControllerSetup::Build(e);

@@ -34,8 +34,10 @@ class FakeMatchMode : public Component {
   MenuAnimation* menuAnimation = nullptr;
   ElementsController* router = nullptr;
 
-  // Adds the mode to the game scene; the screens and the driver are made when it wakes.
-  static void Build(Engine& engine, GameController& hub, const TableRig& table, int layout);
+  // Adds the mode to the game scene; the driver is made when it wakes, on the screens
+  // `screens` lends (the flow's) or, with none, on screens of its own.
+  static void Build(Engine& engine, GameController& hub, const TableRig& table, int layout,
+                    OnlineMatchParts::Lender screens = {});
 
   FakeMatchMode();
   void StartMatch();
@@ -55,6 +57,7 @@ class FakeMatchMode : public Component {
   void ClearSides();
 
   OnlineMatchParts parts_;
+  OnlineMatchParts::Lender lender_;  // the flow's screens; none: its own
   Ref<FakeMatchController> driver_;
   Ref<BoosterController> boosters_;
   std::vector<std::shared_ptr<Player>> players_;

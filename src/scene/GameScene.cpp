@@ -15,10 +15,11 @@
 #include "scene/DailyRewardScene.h"
 #include "scene/DemoTable.h"
 #include "scene/FakeMatchMode.h"
-#include "scene/MultiplayerController.h"
 #include "scene/KeptTurnView.h"
 #include "scene/MenuScreens.h"
+#include "scene/MultiplayerController.h"
 #include "scene/OnlineMatchMode.h"
+#include "scene/OnlineMatchParts.h"
 #include "scene/ProfileController.h"
 #include "scene/TableRig.h"
 #include "services/AnalyticsEvents.h"
@@ -69,6 +70,8 @@ void BuildGameScene(Engine& engine, const SceneConfig& config, const GameSetting
   AccountsScene::Build(engine, hub, uiRoot, keys, launch.jsonLines);
 
   if (launch.demoTable) engine.CreateGameObject("DemoTable").AddComponent<DemoTable>().playground = table.playground;
+  // The stand-ins of --play fake and --play online play on the flow's screens.
+  OnlineMatchParts::Lender flowScreens;
   if (launch.playBot) {
     // A person against the bot at once; the menu's custom game button leads back to it.
     BotMatchScene match{launch.layout, launch.rounds, launch.checkers, true, &uiRoot.transform()};
@@ -85,12 +88,15 @@ void BuildGameScene(Engine& engine, const SceneConfig& config, const GameSetting
     multiplayer.autopilot = launch.autopilot;
     hub.multiplayerController = &multiplayer;
     hub.invitationTarget = &multiplayer;
+    flowScreens = [custom = &custom, flow = &multiplayer] {
+      return OnlineMatchParts::Borrow(custom->parts, flow->waitingScreen, flow->opponentPanel);
+    };
   }
   hub.dailyRewardController = &DailyRewardScene::Build(hub, uiRoot.transform());
-  if (launch.playFake) FakeMatchMode::Build(engine, hub, table, launch.layout);
+  if (launch.playFake) FakeMatchMode::Build(engine, hub, table, launch.layout, flowScreens);
   if (launch.playOnline) {
-    OnlineMatchMode& online =
-        OnlineMatchMode::Build(engine, hub, table, {launch.onlineJoin, launch.onlineLevel, launch.onlineVersion});
+    OnlineMatchMode& online = OnlineMatchMode::Build(
+        engine, hub, table, {launch.onlineJoin, launch.onlineLevel, launch.onlineVersion}, flowScreens);
     online.lines = launch.onlineLines;
   }
   if (launch.keptTurn) KeptTurnView::Build(engine, hub, table, *launch.keptTurn);

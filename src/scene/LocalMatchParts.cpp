@@ -22,9 +22,7 @@
 #include "ui/UiTheme.h"
 
 namespace dd {
-namespace {
-
-MatchScoreboard::Display ScoreCalls(UIGameScreen& screen) {
+MatchScoreboard::Display LocalMatchParts::ScoreCalls(UIGameScreen& screen) {
   Ref<UIGameScreen> s(&screen);
   MatchScoreboard::Display calls;
   calls.showScore = [s](int own, int opponent, const std::string& goal) {
@@ -38,6 +36,8 @@ MatchScoreboard::Display ScoreCalls(UIGameScreen& screen) {
   };
   return calls;
 }
+
+namespace {
 
 // The pause menu's sound switch shows the current choice and reports to the driver.
 void ShowSoundTabs(Engine& engine, UIPauseScreen& pause, Ref<SingleMatchController> driver) {
@@ -120,10 +120,10 @@ void LocalMatchParts::FollowScreenSize(Engine& engine, ElementsController* route
       router->SetScreenSize({static_cast<float>(input->screenWidth()), static_cast<float>(input->screenHeight())});
 }
 
-void LocalMatchParts::ShowSideColors(int skin0, int skin1) {
+void LocalMatchParts::ShowSideColors(int ownSkin, int opponentSkin) const {
   if (!gameScreen || skinColors.empty()) return;
   auto wears = [this](int skin) { return skinColors[skin >= 0 && size_t(skin) < skinColors.size() ? skin : 0]; };
-  gameScreen->scoreView.SetSideColors(wears(skin0), wears(skin1));
+  gameScreen->scoreView.SetSideColors(wears(ownSkin), wears(opponentSkin));
 }
 
 ManualController::Screen LocalMatchParts::ScreenCalls(UIGameScreen& screen, ElementsController* router) {

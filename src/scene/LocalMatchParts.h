@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "match/ManualController.h"
+#include "match/MatchScoreboard.h"
 #include "platform/math/Color.h"
 
 namespace dd {
@@ -11,7 +12,6 @@ class Component;
 class ElementsController;
 class Engine;
 class GameObject;
-class MatchScoreboard;
 class SingleMatchController;
 class Transform;
 class UIGameScreen;
@@ -43,12 +43,15 @@ struct LocalMatchParts {
   void UpdateLocalization();
   // The router measures its safe dragging area on the screen it is shown on.
   void FollowScreenSize(Engine& engine);
-  // The side colours the score shows, by the two sides' skins.
-  void ShowSideColors(int skin0, int skin1);
+  // The side colours the score shows, by the skins of the person's side and the other.
+  void ShowSideColors(int ownSkin, int opponentSkin) const;
 
   // The calls through which a person's side talks to `screen` (each skipped once the
   // screen is gone), for any mode that plays a person on the game screen.
   static ManualController::Screen ScreenCalls(UIGameScreen& screen, ElementsController* router);
+  // The calls through which a scoreboard shows the score, the round's end and the
+  // opponent's turn on `screen` (each skipped once the screen is gone).
+  static MatchScoreboard::Display ScoreCalls(UIGameScreen& screen);
   // The game screen's touch surface feeds the table's router (each call skipped once
   // the router is gone).
   static void ConnectTouches(UIInputSurface& surface, ElementsController& router);

@@ -6,7 +6,9 @@
 #include "audio_text/SoundManager.h"
 #include "match/BotController.h"
 #include "match/ManualController.h"
+#include "match/MatchScoreboard.h"
 #include "match/Player.h"
+#include "match/RoundDriver.h"
 #include "match/Timer.h"
 #include "online/DataSynchronizer.h"
 #include "online/FakeMatchController.h"
@@ -126,11 +128,13 @@ void MultiplayerController::Awake() {
   gameScreen = parts.gameScreen;
   resultScreen = parts.resultScreen;
   pauseScreen_ = parts.pauseScreen;
+  if (parts.gameScreen) scoreboard_ = &OnlineMatchParts::AddScoreChip(gameObject(), *parts.gameScreen);
   multiplayerScreen = &BuildMultiplayerScreen(engine, uiRoot, theme);
   moneyMatchScreen = &BuildMoneyMatchScreen(engine, uiRoot, theme);
   bonusScreen = &BuildBonusScreen(engine, uiRoot, theme);
   UITournamentScreen& tournamentScreen = BuildTournamentScreen(engine, uiRoot, theme, participants_);
   waitingScreen = &BuildWaitingScreen(engine, uiRoot, theme);
+  OnlineMatchParts::WireCopy(engine, *waitingScreen);
   opponentPanel = &BuildOpponentPanel(engine, uiRoot, theme);
   unlockDialog = &BuildUnlockDialog(engine, uiRoot, theme);
   messageDialog = &BuildMessageDialog(engine, uiRoot, theme);
@@ -362,7 +366,7 @@ void MultiplayerController::OnBonusMatchClicked() {
   if (!s) return;
   if (multiplayerScreen) multiplayerScreen->Close();
   Engine& e = engine();
-  if (MultiplayerRules::BonusOpen(e.application().clock(), date, bonus.delay)) {
+  if (MultiplayerRules::CooldownOver(e.application().clock(), date, bonus.delay)) {
     s->Show(true);
     return;
   }
@@ -376,7 +380,8 @@ void MultiplayerController::OnBonusPlay() {
   if (!hub_ || !hub_->gameSettings || search_.searching() || inGame_) return;
   const auto& bonus = hub_->gameSettings->multiplayer.bonus;
   // The button may have been pressed on a screen drawn before the cooldown began.
-  if (!MultiplayerRules::BonusOpen(engine().application().clock(), hub_->data().multiplayer.bonusDate, bonus.delay)) {
+  if (!MultiplayerRules::CooldownOver(engine().application().clock(), hub_->data().multiplayer.bonusDate,
+                                      bonus.delay)) {
     OnBonusMatchClicked();
     return;
   }
@@ -630,11 +635,23 @@ bool MultiplayerController::StartMatch(int level, int bet, bool fake) {
                           "\",\"side\":" + std::to_string(playerId_) + ",\"level\":" + std::to_string(level) +
                           ",\"fake\":" + (fake ? "true" : "false") + ",\"opponent_rank\":" +
                           std::to_string(opponentRank_) + ",\"opponent_skin\":" + std::to_string(opponentSkin_));
+  const RoundDriver* driver = fake       ? static_cast<const RoundDriver*>(fakeMatchController.get())
+                              : streamed ? static_cast<const RoundDriver*>(matchController.get())
+                                         : static_cast<const RoundDriver*>(turnBasedMatchController.get());
+  BeginScore(driver);
   if (fake)
     StartFake(config);
   else
     StartOnline(config, streamed);
   return true;
+}
+
+void MultiplayerController::BeginScore(const RoundDriver* driver) {
+  MatchScoreboard* scoreboard = scoreboard_.get();
+  if (!scoreboard || !driver) return;
+  scoreboard->viewer = playerId_;
+  scoreboard->Begin(driver->choices().roundsToWin);
+  if (parts_) parts_->ShowSideColors(players_[size_t(playerId_)]->skin, opponentSkin_);
 }
 
 void MultiplayerController::TakeStake(int bet) {
@@ -761,6 +778,7 @@ void MultiplayerController::FinishTurn(Checker& checker) {
 }
 
 void MultiplayerController::RoundComplete(const Match::Round& round) {
+  if (MatchScoreboard* s = scoreboard_.get()) s->RoundComplete(round);
   if (BoosterController* b = boosterController.get()) b->Release();
   if (SoundManager* sound = SoundManager::Find(engine())) sound->PlaySound(SoundManager::Sound::Victory);
   if (round.winner() == -1)
@@ -770,6 +788,7 @@ void MultiplayerController::RoundComplete(const Match::Round& round) {
 }
 
 void MultiplayerController::MatchComplete(const Match& match) {
+  if (MatchScoreboard* s = scoreboard_.get()) s->MatchComplete(match);
   if (BoosterController* b = boosterController.get()) b->Release();
   if (SoundManager* sound = SoundManager::Find(engine())) sound->PlaySound(SoundManager::Sound::Victory);
   const bool won = match.round() && match.round()->winner() == playerId_;

@@ -25,6 +25,7 @@ class ElementsController;
 class FakeMatchController;
 class GameController;
 class ManualController;
+class MatchScoreboard;
 class MenuAnimation;
 class MultiMatchController;
 class NetworkingController;
@@ -149,6 +150,8 @@ class MultiplayerController : public Component, public MenuMode, public MatchObs
   void PrepareSides(bool fake);
   void StartFake(const MatchController::Config& config);
   void StartOnline(const MatchController::Config& config, bool streamed);
+  // 0 : 0 to the wins that take the match on `driver`, in the two sides' colours.
+  void BeginScore(const RoundDriver* driver);
   void TakeStake(int bet);
   void OnMatchComplete(MatchController::State state, const Match& match);
   void ShowMatchResult(const OnlineMatchContext& context, bool won, int rank0, int startExperience);
@@ -159,6 +162,8 @@ class MultiplayerController : public Component, public MenuMode, public MatchObs
 
   GameController* hub_ = nullptr;
   Ref<UIPauseScreen> pauseScreen_;
+  // The score chip of the match screen, as the local matches show it.
+  Ref<MatchScoreboard> scoreboard_;
   // Kept from Build for Awake.
   Transform* uiRoot_ = nullptr;
   const LocalMatchParts* parts_ = nullptr;

@@ -12,7 +12,6 @@
 #include "online/OnlineRoundDriver.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/GameObject.h"
-#include "platform/input/Clipboard.h"
 #include "platform/math/JsonLine.h"
 #include "progression/GameData.h"
 #include "scene/LocalMatchParts.h"
@@ -40,12 +39,14 @@ constexpr int kCountdownSteps = 4;
 
 }  // namespace
 
-OnlineMatchMode& OnlineMatchMode::Build(Engine& engine, GameController& hub, const TableRig& table, Options options) {
+OnlineMatchMode& OnlineMatchMode::Build(Engine& engine, GameController& hub, const TableRig& table, Options options,
+                                        OnlineMatchParts::Lender screens) {
   auto& mode = engine.CreateGameObject("OnlineMatchMode").AddComponent<OnlineMatchMode>();
   mode.options_ = std::move(options);
   mode.hub_ = &hub;
   mode.menuAnimation_ = table.menuAnimation;
   mode.router_ = table.router;
+  mode.lender_ = std::move(screens);
   return mode;
 }
 
@@ -53,7 +54,8 @@ void OnlineMatchMode::Awake() { BuildScreens(); }
 
 void OnlineMatchMode::BuildScreens() {
   Engine& e = engine();
-  parts_.Build(e, router_);
+  if (lender_) parts_ = lender_();
+  if (!parts_.gameScreen) parts_.Build(e, router_);
 
   e.templates().Register({kSynchronizer, [](GameObject& g) { g.AddComponent<DataSynchronizer>(); }});
   auto& net = e.CreateGameObject("OnlineNetworking").AddComponent<NetworkingController>();
@@ -63,16 +65,6 @@ void OnlineMatchMode::BuildScreens() {
 }
 
 void OnlineMatchMode::Start() {
-  if (UIWaitingScreen* waiting = parts_.waitingScreen.get()) {
-    Ref<UIWaitingScreen> screen(waiting);
-    Engine* e = &engine();
-    waiting->onCopyClicked.Subscribe([screen, e](const std::string& code) {
-      Clipboard* clipboard = e->services().Get<Clipboard>();
-      if (!clipboard) return;
-      clipboard->SetText(code);
-      if (UIWaitingScreen* w = screen.get()) w->ShowCopied();
-    });
-  }
   // The match is the whole run: the menus and the player's panel stay out of its way.
   if (hub_) {
     if (UIMainMenuScreen* menu = hub_->mainMenuScreen.get(); menu && menu->show()) menu->Close();

@@ -37,7 +37,10 @@ class OnlineMatchMode : public Component, public MatchObserver {
     std::string version;              // the match version the service pairs by
   };
 
-  static OnlineMatchMode& Build(Engine& engine, GameController& hub, const TableRig& table, Options options);
+  // The mode plays on the screens `screens` lends (the flow's) or, with none, on
+  // screens of its own, made when it wakes.
+  static OnlineMatchMode& Build(Engine& engine, GameController& hub, const TableRig& table, Options options,
+                                OnlineMatchParts::Lender screens = {});
 
   // Machine-readable lines (room_ready, match_ready, turn_start, match_end) go here when
   // set, so whoever drives the window knows when the person's turn has come.
@@ -73,6 +76,7 @@ class OnlineMatchMode : public Component, public MatchObserver {
 
   Options options_;
   OnlineMatchParts parts_;
+  OnlineMatchParts::Lender lender_;  // the flow's screens; none: its own
   GameController* hub_ = nullptr;
   MenuAnimation* menuAnimation_ = nullptr;
   ElementsController* router_ = nullptr;

@@ -3,10 +3,13 @@
 #include "audio_text/Localizator.h"
 #include "audio_text/SoundManager.h"
 #include "match/ManualController.h"
+#include "match/MatchScoreboard.h"
 #include "match/RoundDriver.h"
 #include "match/Selection.h"
+#include "platform/canvas/Text.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/GameObject.h"
+#include "platform/input/Clipboard.h"
 #include "scene/LocalMatchParts.h"
 #include "table/ElementsController.h"
 #include "ui/ResultScreenBuilder.h"
@@ -33,6 +36,7 @@ void OnlineMatchParts::Build(Engine& engine, ElementsController* router) {
   gameScreen = &game;
   pauseScreen = &BuildPauseScreen(engine, uiRoot.transform(), theme);
   waitingScreen = &BuildWaitingScreen(engine, uiRoot.transform(), theme);
+  WireCopy(engine, *waitingScreen);
   opponentPanel = &BuildOpponentPanel(engine, uiRoot.transform(), theme);
   resultScreen = &BuildResultScreen(engine, theme, &uiRoot.transform(), &navigation);
 
@@ -42,10 +46,34 @@ void OnlineMatchParts::Build(Engine& engine, ElementsController* router) {
   ManualController::RegisterTemplate(engine, human, LocalMatchParts::ScreenCalls(game, router));
 }
 
+OnlineMatchParts OnlineMatchParts::Borrow(const LocalMatchParts& local, Ref<UIWaitingScreen> waiting,
+                                          Ref<UIOpponentPanel> opponent) {
+  OnlineMatchParts parts;
+  parts.gameScreen = local.gameScreen;
+  parts.pauseScreen = local.pauseScreen;
+  parts.resultScreen = local.resultScreen;
+  parts.waitingScreen = waiting;
+  parts.opponentPanel = opponent;
+  parts.borrowed = true;
+  return parts;
+}
+
+void OnlineMatchParts::WireCopy(Engine& engine, UIWaitingScreen& waiting) {
+  Ref<UIWaitingScreen> screen(&waiting);
+  Engine* e = &engine;
+  waiting.onCopyClicked.Subscribe([screen, e](const std::string& code) {
+    Clipboard* clipboard = e->services().Get<Clipboard>();
+    if (!clipboard) return;
+    clipboard->SetText(code);
+    if (UIWaitingScreen* w = screen.get()) w->ShowCopied();
+  });
+}
+
 void OnlineMatchParts::Wire(Engine& engine, RoundDriver& driver, ElementsController* router) {
   UIGameScreen* game = gameScreen.get();
   if (!game) return;
-  if (router && game->inputSurface) LocalMatchParts::ConnectTouches(*game->inputSurface, *router);
+  // A borrowed screen's touches reach the router already: twice would shoot twice.
+  if (!borrowed && router && game->inputSurface) LocalMatchParts::ConnectTouches(*game->inputSurface, *router);
   WireMenu(engine, driver, *game, pauseScreen.get());
 }
 
@@ -82,16 +110,25 @@ void OnlineMatchParts::WireMenu(Engine& engine, RoundDriver& driver, UIGameScree
   });
 }
 
+MatchScoreboard& OnlineMatchParts::AddScoreChip(GameObject& owner, UIGameScreen& game) {
+  auto& scoreboard = owner.AddComponent<MatchScoreboard>();
+  scoreboard.display.showScore = LocalMatchParts::ScoreCalls(game).showScore;
+  return scoreboard;
+}
+
 void OnlineMatchParts::ShowTurn(Engine& engine, UIOpponentPanel* panel, UIGameScreen* game, bool opponents,
                                 float limit) {
+  UIMessageView* message = game ? game->messageView.get() : nullptr;
+  const std::string cue = Localizator::GetTextByTag(engine, "OpponentsTurn");
   if (!opponents) {
     if (panel) panel->timerView.Hide();
+    // A side that greets nobody (the bot playing the person's side) would otherwise
+    // leave the opponent's cue up through its own turn.
+    if (message && message->shown() && message->text && message->text->text() == cue) message->Hide();
     return;
   }
   if (panel) panel->timerView.Show(limit);
-  if (game)
-    if (UIMessageView* message = game->messageView.get())
-      message->Show(Localizator::GetTextByTag(engine, "OpponentsTurn"), limit);
+  if (message) message->Show(cue, limit);
 }
 
 }  // namespace dd

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "audio_text/Localizator.h"
+#include "online/MultiplayerRules.h"
 #include "platform/engine/Application.h"
 #include "platform/engine/Engine.h"
 #include "progression/DataFormat.h"
@@ -55,10 +56,11 @@ bool TournamentController::GenerateNextStage(bool success, int stage) {
 
 bool TournamentController::playable() const {
   if (!hub_ || !hub_->gameSettings) return false;
+  // A bracket still running is always playable; a decided one waits out the cooldown,
+  // by the same rule as the bonus match.
   const GameData::Tournament& record = hub_->data().tournament;
-  if (!record.completed() || record.date.empty()) return true;
-  const TimeSpan elapsed = TimeTool::GetTimeSpan(engine().application().clock(), record.date);
-  return elapsed.totalHours() >= hub_->gameSettings->tournament.cooldown;
+  return !record.completed() || MultiplayerRules::CooldownOver(engine().application().clock(), record.date,
+                                                               hub_->gameSettings->tournament.cooldown);
 }
 
 void TournamentController::Show() {

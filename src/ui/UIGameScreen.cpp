@@ -4,6 +4,7 @@
 
 #include "platform/audio/AudioSource.h"
 #include "platform/canvas/Image.h"
+#include "platform/canvas/RectTransform.h"
 #include "platform/canvas/Text.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/GameObject.h"
@@ -69,6 +70,10 @@ void UIGameScreen::UIScoreView::Show(int own, int opponent, const std::string& g
   if (Text* t = label.get()) t->SetText(std::to_string(own) + " : " + std::to_string(opponent));
   if (Text* t = goal.get()) t->SetText(goalText);
   SetVisible(true);
+}
+
+void UIGameScreen::UIScoreView::Place(bool besideOpponent) {
+  if (RectTransform* r = chip.get()) r->SetAnchoredPosition(besideOpponent ? besideOpponentPlace : alonePlace);
 }
 
 void UIGameScreen::UIScoreView::SetSideColors(Color own, Color opponent) {
@@ -142,6 +147,7 @@ void UIGameScreen::Show(bool opponent) {
   timerView.Hide();
   roundView.Hide();
   if (GameObject* o = opponentSpace.get()) o->SetActive(opponent);
+  scoreView.Place(opponent);
   UICanvasController::Show();
 }
 

@@ -6,6 +6,7 @@
 
 #include "platform/engine/Event.h"
 #include "platform/math/Color.h"
+#include "platform/math/Vector2.h"
 #include "ui/UICanvasController.h"
 #include "ui/UIDynamicLabel.h"
 #include "ui/UIView.h"
@@ -21,6 +22,7 @@ class UIBoosterButton;
 class UICustomButton;
 class UIInputSurface;
 class UIMessageView;
+class RectTransform;
 
 // The screen of every match: the table's touch surface, the menu button, the booster
 // button, the turn message line and the turn timer.
@@ -73,8 +75,14 @@ class UIGameScreen : public UICanvasController {
     Ref<Text> goal;   // "first to 3"
     Ref<Image> ownDisc;
     Ref<Image> opponentDisc;
+    // Where the chip stands: beside the menu button's row, or, while the opponent's
+    // panel takes that corner, under the turn message on the same side.
+    Ref<RectTransform> chip;
+    Vector2 alonePlace;
+    Vector2 besideOpponentPlace;
 
     void Show(int own, int opponent, const std::string& goalText);
+    void Place(bool besideOpponent);
     // The discs take the colours the two sides' checkers wear.
     void SetSideColors(Color own, Color opponent);
     void Hide() { SetVisible(false); }

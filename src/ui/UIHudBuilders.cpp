@@ -140,6 +140,10 @@ UIGameScreen& BuildGameScreen(Engine& engine, Transform& uiRoot, const UiTheme& 
   screen.scoreView.goal = &goal;
   screen.scoreView.ownDisc = &ownDisc;
   screen.scoreView.opponentDisc = &opponentDisc;
+  screen.scoreView.chip = &scoreBack.rectTransform();
+  screen.scoreView.alonePlace = scoreBack.rectTransform().anchoredPosition();
+  // Under the message line, clear of the opponent's panel above and the table below.
+  screen.scoreView.besideOpponentPlace = {-156, -282};
   screen.scoreView.Hide();
 
   // Who took the round, across the middle of the table.

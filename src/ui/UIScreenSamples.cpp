@@ -95,7 +95,7 @@ std::string LongDelay(UIScreenSet& s) {
 // An online match: the opponent's panel in the room the game screen keeps for it.
 void Online(UIScreenSet& s, int rank, int style) {
   s.game->Show(true);
-  s.game->scoreView.Hide();  // one decisive round: no score to keep
+  Score(s, 0, 0, 1);
   s.opponent->Show();
   s.opponent->SetRank(rank, style);
 }

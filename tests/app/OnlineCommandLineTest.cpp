@@ -61,11 +61,20 @@ TEST(OnlineCommandLine, HostAndJoinAreReadAndEveryMisuseIsRefusedWithItsReason) 
   ASSERT_FALSE(ParseLine({"--replay", "kept/turn-003.ddturn"}, replay));
   EXPECT_EQ(replay.replay, "kept/turn-003.ddturn");
   EXPECT_FALSE(replay.headless) << "the window is its default";
+  // The bot may play the person's side of the menus' matches in the window too.
+  CommandLine unattended;
+  ASSERT_FALSE(ParseLine({"--autopilot", "bot", "--ui", "press Multiplayer"}, unattended));
+  EXPECT_FALSE(unattended.headless);
+  EXPECT_TRUE(unattended.online.autopilotGiven);
+  EXPECT_EQ(unattended.online.autopilot, OnlineOptions::Autopilot::Bot);
 
   const std::vector<Misuse> cases = {
       {{"--play", "online"}, "--host or --join"},
       {{"--play", "online", "--random"}, "run with --headless"},
       {{"--play", "online", "--host", "--autopilot", "idle"}, "run with --headless"},
+      {{"--autopilot", "idle"}, "take --autopilot bot"},
+      {{"--headless", "--autopilot", "idle"}, "take --autopilot bot"},
+      {{"--autopilot", "bot", "--quit-at-turn", "2"}, "belong to --play online"},
       {{"--headless", "--play", "online"}, "--host or --join"},
       {{"--headless", "--play", "bot", "--fake"}, "--fake belongs to --play online"},
       {{"--headless", "--play", "online", "--host", "--join", "eu=a"}, "--host or --join"},

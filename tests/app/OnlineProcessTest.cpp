@@ -207,6 +207,19 @@ class OnlineProcesses : public ::testing::Test {
   std::optional<Process> server_, host_, guest_;
 };
 
+// In the window, the friend host's invitation (the --share line) reaches whoever reads
+// the game's output while the host still waits, so a second window can join by link.
+TEST_F(OnlineProcesses, TheWindowedFriendHostTellsItsInvitationWhileItWaits) {
+  host_.emplace(
+      std::vector<std::string>{DD_GAME_EXE, "--data-dir", (dir_ / "host").string(), "--server", address_, "--share",
+                               "shared", "--ui", "press Multiplayer; press Invite a Friend; wait 30"},
+      (dir_ / "host.err").string());
+  const auto shared = host_->WaitFor("\"share\"", 15);
+  ASSERT_TRUE(shared) << host_->Errors();
+  EXPECT_NE(Field(*shared, "text").find("discduel://join?eu="), std::string::npos) << *shared;
+  EXPECT_EQ(host_->Exit(0), std::nullopt) << "the host is still waiting for its friend";
+}
+
 TEST_F(OnlineProcesses, AGuestKilledDuringTheCountdownLeavesTheHostTheWinner) {
   Meet();
   guest_->Kill();  // the countdown of two seconds has only begun: the host may start alone

@@ -90,6 +90,21 @@ TEST(MultiMatchCommandGateTest, CommandsAreTakenOnlyFromWhoMaySendThemInTheirPha
       {"an unknown code", none, 99, 0, kMaster, false, "unknown"},
       {"anything once finished", [](Gate::Situation& s) { s.finished = true; }, Gate::NEXT_TURN, 1, kMaster, false,
        "over"},
+      // The master could not replay the guest's shot of turn 2: heard in that turn or the next.
+      {"replay refused in the next turn", [](Gate::Situation& s) { s.ownTurn = 2, s.turn = 3; }, Gate::REPLAY_REFUSED,
+       2, kMaster, true, ""},
+      {"replay refused while the turn runs", [](Gate::Situation& s) { s.shooter = 1, s.ownTurn = 2, s.turn = 2; },
+       Gate::REPLAY_REFUSED, 2, kMaster, true, ""},
+      {"replay refused of an older own shot", [](Gate::Situation& s) { s.ownTurn = 4, s.turn = 4; },
+       Gate::REPLAY_REFUSED, 2, kMaster, false, "turn 2 is not this device's latest shot"},
+      {"replay refused of the opponent's turn", [](Gate::Situation& s) { s.ownTurn = 2, s.turn = 3; },
+       Gate::REPLAY_REFUSED, 3, kMaster, false, "turn 3 is not"},
+      {"replay refused long after", [](Gate::Situation& s) { s.ownTurn = 2, s.turn = 4; }, Gate::REPLAY_REFUSED, 2,
+       kMaster, false, "decided long ago"},
+      {"replay refused before any own shot", none, Gate::REPLAY_REFUSED, -1, kMaster, false, "turn -1 is not"},
+      {"replay refused by itself", [](Gate::Situation& s) { s.ownTurn = 2, s.turn = 3; }, Gate::REPLAY_REFUSED, 2,
+       kGuest, false, "this device itself"},
+      {"replay refused before the start", beforeStart, Gate::REPLAY_REFUSED, 0, kMaster, false, "before the match"},
   };
   for (const CommandCase& c : cases) {
     Gate::Situation s = GuestDuringMastersTurn();

@@ -46,15 +46,15 @@ TEST(MultiplayerRules, TheBonusMatchOpensAfterItsDelayToTheMinute) {
   const int64_t tenOClock = 639'000'000'000'000'000;  // an instant of 2025
   FixedClock clock(tenOClock, 0);
   const std::string played = TimeTool::Now(clock);
-  EXPECT_TRUE(MultiplayerRules::BonusOpen(clock, "", 24));
-  EXPECT_FALSE(MultiplayerRules::BonusOpen(clock, played, 24));
+  EXPECT_TRUE(MultiplayerRules::CooldownOver(clock, "", 24));
+  EXPECT_FALSE(MultiplayerRules::CooldownOver(clock, played, 24));
   clock.Advance(TimeSpan::FromHours(23).ticks() + TimeSpan::FromMinutes(59).ticks());
-  EXPECT_FALSE(MultiplayerRules::BonusOpen(clock, played, 24));
+  EXPECT_FALSE(MultiplayerRules::CooldownOver(clock, played, 24));
   clock.Advance(TimeSpan::FromMinutes(1).ticks());
-  EXPECT_TRUE(MultiplayerRules::BonusOpen(clock, played, 24));
+  EXPECT_TRUE(MultiplayerRules::CooldownOver(clock, played, 24));
   // The clock set back before the match: nothing elapsed, still locked.
   clock.Set(tenOClock - TimeSpan::FromHours(48).ticks());
-  EXPECT_FALSE(MultiplayerRules::BonusOpen(clock, played, 24));
+  EXPECT_FALSE(MultiplayerRules::CooldownOver(clock, played, 24));
 }
 
 }  // namespace

@@ -148,9 +148,11 @@ TEST_F(ReplayedMatch, ARefusedRecordingEndsTheMatchAsIfTheSenderLeft) {
   EXPECT_EQ(follower->results, std::vector<MatchController::State>{MatchController::State::Aborted});
   EXPECT_EQ(follower->winner, follower->driver->id());
   EXPECT_EQ(follower->Logged("refused a recording of 3 bytes"), 1u);
-  // It left the room, so the sender hears it is alone and ends too.
+  // The sender hears why before it finds itself alone: it ends too, and not as a winner.
   ASSERT_TRUE(StepUntil([&] { return !shooter->results.empty(); }, 3 * 30));
   EXPECT_EQ(shooter->results, std::vector<MatchController::State>{MatchController::State::Aborted});
+  EXPECT_EQ(shooter->winner, follower->driver->id()) << "only one side wins";
+  EXPECT_EQ(shooter->Logged("the opponent could not replay this device's turn 0"), 1u);
 }
 
 TEST_F(ReplayedMatch, WhatTheServiceRefusesEndsTheMatchOnBothDevicesAtOnce) {
@@ -369,6 +371,10 @@ TEST_F(ReplayedMatch, EachKindOfBadValueIsDroppedOrEndsTheMatchAsTheRulesSay) {
       EXPECT_EQ(honest.results, std::vector<MatchController::State>{MatchController::State::Aborted});
       EXPECT_EQ(honest.winner, honest.driver->id());
       EXPECT_EQ(honest.Logged("refused a recording"), 1u);
+      // The sender of what was refused ends too, told it lost: one winner.
+      ASSERT_TRUE(StepUntil([&] { return !peer.results.empty(); }, 3 * 30));
+      EXPECT_EQ(peer.results, std::vector<MatchController::State>{MatchController::State::Aborted});
+      EXPECT_EQ(peer.winner, honest.driver->id());
       continue;
     }
     ASSERT_TRUE(StepUntil([&] { return !follower->boundaries.empty() && !shooter->boundaries.empty(); }, 40 * 30));

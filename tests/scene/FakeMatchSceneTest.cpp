@@ -47,6 +47,9 @@ TEST_F(PlayFakeScene, TheOpponentIsShownItsTurnsMarkedAndQuittingEndsTheRun) {
   ASSERT_TRUE(StepUntil([&] { return (mode = engine.FindObjectOfType<FakeMatchMode>()) != nullptr; }, 5.0f));
   FakeMatchController* driver = mode->driver();
   ASSERT_NE(driver, nullptr);
+  // One set of match screens in the game: the stand-in plays on the flow's.
+  EXPECT_EQ(engine.FindObjectsOfType<UIGameScreen>().size(), 1u);
+  EXPECT_EQ(engine.FindObjectsOfType<UIOpponentPanel>().size(), 1u);
   ASSERT_TRUE(StepUntil([&] { return driver->started(); }, 30.0f)) << "countdown and die";
   UIOpponentPanel* panel = mode->opponentPanel();
   ASSERT_NE(panel, nullptr);

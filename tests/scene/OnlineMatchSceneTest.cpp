@@ -22,9 +22,12 @@
 #include "platform/render/Renderer.h"
 #include "platform/storage/MemoryPreferences.h"
 #include "scene/GameScene.h"
+#include "scene/MultiplayerController.h"
 #include "scene/OnlineMatchMode.h"
 #include "shell/GameSettings.h"
 #include "ui/UICustomButton.h"
+#include "ui/UIGameScreen.h"
+#include "ui/UIMultiplayerScreen.h"
 #include "ui/UIOpponentPanel.h"
 #include "ui/UIResultScreen.h"
 #include "ui/UIWaitingScreen.h"
@@ -105,6 +108,10 @@ void OnlineMatchScene::PlayAFriendWhoLeaves(int level, const std::string& driver
   OnlineMatchMode* mode = Launch(level);
   ASSERT_NE(mode, nullptr);
   UIWaitingScreen& waiting = *mode->waitingScreen();
+  // One set of match screens in the game: the stand-in plays on the flow's.
+  EXPECT_EQ(host.FindObjectsOfType<UIWaitingScreen>().size(), 1u);
+  EXPECT_EQ(host.FindObjectsOfType<UIGameScreen>().size(), 1u);
+  EXPECT_EQ(host.FindObjectsOfType<UIOpponentPanel>().size(), 1u);
   ASSERT_TRUE(StepUntil([&] { return !Invitation().empty(); })) << lines.str();
   EXPECT_TRUE(waiting.show());
   EXPECT_TRUE(waiting.invitationView.visible());
@@ -156,6 +163,28 @@ TEST_F(OnlineMatchScene, TheBackKeyWhileWaitingLeavesTheRoomAndEndsTheRun) {
   input->Push(InputEvent::Key(InputEvent::Kind::KeyUp, KeyCode::Escape));
   Step();
   EXPECT_TRUE(host.quitRequested());
+}
+
+// The multiplayer flow's friend host shows its invitation on its own waiting screen,
+// and its Copy button puts it on the clipboard as the stand-in's does.
+TEST_F(OnlineMatchScene, TheFlowsFriendHostCopiesItsInvitation) {
+  LaunchOptions launch;
+  launch.onlineVersion = "1.0";
+  launch.machineLines = &lines;
+  RegisterGameScenes(host, SceneConfig{}, settings, launch);
+  host.scenes().LoadSceneAsync(0);
+  MultiplayerController* flow = nullptr;
+  ASSERT_TRUE(StepUntil([&] { return (flow = host.FindObjectOfType<MultiplayerController>()) != nullptr; }));
+  StepUntil([] { return false; }, 0.6);
+  flow->Show([] {});
+  StepUntil([] { return false; }, 0.6);  // past the screen's appear animation
+  Press(*flow->multiplayerScreen->inviteFriendButton);
+  ASSERT_TRUE(StepUntil([&] { return !Invitation().empty(); })) << lines.str();
+  UIWaitingScreen& waiting = *flow->waitingScreen;
+  EXPECT_EQ(waiting.invitationView.code->text(), Invitation());
+  StepUntil([] { return false; }, 0.6);
+  Press(*waiting.invitationView.copyButton);
+  EXPECT_EQ(host.services().Get<Clipboard>()->text(), Invitation());
 }
 
 }  // namespace

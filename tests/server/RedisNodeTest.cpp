@@ -21,8 +21,8 @@ namespace {
 class RedisNodeTest : public ServerFixture {
  protected:
   void SetUp() override {
-    if (!TestRedis::Installed())
-      GTEST_SKIP() << TestRedis::kProgram << " is not installed (scripts/setup.sh installs it)";
+    // A missing Redis is a broken set-up, not a reason to pass without testing the nodes.
+    ASSERT_TRUE(TestRedis::Installed()) << TestRedis::kProgram << " is not installed (scripts/setup.sh installs it)";
     redisPort_ = TestRedis::FreeTcpPort();
     StartRedis();
     probe_ = std::make_unique<RedisLink>("127.0.0.1", redisPort_, nullptr);
@@ -174,10 +174,67 @@ TEST_F(RedisNodeTest, ADeadNodesRoomsLeaveTheDirectoryWithinTheExpiry) {
   EXPECT_LT(std::chrono::steady_clock::now() - died, std::chrono::milliseconds(2500)) << "1 s expiry";
   ASSERT_TRUE(Pump([&] { return Log(a).disconnected.has_value(); })) << "its clients are let go";
 
+  // Nor is it offered to searchers any more: a dead node's open rooms must not crowd
+  // out the live ones among the random picks.
   auto& b = ClientOf(survivor);
+  ASSERT_TRUE(b.JoinRandomRoom({{"type", NetValue(2)}}, 2));
+  ASSERT_TRUE(Pump([&] { return Log(b).randomFailed.has_value(); }));
+  EXPECT_EQ(Log(b).randomFailed->first, int(net::RefuseCode::NoMatch));
+  EXPECT_FALSE(Exists("dd:open:1.0")) << "the open rooms of version 1.0 still name the dead node's room";
+
   ASSERT_TRUE(b.JoinRoom(room));
   ASSERT_TRUE(Pump([&] { return Log(b).joinFailed.has_value(); }));
   EXPECT_EQ(Log(b).joinFailed->first, int(net::RefuseCode::UnknownRoom));
+}
+
+// A name taken for a room whose creator is still on the way to its worker is held only
+// while the node lives: a dead node keeps no name from the others past the expiry.
+TEST_F(RedisNodeTest, ANameHeldByADeadNodeIsFreeWithinTheExpiry) {
+  AddNode("doomed");
+  auto& survivor = AddNode("survivor");
+  auto& a = ClientOf(*nodes_[0]);
+  RoomClient::RoomOptions named = Typed(6);
+  named.name = "held-by-the-doomed";
+  ASSERT_TRUE(a.CreateRoom(named));
+  ASSERT_TRUE(Pump([&] { return Exists(RedisDirectory::RoomKey(named.name)); }));
+  ASSERT_FALSE(Listed(named.name)) << "still a name only: the creator has not reached its worker";
+  nodes_.erase(nodes_.begin());
+  const auto died = std::chrono::steady_clock::now();
+  ASSERT_TRUE(Pump([&] { return !Exists(RedisDirectory::RoomKey(named.name)); }, 20));
+  EXPECT_LT(std::chrono::steady_clock::now() - died, std::chrono::milliseconds(2500)) << "1 s expiry";
+
+  auto& b = ClientOf(survivor);
+  ASSERT_TRUE(b.CreateRoom(named));
+  ASSERT_TRUE(Pump([&] { return b.InRoom(); }));
+  EXPECT_EQ(b.Room()->name, named.name);
+}
+
+// A heartbeat renews the listings it can and lists whole only what changed: a seat that
+// a searcher was handed and never took must open the room again once it runs out.
+TEST_F(RedisNodeTest, ASeatHandedToASearcherWhoNeverCameIsOfferedAgain) {
+  auto& node = AddNode("host");
+  auto& a = ClientOf(node);
+  ASSERT_TRUE(a.CreateRoom(Typed(5)));
+  ASSERT_TRUE(Pump([&] { return a.InRoom() && Listed(a.Room()->name); }));
+  const std::string room = a.Room()->name;
+  // What a claim leaves behind: the seat held for a little while, the room no longer open.
+  const auto nowMs =
+      std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::system_clock::now().time_since_epoch())
+          .count();
+  ASSERT_TRUE(probe_->Run({"ZADD", "dd:seats:" + room, std::to_string(nowMs + 300), "no-show"}));
+  ASSERT_TRUE(probe_->Run({"ZREM", "dd:open:1.0", room}));
+
+  auto& b = ClientOf(node);
+  ASSERT_TRUE(b.JoinRandomRoom({{"type", NetValue(5)}}, 2));
+  ASSERT_TRUE(Pump([&] { return Log(b).randomFailed.has_value(); })) << "the only seat is held";
+  ASSERT_TRUE(Pump([&] {
+    const auto r = probe_->Run({"ZSCORE", "dd:open:1.0", room});
+    return r && r->kind == RedisLink::Reply::Kind::String;
+  })) << "the room stays closed to searchers after the seat ran out";
+  auto& c = ClientOf(node);
+  ASSERT_TRUE(c.JoinRandomRoom({{"type", NetValue(5)}}, 2));
+  ASSERT_TRUE(Pump([&] { return c.InRoom(); }));
+  EXPECT_EQ(c.Room()->name, room);
 }
 
 TEST_F(RedisNodeTest, RoomsPlayOnWhileRedisIsAwayAndAreListedAgainAfterItsRestart) {

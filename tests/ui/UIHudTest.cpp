@@ -6,6 +6,7 @@
 #include "ui/UIGameScreen.h"
 #include "ui/UIInputSurface.h"
 #include "ui/UIMessageView.h"
+#include "ui/UIOpponentPanel.h"
 #include "ui/UIPauseScreen.h"
 #include "ui/UITabButtonsPanel.h"
 #include "ui/UIWaitingScreen.h"
@@ -105,6 +106,44 @@ TEST_F(Hud, GameScreenShowResetsItsPartsAndMenuComesFromButtonOrBackKey) {
   Tap(*screen.boosterButton);
   EXPECT_EQ(downs.size(), 1u);
   EXPECT_EQ(boosters, 1);
+}
+
+// The score chip stands in the corner the opponent's panel takes in an online match:
+// there it moves clear of the panel and of the turn message, upright and sideways,
+// and returns to its own corner for a local match.
+TEST_F(Hud, TheScoreChipStandsClearOfTheOpponentsPanelAndTheTurnMessage) {
+  UIGameScreen& screen = BuildGameScreen(engine, root, theme);
+  UIOpponentPanel& panel = BuildOpponentPanel(engine, root, theme);
+  auto box = [](GameObject& g) {
+    auto c = RectTransform::Ensure(g).GetWorldCorners();
+    return Rect::MinMaxRect(std::min(c[0].x, c[2].x), std::min(c[0].y, c[2].y), std::max(c[0].x, c[2].x),
+                            std::max(c[0].y, c[2].y));
+  };
+  auto apart = [](Rect a, Rect b) {
+    return a.xMax() <= b.xMin() || b.xMax() <= a.xMin() || a.yMax() <= b.yMin() || b.yMax() <= a.yMin();
+  };
+  for (const auto& [width, height] : {std::pair{720, 1280}, std::pair{1280, 720}}) {
+    SCOPED_TRACE(std::to_string(width) + "x" + std::to_string(height));
+    input.SetScreenSize(width, height);
+    screen.Show(false);
+    Frame();
+    const Rect alone = box(screen.scoreView.chip->gameObject());
+    screen.Show(true);
+    panel.Show();
+    screen.scoreView.Show(0, 0, "first to 1");
+    screen.messageView->Show("Opponent's turn", 60.0f);
+    Frame();
+    const Rect chip = box(screen.scoreView.chip->gameObject());
+    const Rect goal = box(screen.scoreView.goal->gameObject());
+    const Rect message = box(screen.messageView->text->gameObject());
+    const Rect opponent = box(panel.avatarView->transform().parent()->gameObject());
+    EXPECT_TRUE(apart(chip, opponent) && apart(goal, opponent)) << "under the opponent's panel";
+    EXPECT_TRUE(apart(chip, message) && apart(goal, message)) << "off the turn message's line";
+    EXPECT_FALSE(apart(alone, opponent)) << "the chip's own corner is the panel's";
+    screen.Show(false);
+    Frame();
+    EXPECT_EQ(box(screen.scoreView.chip->gameObject()), alone) << "back in its own corner";
+  }
 }
 
 TEST_F(Hud, GameScreenIsRememberedPerEngine) {
