@@ -79,6 +79,8 @@ void FrameLoop::RunWindowed() {
     // The engine's frame ended with the renderer's pass; each camera cleared for itself.
     if (options_.screenshot && !FramesLeft(done + 1)) SaveScreenshot();
     window_->Present();
+    // The last frame quits at once rather than waiting out its share of the frame rate.
+    if (!FramesLeft(done + 1)) break;
     auto budget = std::chrono::duration<float>(FrameSeconds(engine_.application().targetFrameRate()));
     auto spent = Clock::now() - frameStart;
     if (spent < budget) std::this_thread::sleep_for(budget - spent);
