@@ -408,7 +408,9 @@ BENCHMARK(BM_BareGlFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // What a bare SDL + GL program pays for its first picture: video up, a window with a
 // 3.3 core context, one cleared and presented frame, and all of it down again. The
-// game's own figure is the process from start to its first frame (discduel --frames 1).
+// game's own figure is the process from start to the first frame that shows its menu
+// and out (discduel --frames 2: the first frame only loads the start-up scene and is
+// black).
 void BM_BareFirstFrame(benchmark::State& state) {
   for (auto _ : state) {
     SDL_InitSubSystem(SDL_INIT_VIDEO);
@@ -496,7 +498,7 @@ void BM_FirstFrameVsBare(benchmark::State& state) {
   }
   double gameSeconds = 0.0, bareSeconds = 0.0, gameMb = 0.0, bareMb = 0.0;
   for (auto _ : state) {
-    ChildRun g = RunChild({game, "--frames", "1", "--data-dir", dataDir});
+    ChildRun g = RunChild({game, "--frames", "2", "--data-dir", dataDir});
     ChildRun b = RunChild({self, "--bare-first-frame"});
     if (!g.ok || !b.ok) {
       state.SkipWithError(g.ok ? "the bare first frame failed" : "the game's first frame failed");

@@ -25,7 +25,7 @@ std::string CommandLine::Usage() {
   return "usage: discduel [--headless] [--frames N] [--data-dir DIR] [--seed N] [--screenshot FILE.png]\n"
          "                [--window WxH] [--server HOST:PORT] [--demo-table] [--ui SCRIPT] [--clock ISO-8601]\n"
          "                [--ads finish|skip|fail|never-ready] [--link URL]\n"
-         "                [--consent allow|deny|cancel|fail] [--share shared|cancel]\n"
+         "                [--consent allow|deny|cancel|fail] [--share shared|cancel] [--speed real]\n"
          "                [--play bot|bot-vs-bot [--layout N] [--rounds R] [--checkers K] [--speed max]\n"
          "                 [--opponent bot|naive]]\n"
          "       discduel [--headless] --play fake | --play online --fake [--layout N] [--checkers K] [--seed N]\n"
@@ -109,8 +109,8 @@ std::optional<std::string> CommandLine::Parse(int argc, const char* const* argv,
       (a == "--replay" ? out.replay : out.recordTurns) = *v;
     } else if (a == "--speed") {
       auto v = value();
-      if (!v || *v != "max") return "--speed takes max";
-      out.maxSpeed = true;
+      if (!v || (*v != "max" && *v != "real")) return "--speed takes max or real";
+      (*v == "max" ? out.maxSpeed : out.realSpeed) = true;
     } else if (a == "--opponent") {
       auto v = value();
       if (!v || (*v != "bot" && *v != "naive")) return "--opponent needs bot or naive";
@@ -209,6 +209,11 @@ std::optional<std::string> CommandLine::Parse(int argc, const char* const* argv,
   if (out.play == PlayMode::BotVsBot && !out.headless) return "--play bot-vs-bot runs with --headless";
   if (out.play == PlayMode::Fake && out.rounds) return "--rounds does not belong to --play fake: one round decides";
   if (out.maxSpeed && out.play != PlayMode::BotVsBot) return "--speed max belongs to --play bot-vs-bot";
+  // Only the headless game runs ahead of the clock; the window and the online command
+  // keep to it already.
+  if (out.realSpeed && (!out.headless || out.command != Command::Play || out.play == PlayMode::BotVsBot ||
+                        out.play == PlayMode::Online || out.replay))
+    return "--speed real belongs to the --headless game (the menus, --play bot or fake)";
   if (opponentGiven && out.play != PlayMode::BotVsBot) return "--opponent belongs to --play bot-vs-bot";
   if (out.play == PlayMode::Online) {
     if (int(out.host) + int(out.join.has_value()) + int(out.online.random) != 1)

@@ -31,6 +31,7 @@ struct CommandLine {
   std::optional<int> rounds;         // --rounds R: round wins that take the match
   std::optional<int> checkers;       // --checkers K: checkers per side
   bool maxSpeed = false;             // --speed max: fixed simulated frames, no wall clock
+  bool realSpeed = false;            // --speed real: headless frames held to the wall clock
   bool naiveOpponent = false;        // --opponent naive: side 1 of bot-vs-bot plays naively
   bool demoTable = false;            // lay out both sides' checkers on the idle table
   std::optional<std::string> server;  // --server HOST:PORT: the room service to use

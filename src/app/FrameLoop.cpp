@@ -46,11 +46,21 @@ bool FrameLoop::Step(float dt) {
 }
 
 void FrameLoop::RunHeadless() {
+  using Clock = std::chrono::steady_clock;
+  auto due = Clock::now();
   for (int64_t done = 0; FramesLeft(done) && !engine_.quitRequested(); ++done) {
     float dt = FrameSeconds(engine_.application().targetFrameRate());
     bool goOn = Step(dt);
     if (audio_) audio_->Update(dt);
     if (!goOn) break;
+    if (!options_.realTime) continue;
+    // Frames stay simulated (the same length each), only held back to the wall clock;
+    // a slow frame is caught up by the next ones, but a long stall is not replayed in
+    // one burst.
+    due += std::chrono::duration_cast<Clock::duration>(std::chrono::duration<float>(dt));
+    const auto now = Clock::now();
+    if (now - due > std::chrono::milliseconds(250)) due = now;
+    std::this_thread::sleep_until(due);
   }
 }
 
@@ -69,6 +79,8 @@ void FrameLoop::RunWindowed() {
     // The engine's frame ended with the renderer's pass; each camera cleared for itself.
     if (options_.screenshot && !FramesLeft(done + 1)) SaveScreenshot();
     window_->Present();
+    // The last frame quits at once rather than waiting out its share of the frame rate.
+    if (!FramesLeft(done + 1)) break;
     auto budget = std::chrono::duration<float>(FrameSeconds(engine_.application().targetFrameRate()));
     auto spent = Clock::now() - frameStart;
     if (spent < budget) std::this_thread::sleep_for(budget - spent);

@@ -13,7 +13,9 @@ class AudioDevice;
 class Renderer;
 
 // The two ways a frame is driven. Headless: every frame lasts exactly
-// 1/targetFrameRate of game time and nothing sleeps, so runs repeat exactly. Windowed:
+// 1/targetFrameRate of game time and nothing sleeps, so runs repeat exactly (unless
+// `realTime` holds each frame to that much wall time, for a game that meets another
+// through the room service, whose clocks are real). Windowed:
 // real frame times, capped at the target frame rate, with window events turned into
 // the application's pause, focus and quit.
 class FrameLoop {
@@ -21,6 +23,7 @@ class FrameLoop {
   struct Options {
     std::optional<int64_t> frames;
     std::optional<std::string> screenshot;
+    bool realTime = false;
     // Around every frame, with the frame's duration after it: what drives the game from
     // outside (a script, the simulated clock, machine-mode reports). False stops the
     // loop as a quit would.

@@ -1,5 +1,7 @@
 #include "app/GameApp.h"
 
+#include <atomic>
+#include <future>
 #include <iostream>
 
 #include "app/DataHome.h"
@@ -12,6 +14,7 @@
 #include "app/TutorialReporter.h"
 #include "app/UiScriptRunner.h"
 #include "app/WindowSize.h"
+#include "audio_text/SoundBank.h"
 #include "audio_text/SoundSetup.h"
 #include "online/OnlineLevelDesign.h"
 #include "online/RoomServiceSetup.h"
@@ -147,18 +150,20 @@ void InstallSocialServices(Engine& engine, const CommandLine& options, const std
 // Where the leaderboard is: the room service named on the command line; else this
 // machine's own, which only a player's request starts when none answers; headless and
 // unnamed, none, so that runs for tests never meet a service nor write into its boards.
-RoomLeaderboard::FindService LeaderboardServiceFinder(const CommandLine& options) {
+// `quitting` (which outlives the leaderboard) ends a search still running at quit.
+RoomLeaderboard::FindService LeaderboardServiceFinder(const CommandLine& options, const std::atomic<bool>& quitting) {
   const std::optional<std::string> server = options.server;
   const bool headless = options.headless;
-  return [server, headless](bool mayStart) -> std::optional<net::Endpoint> {
+  return [server, headless, &quitting](bool mayStart) -> std::optional<net::Endpoint> {
     if (server) return net::Endpoint::Parse(*server);
     if (headless) return std::nullopt;
     const net::Endpoint local{"127.0.0.1", net::RegionTable{}.localPort};
+    const net::ServiceLocator::Options search{.stop = &quitting};
     if (!mayStart) {
-      if (!net::ServiceLocator::ProbeServer(local, net::ServiceLocator::Options{}.probeTimeoutMs)) return std::nullopt;
+      if (!net::ServiceLocator::ProbeServer(local, search.probeTimeoutMs, search.stop)) return std::nullopt;
       return local;
     }
-    const auto started = net::ServiceLocator::EnsureLocalServer(local.port, {});
+    const auto started = net::ServiceLocator::EnsureLocalServer(local.port, search);
     if (!started.directory) return std::nullopt;
     return started.directory->defaultEndpoint;
   };
@@ -176,6 +181,9 @@ int RunGame(const CommandLine& options) {
     return 1;
   }
   ShutdownSignal::Install();
+  // The game's sounds need nothing of the window or the device: they are drawn on
+  // another core while the window and its GL driver load.
+  std::future<SoundBank> sounds = std::async(std::launch::async, &SoundBank::Effects);
 
   // Everything the engine's objects point at is made first, so that it outlives them.
   std::unique_ptr<Window> window;
@@ -212,6 +220,8 @@ int RunGame(const CommandLine& options) {
   if (options.replay && !(keptTurn = ReadKeptTurn(*options.replay, log))) return 2;
   SceneConfig config = SceneConfig::LoadShipped(log);
 
+  // Set at quit, so that searches for a service end then rather than at their timeouts.
+  std::atomic<bool> quitting{false};
   Engine engine(Engine::Options{.seed = options.seed, .logSink = {}});
   engine.application().SetSystemLanguages(DetectSystemLanguages());
   std::shared_ptr<SimulatedClock> clock;
@@ -239,7 +249,9 @@ int RunGame(const CommandLine& options) {
   }
   // After the renderer: the UI draws over the 3D scene.
   CanvasSystem::Install(engine, *canvasBackend);
-  InstallSound(engine, *audio);
+  SoundBank bank = sounds.get();
+  bank.AddMusic(audio->hasDevice());
+  InstallSound(engine, *audio, std::move(bank));
   // The local advertising provider; headless runs and forced outcomes report each show
   // on stdout for whoever drives the game.
   HouseAdsProvider::Install(
@@ -249,8 +261,9 @@ int RunGame(const CommandLine& options) {
   InstallSocialServices(engine, options, dataDir, assets);
   // The analytics library of this machine writes into the data folder and, headless, on stdout.
   LocalAnalytics::Install(engine, {.dataFolder = dataDir, .jsonLines = options.headless ? &std::cout : nullptr});
-  RoomLeaderboard::Install(
-      engine, {.findService = LeaderboardServiceFinder(options), .dataFolder = dataDir, .gameVersion = config.version});
+  RoomLeaderboard::Install(engine, {.findService = LeaderboardServiceFinder(options, quitting),
+                                    .dataFolder = dataDir,
+                                    .gameVersion = config.version});
   LaunchOptions launch;
   launch.jsonLines = options.headless ? &std::cout : nullptr;
   launch.demoTable = options.demoTable;
@@ -285,7 +298,8 @@ int RunGame(const CommandLine& options) {
   RegisterGameScenes(engine, config, settings, launch);
   engine.scenes().LoadSceneAsync(0);
 
-  FrameLoop::Options loopOptions{options.frames, options.screenshot, {}, {}};
+  // A headless game that meets another through the room service keeps to its clocks.
+  FrameLoop::Options loopOptions{options.frames, options.screenshot, options.realSpeed, {}, {}};
   std::unique_ptr<UiScriptRunner> script;
   if (!options.uiSteps.empty()) script = std::make_unique<UiScriptRunner>(engine, options.uiSteps, std::cerr);
   // Machine mode: what is shown is told on stdout.
@@ -327,6 +341,7 @@ int RunGame(const CommandLine& options) {
   }
   // The normal quit path: components hear the quit (the data is saved when auto-save
   // is set), then the store flushes as it closes.
+  quitting = true;
   engine.Shutdown();
   home->prefs->Flush();
   return script && script->failed() ? 1 : 0;

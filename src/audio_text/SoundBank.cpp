@@ -8,18 +8,27 @@
 namespace dd {
 
 SoundBank SoundBank::Synthesize(bool audible) {
-  SoundBank bank;
+  SoundBank bank = Effects();
+  bank.AddMusic(audible);
+  return bank;
+}
+
+void SoundBank::AddMusic(bool audible) {
   if (audible) {
     std::promise<std::vector<AudioClip::Ptr>> made;
-    bank.musicLayers = made.get_future().share();
+    musicLayers = made.get_future().share();
     // Detached: a game closed within its first second must not wait at exit for music
     // nobody will hear. The thread touches nothing but its own clips and the promise.
     std::thread([made = std::move(made)]() mutable { made.set_value(SoundSynth::MusicLayers()); }).detach();
   } else {
     std::promise<std::vector<AudioClip::Ptr>> silent;
     silent.set_value(SoundSynth::SilentMusicLayers());
-    bank.musicLayers = silent.get_future().share();
+    musicLayers = silent.get_future().share();
   }
+}
+
+SoundBank SoundBank::Effects() {
+  SoundBank bank;
   bank.gameSounds = SoundSynth::GameSounds();
   bank.checkerHits = SoundSynth::CheckerHits();
   bank.railHits = SoundSynth::RailHits();

@@ -24,6 +24,10 @@ struct SoundBank {
   std::shared_future<std::vector<AudioClip::Ptr>> musicLayers;
 
   static SoundBank Synthesize(bool audible);
+  // Everything but the music. It needs no device, so a start can draw it on a worker
+  // while the window opens, then add the music once it knows whether sound is heard.
+  static SoundBank Effects();
+  void AddMusic(bool audible);
 };
 
 }  // namespace dd

@@ -70,9 +70,13 @@ void RegisterSoundManagerTemplate(Engine& engine) {
 }
 
 void InstallSound(Engine& engine, AudioDevice& device) {
+  InstallSound(engine, device, SoundBank::Synthesize(device.hasDevice()));
+}
+
+void InstallSound(Engine& engine, AudioDevice& device, SoundBank bank) {
   engine.services().Provide<AudioDevice>(&device);
   ConfigureGameMixer(device.mixer());
-  engine.services().Own(std::make_unique<SoundBank>(SoundBank::Synthesize(device.hasDevice())));
+  engine.services().Own(std::make_unique<SoundBank>(std::move(bank)));
   RegisterSoundManagerTemplate(engine);
 }
 

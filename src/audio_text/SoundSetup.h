@@ -5,6 +5,7 @@ namespace dd {
 class AudioDevice;
 class AudioMixer;
 class Engine;
+struct SoundBank;
 
 // The game's mixer groups and mixes, by name.
 struct SoundNames {
@@ -21,6 +22,8 @@ struct SoundNames {
 // registers the "SoundManager" template that SoundManager::Find instantiates. The caller
 // keeps advancing the device once per frame with the unscaled frame time.
 void InstallSound(Engine& engine, AudioDevice& device);
+// The same with clips made beforehand (see SoundBank::Effects).
+void InstallSound(Engine& engine, AudioDevice& device, SoundBank bank);
 
 // The groups and mixes alone; safe to call again (nothing is added twice).
 void ConfigureGameMixer(AudioMixer& mixer);

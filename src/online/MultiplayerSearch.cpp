@@ -32,8 +32,10 @@ MultiplayerSearch::Outcome MultiplayerSearch::Update(float unscaledDelta) {
   return Outcome::TimedOut;
 }
 
-void MultiplayerSearch::RoomFilled(uint32_t token) {
-  if (state_ == State::Searching && token == token_) roomFilled_ = true;
+void MultiplayerSearch::RoomFilled(uint32_t token, bool filled) {
+  if (state_ != State::Searching || token != token_) return;
+  if (!filled) grace_ = kReadyGrace;
+  roomFilled_ = filled;
 }
 
 bool MultiplayerSearch::AcceptReady(uint32_t token) {

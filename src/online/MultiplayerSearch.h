@@ -37,8 +37,10 @@ class MultiplayerSearch {
   uint32_t Begin(bool limited, float limitSeconds);
   // Unscaled seconds, so a slowed or paused game never stretches the search.
   Outcome Update(float unscaledDelta);
-  // The room now holds both players: a time-out waits for the match to come ready.
-  void RoomFilled(uint32_t token);
+  // The room now holds both players (`filled`): a time-out waits for the match to come
+  // ready. One who left again before the match was never an opponent: the limit then
+  // counts as if nobody had come.
+  void RoomFilled(uint32_t token, bool filled = true);
 
   // True when this answer belongs to the running search; the search then ends.
   bool AcceptReady(uint32_t token);

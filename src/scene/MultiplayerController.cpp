@@ -519,6 +519,7 @@ bool MultiplayerController::JoinInvitedRoom(const std::string& invitation) {
 }
 
 void MultiplayerController::Update() {
+  NoteFilledRoom();
   switch (search_.Update(engine().time().unscaledDeltaTime)) {
     case MultiplayerSearch::Outcome::TimedOut:
       OnSearchTimedOut();
@@ -531,6 +532,16 @@ void MultiplayerController::Update() {
     case MultiplayerSearch::Outcome::None:
       break;
   }
+}
+
+void MultiplayerController::NoteFilledRoom() {
+  // Once both players are in the room the match has been called (or is about to be):
+  // a limit that passes now must wait for it, or the other player would start a match
+  // against nobody while this one plays a bot.
+  NetworkingController* net = networking.get();
+  if (!net || !search_.searching()) return;
+  const net::RoomClient::RoomState* room = net->client().Room();
+  search_.RoomFilled(search_.token(), room && room->players.size() >= net->maxPlayers);
 }
 
 void MultiplayerController::OnMatchReady(uint32_t token, int level) {
@@ -658,11 +669,12 @@ void MultiplayerController::TakeStake(int bet) {
   if (bet <= 0) return;
   GameData::Player& player = hub_->data().player;
   player.money -= bet;
+  // Killing the game in the match must not give the stake back: it is kept before
+  // anyone (the analytics, whoever reads the lines) hears that it was taken.
+  Save();
   if (UIPlayerPanel* panel = hub_->playerPanel.get()) panel->SetMoney(player.money, true);
   Line("stake", ",\"bet\":" + std::to_string(bet) + ",\"money\":" + std::to_string(player.money));
   if (AnalyticsEvents* analytics = hub_->analytics) analytics->LogUsingCredits(bet, "multiplayer", "money", "V$");
-  // Killing the game in the match must not give the stake back.
-  Save();
 }
 
 void MultiplayerController::ClearSides() {

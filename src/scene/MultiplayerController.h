@@ -138,6 +138,7 @@ class MultiplayerController : public Component, public MenuMode, public MatchObs
   void OnInvite();
   void BeginSearch(const SearchPlan& plan);
   void OnRoomReady(uint32_t token, const std::string& invitation);
+  void NoteFilledRoom();
   void OnMatchReady(uint32_t token, int level);
   void OnSearchFailed(uint32_t token);
   void OnSearchTimedOut();

@@ -3,8 +3,9 @@
 #include "platform/canvas/SpriteFactory.h"
 
 namespace dd {
+namespace {
 
-UiTheme UiTheme::Default() {
+UiTheme Painted() {
   UiTheme t;
   t.panel = SpriteFactory::GradientPanel(96, 96, 36, t.panelTop, t.panelBottom);
   t.rounded = SpriteFactory::RoundedRect(64, 64, 26);
@@ -19,6 +20,15 @@ UiTheme UiTheme::Default() {
   t.arrow = SpriteFactory::Arrow(128);
   t.coin = SpriteFactory::Coin(128);
   return t;
+}
+
+}  // namespace
+
+UiTheme UiTheme::Default() {
+  // Every screen's builder asks for the theme, and painting its sprites costs several
+  // milliseconds: they are painted once per process and shared, as sprites never change.
+  static const UiTheme theme = Painted();
+  return theme;
 }
 
 }  // namespace dd

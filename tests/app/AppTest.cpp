@@ -296,6 +296,10 @@ TEST(CommandLine, BadUsageIsRefusedWithAMessage) {
       {"discduel", "--server", "h:0"},
       {"discduel", "--layout", "2"},
       {"discduel", "--speed", "max"},
+      {"discduel", "--speed", "real"},  // the window keeps to the clock by itself
+      {"discduel", "--headless", "--speed", "slow"},
+      {"discduel", "--headless", "--play", "bot-vs-bot", "--speed", "real"},
+      {"discduel", "--headless", "--play", "online", "--random", "--speed", "real"},
       {"discduel", "--headless", "--play", "bot-vs-bot", "--rounds", "0"},
       {"discduel", "--window"},
       {"discduel", "--window", "720"},
@@ -357,6 +361,14 @@ TEST(CommandLine, BadUsageIsRefusedWithAMessage) {
   CommandLine play;
   EXPECT_FALSE(CommandLine::Parse(5, windowed, play).has_value());
   EXPECT_EQ(play.window, (WindowSize{720, 1280}));
+}
+
+TEST(CommandLine, TheHeadlessMenusMayKeepToTheWallClock) {
+  const char* args[] = {"discduel", "--headless", "--speed", "real", "--server", "127.0.0.1:9"};
+  CommandLine options;
+  ASSERT_FALSE(CommandLine::Parse(6, args, options).has_value());
+  EXPECT_TRUE(options.realSpeed);
+  EXPECT_FALSE(options.maxSpeed);
 }
 
 TEST(DemoShot, ALayoutShotComesToRestAndAnUnknownLayoutIsBadInput) {

@@ -223,7 +223,7 @@ class Lockstep : public ::testing::Test {
     return {shooter, shooter == games[0].get() ? games[1].get() : games[0].get()};
   }
 
-  // Passes (each at least 50 us apart) without any count moving that end a settle.
+  // Passes without any count moving that end a settle.
   static constexpr int kStillPasses = 400;
 
   void Restart() {
@@ -266,7 +266,9 @@ class Lockstep : public ::testing::Test {
       lastReceived = received;
       lastIn = counts.messagesIn;
       lastOut = counts.messagesOut;
-      if (!even) std::this_thread::sleep_for(std::chrono::microseconds(50));
+      // Loopback delivers at the send, so a pass only needs to let other work run, not
+      // sleep: a sleep of 50 us became milliseconds on a loaded machine, at every step.
+      if (!even) std::this_thread::yield();
     }
   }
 

@@ -88,6 +88,16 @@ TEST(MultiplayerSearch, ATimeOutAfterTheRoomFilledWaitsForTheMatchThenFails) {
   EXPECT_FALSE(never.AcceptReady(token));
 }
 
+TEST(MultiplayerSearch, APlayerWhoLeftTheRoomBeforeTheMatchHoldsNoTimeOut) {
+  MultiplayerSearch search;
+  const uint32_t token = search.Begin(true, 1);
+  search.RoomFilled(token);
+  EXPECT_EQ(search.Update(1.5f), Outcome::None);  // the grace begins
+  search.RoomFilled(token, false);
+  EXPECT_EQ(search.Update(0.1f), Outcome::TimedOut) << "alone again: the fake opponent, not a failed search";
+  EXPECT_TRUE(search.StartMatch({}));
+}
+
 TEST(MultiplayerSearch, AFilledRoomOfAnOldSearchDoesNotHoldTheNewOne) {
   MultiplayerSearch search;
   const uint32_t old = search.Begin(true, 1);

@@ -5,6 +5,8 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <atomic>
+#include <chrono>
 #include <thread>
 
 #include <enet/enet.h>
@@ -60,6 +62,25 @@ struct EuServer : ThreadedServer {
     EuServer() : ThreadedServer("eu") {}
 };
 namespace {
+
+// A game that quits while it looks for a service stops the search: the probes and the
+// wait for a started server end at once instead of at their timeouts.
+TEST(ServiceLocatorTest, ASearchEndsAtOnceWhenStopped) {
+    const Endpoint silent{"127.0.0.1", FreeUdpPort()};
+    std::atomic<bool> stop{false};
+    std::thread stopper([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        stop = true;
+    });
+    const auto begun = std::chrono::steady_clock::now();
+    EXPECT_FALSE(ServiceLocator::ProbeServer(silent, 60000, &stop));
+    stopper.join();
+    const auto r = ServiceLocator::EnsureLocalServer(silent.port, {.probeTimeoutMs = 60000, .stop = &stop});
+    EXPECT_FALSE(r.directory);
+    EXPECT_FALSE(r.started);
+    // Either wait unstopped would be a minute.
+    EXPECT_LT(std::chrono::steady_clock::now() - begun, std::chrono::seconds(20));
+}
 
 TEST(ServiceLocatorTest, ProbesWithAHandshakeAndPicksTheRegionThatAnswers) {
     ThreadedServer eu("eu");

@@ -9,8 +9,8 @@
 #include "ui/UIConfirmScreen.h"
 #include "ui/UICustomButton.h"
 #include "ui/UINotificationScreen.h"
-#include "ui/UIScaleManager.h"
 #include "ui/UISafeAreaController.h"
+#include "ui/UIScaleManager.h"
 #include "ui/UITabButtonsPanel.h"
 #include "ui/UITextButton.h"
 
@@ -220,8 +220,8 @@ TEST_F(Framework, ScaleManagerRetakesTheScreenOnResizeAndSkipsZero) {
     int w, h;
     float match;
   };
-  for (Case c : {Case{960, 1280, 1.0f}, Case{1280, 720, 1.0f}, Case{900, 1400, 0.5f}, Case{0, 0, 0.5f},
-                 Case{720, 1600, 0.0f}}) {
+  for (Case c :
+       {Case{960, 1280, 1.0f}, Case{1280, 720, 1.0f}, Case{900, 1400, 0.5f}, Case{0, 0, 0.5f}, Case{720, 1600, 0.0f}}) {
     input.SetScreenSize(c.w, c.h);
     Frame();
     EXPECT_NEAR(scaler.matchWidthOrHeight(), c.match, 0.01f) << c.w << "x" << c.h;
@@ -251,6 +251,17 @@ TEST_F(Framework, SafeAreaInsetsTopAndBottomOnChange) {
   Frame();
   EXPECT_FALSE(lost.enabled());
   EXPECT_EQ(std::count(log.begin(), log.end(), std::string("View not initiated!")), 1);
+}
+
+// Every builder asks for the theme; its sprites are painted once and shared, not again
+// for each screen (painting them is most of what building the menus costs).
+TEST(UiThemeTest, EveryCallSharesTheSameSprites) {
+  const UiTheme a = UiTheme::Default(), b = UiTheme::Default();
+  for (const auto& [first, second] :
+       {std::pair{a.panel, b.panel}, std::pair{a.coin, b.coin}, std::pair{a.star, b.star}, std::pair{a.ring, b.ring}}) {
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(first, second);
+  }
 }
 
 }  // namespace

@@ -1,7 +1,8 @@
 #include "platform/audio/SdlAudioDevice.h"
 
+#include "platform/audio/MixerLibrary.h"
+
 #include <SDL.h>
-#include <SDL_mixer.h>
 
 #include <algorithm>
 #include <cmath>
@@ -32,6 +33,7 @@ struct Capture {
 };
 
 struct SdlAudioDevice::Impl {
+  std::unique_ptr<MixerLibrary> mix;
   SDL_AudioDeviceID deviceId = 0;  // 0 when it could not be found: no lock, see LockOutput
   std::vector<std::unique_ptr<ChannelSlot>> slots;
   Capture capture;
@@ -60,42 +62,46 @@ std::vector<bool> OpenDevices() {
 
 }  // namespace
 
-std::unique_ptr<SdlAudioDevice> SdlAudioDevice::TryOpen(std::string* why) {
+std::unique_ptr<SdlAudioDevice> SdlAudioDevice::TryOpen(std::string* why, const std::string& mixerLibrary) {
   auto fail = [&](std::string reason) {
     if (why) *why = std::move(reason);
     return nullptr;
   };
+  std::string error;
+  std::unique_ptr<MixerLibrary> mix = MixerLibrary::Open(mixerLibrary, &error);
+  if (!mix) return fail("no mixer: " + error);
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return fail(SDL_GetError());
   int freq = 0, chans = 0;
   Uint16 fmt = 0;
-  if (Mix_QuerySpec(&freq, &fmt, &chans) != 0) {
+  if (mix->QuerySpec(&freq, &fmt, &chans) != 0) {
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
     return fail("the mixer is already in use in this process");
   }
   auto before = OpenDevices();
   // No format changes allowed: SDL converts for the hardware, and our buffers can
   // always be 16-bit stereo at kRate.
-  if (Mix_OpenAudioDevice(kRate, AUDIO_S16SYS, 2, kBufferFrames, nullptr, 0) != 0) {
+  if (mix->OpenAudioDevice(kRate, AUDIO_S16SYS, 2, kBufferFrames, nullptr, 0) != 0) {
     std::string err = Mix_GetError();
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
     return fail(err);
   }
   auto impl = std::make_unique<Impl>();
+  impl->mix = std::move(mix);
   auto after = OpenDevices();
   for (SDL_AudioDeviceID id = 1; id <= kMaxProbedDevice; ++id)
     if (after[id] && !before[id]) impl->deviceId = id;
-  Mix_AllocateChannels(kInitialChannels);
+  impl->mix->AllocateChannels(kInitialChannels);
   for (int i = 0; i < kInitialChannels; ++i) impl->slots.push_back(std::make_unique<ChannelSlot>());
-  Mix_SetPostMix(PostMix, &impl->capture);
+  impl->mix->SetPostMix(PostMix, &impl->capture);
   return std::make_unique<SdlAudioDevice>(std::move(impl));
 }
 
 SdlAudioDevice::SdlAudioDevice(std::unique_ptr<Impl> impl) : impl_(std::move(impl)), cache_(kRate) {}
 
 SdlAudioDevice::~SdlAudioDevice() {
-  Mix_HaltChannel(-1);
-  Mix_SetPostMix(nullptr, nullptr);
-  Mix_CloseAudio();
+  impl_->mix->HaltChannel(-1);
+  impl_->mix->SetPostMix(nullptr, nullptr);
+  impl_->mix->CloseAudio();
   SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
 
@@ -108,10 +114,10 @@ bool SdlAudioDevice::OwnsChannel(const AudioSource& source) const {
 
 int SdlAudioDevice::FreeChannel() {
   for (int i = 0; i < channelCount(); ++i)
-    if (!Mix_Playing(i)) return i;
+    if (!impl_->mix->Playing(i)) return i;
   // All busy: double the channels rather than cut a sound off.
   int old = channelCount();
-  Mix_AllocateChannels(old * 2);
+  impl_->mix->AllocateChannels(old * 2);
   for (int i = old; i < old * 2; ++i) impl_->slots.push_back(std::make_unique<ChannelSlot>());
   return old;
 }
@@ -127,26 +133,26 @@ void SdlAudioDevice::StartVoice(AudioSource& source, float gain) {
   slot.chunk.abuf = reinterpret_cast<Uint8*>(const_cast<std::int16_t*>(slot.pcm->samples.data()));
   slot.chunk.alen = static_cast<Uint32>(slot.pcm->samples.size() * sizeof(std::int16_t));
   slot.chunk.volume = MIX_MAX_VOLUME;
-  Mix_Volume(ch, MixVolume(gain));
-  if (Mix_PlayChannel(ch, &slot.chunk, LoopOf(source) ? -1 : 0) < 0) return;
+  impl_->mix->Volume(ch, MixVolume(gain));
+  if (impl_->mix->PlayChannelTimed(ch, &slot.chunk, LoopOf(source) ? -1 : 0, -1) < 0) return;
   slot.token = nextToken_++;
   VoiceOf(source) = {ch, slot.token};
 }
 
 void SdlAudioDevice::StopVoice(AudioSource& source) {
   if (OwnsChannel(source)) {
-    Mix_HaltChannel(VoiceOf(source).slot);
+    impl_->mix->HaltChannel(VoiceOf(source).slot);
     impl_->slots[VoiceOf(source).slot]->token = 0;
   }
   VoiceOf(source) = {};
 }
 
 bool SdlAudioDevice::VoicePlaying(const AudioSource& source) const {
-  return OwnsChannel(source) && Mix_Playing(VoiceOf(source).slot);
+  return OwnsChannel(source) && impl_->mix->Playing(VoiceOf(source).slot);
 }
 
 void SdlAudioDevice::ApplyGain(AudioSource& source, float gain) {
-  if (OwnsChannel(source)) Mix_Volume(VoiceOf(source).slot, MixVolume(gain));
+  if (OwnsChannel(source)) impl_->mix->Volume(VoiceOf(source).slot, MixVolume(gain));
 }
 
 void SdlAudioDevice::LockOutput() {

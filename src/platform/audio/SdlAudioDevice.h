@@ -20,9 +20,12 @@ class SdlAudioDevice : public AudioDevice {
   static constexpr int kBufferFrames = 512;
   static constexpr int kInitialChannels = 32;
 
-  // nullptr, with the reason in *why, when the audio system or device does not open,
-  // or when this process's one mixer is already open (another engine holds it).
-  static std::unique_ptr<SdlAudioDevice> TryOpen(std::string* why);
+  static constexpr const char* kMixerLibrary = "libSDL2_mixer-2.0.so.0";
+
+  // nullptr, with the reason in *why, when the mixer library is missing, the audio system
+  // or device does not open, or this process's one mixer is already open (another engine
+  // holds it). The mixer library is opened here, not when the game starts (MixerLibrary).
+  static std::unique_ptr<SdlAudioDevice> TryOpen(std::string* why, const std::string& mixerLibrary = kMixerLibrary);
   ~SdlAudioDevice() override;
 
   bool hasDevice() const override { return true; }

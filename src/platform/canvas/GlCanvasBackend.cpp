@@ -51,6 +51,8 @@ struct GlCanvasBackend::Impl {
     std::weak_ptr<const Texture> owner;
     uint64_t version = 0;
     GLuint id = 0;
+    int width = 0, height = 0;
+    bool point = false;
   };
   GLuint program = 0, vao = 0, vbo = 0, ibo = 0, white = 0;
   GLint screenLocation = -1;
@@ -83,7 +85,18 @@ struct GlCanvasBackend::Impl {
     if (b.externalTexture) return b.externalTexture;
     if (!b.texture || b.texture->empty()) return white;
     const Texture* key = b.texture.get();
+    const Texture& t = *b.texture;
+    const bool point = t.filterMode == Texture::FilterMode::Point;
     auto it = uploads.find(key);
+    if (it != uploads.end() && !it->second.owner.expired() && it->second.version != b.textureVersion &&
+        it->second.width == t.width() && it->second.height == t.height() && it->second.point == point) {
+      // Changed pixels of the same picture (the glyph atlas as text appears) go into the
+      // texture it has: a new one per change would be allocated and copied whole each time.
+      glBindTexture(GL_TEXTURE_2D, it->second.id);
+      glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+      glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, t.width(), t.height(), GL_RGBA, GL_UNSIGNED_BYTE, t.pixels().data());
+      it->second.version = b.textureVersion;
+    }
     // A dead owner means the address was reused by a new picture.
     if (it != uploads.end() && (it->second.owner.expired() || it->second.version != b.textureVersion)) {
       glDeleteTextures(1, &it->second.id);
@@ -91,9 +104,8 @@ struct GlCanvasBackend::Impl {
       it = uploads.end();
     }
     if (it == uploads.end()) {
-      bool point = b.texture->filterMode == Texture::FilterMode::Point;
-      GLuint id = MakeTexture(b.texture->width(), b.texture->height(), b.texture->pixels().data(), point);
-      it = uploads.emplace(key, Upload{b.texture, b.textureVersion, id}).first;
+      GLuint id = MakeTexture(t.width(), t.height(), t.pixels().data(), point);
+      it = uploads.emplace(key, Upload{b.texture, b.textureVersion, id, t.width(), t.height(), point}).first;
     }
     return it->second.id;
   }

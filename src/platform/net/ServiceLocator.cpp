@@ -22,6 +22,8 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
+bool Stopped(const std::atomic<bool>* stop) { return stop && stop->load(); }
+
 bool IsExecutable(const std::string& path) {
   struct stat st {};
   return !path.empty() && ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && ::access(path.c_str(), X_OK) == 0;
@@ -66,7 +68,8 @@ ServiceLocator::Result Found(const Endpoint& endpoint, const ServiceLocator::Pro
 }  // namespace
 
 std::vector<std::optional<ServiceLocator::Probe>> ServiceLocator::ProbeAll(const std::vector<Endpoint>& endpoints,
-                                                                           uint32_t timeoutMs) {
+                                                                           uint32_t timeoutMs,
+                                                                           const std::atomic<bool>* stop) {
   std::vector<std::optional<Probe>> results(endpoints.size());
   std::vector<std::unique_ptr<RoomClient>> clients;
   std::vector<bool> pending(endpoints.size(), false);
@@ -86,7 +89,7 @@ std::vector<std::optional<ServiceLocator::Probe>> ServiceLocator::ProbeAll(const
     pending[i] = c.Connect(s);
   }
   const auto deadline = start + std::chrono::milliseconds(timeoutMs);
-  while (Clock::now() < deadline) {
+  while (Clock::now() < deadline && !Stopped(stop)) {
     bool any = false;
     for (size_t i = 0; i < clients.size(); ++i) {
       if (!pending[i]) continue;
@@ -111,8 +114,9 @@ std::vector<std::optional<ServiceLocator::Probe>> ServiceLocator::ProbeAll(const
   return results;
 }
 
-std::optional<ServiceLocator::Probe> ServiceLocator::ProbeServer(const Endpoint& endpoint, uint32_t timeoutMs) {
-  return ProbeAll({endpoint}, timeoutMs).front();
+std::optional<ServiceLocator::Probe> ServiceLocator::ProbeServer(const Endpoint& endpoint, uint32_t timeoutMs,
+                                                                 const std::atomic<bool>* stop) {
+  return ProbeAll({endpoint}, timeoutMs, stop).front();
 }
 
 std::string ServiceLocator::FindServerExecutable(const std::vector<std::string>& candidates) {
@@ -179,8 +183,12 @@ bool ServiceLocator::StartServer(const std::string& executable, uint16_t port, d
 
 ServiceLocator::Result ServiceLocator::EnsureLocalServer(uint16_t port, const Options& options) {
   const Endpoint local{"127.0.0.1", port};
-  if (const auto probe = ProbeServer(local, options.probeTimeoutMs)) return Found(local, *probe, nullptr);
+  if (const auto probe = ProbeServer(local, options.probeTimeoutMs, options.stop)) return Found(local, *probe, nullptr);
   Result r;
+  if (Stopped(options.stop)) {
+    r.error = "the search for a room service was stopped";
+    return r;
+  }
   const std::string exe = FindServerExecutable(options.serverCandidates);
   if (exe.empty()) {
     r.error = std::string("no room service answers on ") + local.ToString() + " and " + kServerProgram +
@@ -193,9 +201,9 @@ ServiceLocator::Result ServiceLocator::EnsureLocalServer(uint16_t port, const Op
     return r;
   }
   const auto deadline = Clock::now() + std::chrono::milliseconds(options.startTimeoutMs);
-  while (Clock::now() < deadline) {
+  while (Clock::now() < deadline && !Stopped(options.stop)) {
     // Another game may have won the race to the port; either server will do.
-    if (const auto probe = ProbeServer(local, 200)) {
+    if (const auto probe = ProbeServer(local, 200, options.stop)) {
       r = Found(local, *probe, nullptr);
       r.started = true;
       r.notes.insert(r.notes.begin(), "started " + exe + " on " + local.ToString());
@@ -213,7 +221,8 @@ ServiceLocator::Result ServiceLocator::ResolveServer(const std::optional<std::st
   if (serverFlag) {
     const auto endpoint = Endpoint::Parse(*serverFlag, &r.error);
     if (!endpoint) return r;
-    if (const auto probe = ProbeServer(*endpoint, options.probeTimeoutMs)) return Found(*endpoint, *probe, &table);
+    if (const auto probe = ProbeServer(*endpoint, options.probeTimeoutMs, options.stop))
+      return Found(*endpoint, *probe, &table);
     // Named explicitly: keep it even when it does not answer yet; connecting will say so.
     r.directory = ServiceDirectory{*endpoint, "", table.regions};
     r.notes.push_back("room service " + endpoint->ToString() + " does not answer yet");
@@ -225,7 +234,7 @@ ServiceLocator::Result ServiceLocator::ResolveServer(const std::optional<std::st
       r.error = "region " + table.fixedRegion + " is not listed";
       return r;
     }
-    const auto probe = ProbeServer(entry->endpoint, options.probeTimeoutMs);
+    const auto probe = ProbeServer(entry->endpoint, options.probeTimeoutMs, options.stop);
     r = Found(entry->endpoint, probe.value_or(Probe{entry->region, 0}), &table);
     r.directory->defaultRegion = entry->region;
     return r;
@@ -233,7 +242,7 @@ ServiceLocator::Result ServiceLocator::ResolveServer(const std::optional<std::st
   if (!table.regions.empty()) {
     std::vector<Endpoint> endpoints;
     for (const auto& e : table.regions) endpoints.push_back(e.endpoint);
-    const auto probes = ProbeAll(endpoints, options.probeTimeoutMs);
+    const auto probes = ProbeAll(endpoints, options.probeTimeoutMs, options.stop);
     std::optional<size_t> best;
     for (size_t i = 0; i < probes.size(); ++i)
       if (probes[i] && (!best || probes[i]->roundTripMs < probes[*best]->roundTripMs)) best = i;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -29,6 +30,9 @@ class ServiceLocator {
     double idleExitSeconds = 60;
     // Paths tried before the ones next to the running program and on PATH.
     std::vector<std::string> serverCandidates;
+    // Once set, every probe and wait of the search ends at once with nothing found: a
+    // game that quits while it looks for a service must not wait out the timeouts.
+    const std::atomic<bool>* stop = nullptr;
   };
   struct Result {
     std::optional<ServiceDirectory> directory;  // nothing: error says why
@@ -40,10 +44,12 @@ class ServiceLocator {
   static constexpr const char* kServerProgram = "discduel-server";
 
   // A real handshake with whatever listens there; nothing when no room service
-  // answers within the timeout.
-  static std::optional<Probe> ProbeServer(const Endpoint& endpoint, uint32_t timeoutMs);
+  // answers within the timeout, or once `stop` is set.
+  static std::optional<Probe> ProbeServer(const Endpoint& endpoint, uint32_t timeoutMs,
+                                          const std::atomic<bool>* stop = nullptr);
   // Probes all at once, so the wait is one timeout however many there are.
-  static std::vector<std::optional<Probe>> ProbeAll(const std::vector<Endpoint>& endpoints, uint32_t timeoutMs);
+  static std::vector<std::optional<Probe>> ProbeAll(const std::vector<Endpoint>& endpoints, uint32_t timeoutMs,
+                                                    const std::atomic<bool>* stop = nullptr);
 
   // The first executable of: the candidates, $DISCDUEL_SERVER, next to this program,
   // the build tree's server folder beside it, PATH. Empty when there is none.

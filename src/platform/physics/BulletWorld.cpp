@@ -79,11 +79,25 @@ struct PairFilter : btOverlapFilterCallback {
 
 }  // namespace
 
+namespace {
+
+// Bullet's defaults pool 4,096 contact manifolds and as many pair algorithms up front,
+// about 4.5 MB written through at construction, for a table that has a few dozen bodies.
+// A pool that runs out only makes Bullet allocate the rest from the heap.
+btDefaultCollisionConstructionInfo PoolSizes() {
+  btDefaultCollisionConstructionInfo info;
+  info.m_defaultMaxPersistentManifoldPoolSize = 512;
+  info.m_defaultMaxCollisionAlgorithmPoolSize = 512;
+  return info;
+}
+
+}  // namespace
+
 BulletWorld::BulletWorld(Engine& engine, PhysicsWorld::Settings settings)
     : engine_(engine),
       settings_(settings),
       pairFilter_(std::make_unique<PairFilter>()),
-      config_(std::make_unique<btDefaultCollisionConfiguration>()),
+      config_(std::make_unique<btDefaultCollisionConfiguration>(PoolSizes())),
       dispatcher_(std::make_unique<btCollisionDispatcher>(config_.get())),
       broadphase_(std::make_unique<btDbvtBroadphase>()),
       solver_(std::make_unique<btSequentialImpulseConstraintSolver>()),

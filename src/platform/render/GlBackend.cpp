@@ -94,10 +94,18 @@ vec3 ToneMap(vec3 c) {
   return clamp((c * (2.51 * c + 0.03)) / (c * (2.43 * c + 0.59) + 0.14), 0.0, 1.0);
 }
 
+// pow(c, 1/2.2) within 0.6 of a 255th. A software rasteriser runs every pow as log2 and
+// exp2 for each channel of each pixel; two square roots and a few multiplies cost a
+// fraction of that (the fresnel's fourth power below is two squarings for the same reason).
+vec3 ToDisplay(vec3 c) {
+  vec3 r = sqrt(max(c, 0.0));
+  return 0.0743445 * sqrt(r) + r * (1.0138144 + 0.0387915 * c) - 0.1267309 * c;
+}
+
 void main() {
   vec4 base = uColor * vColor;
   if (uUnlit == 1) {
-    fragColor = vec4(pow(clamp(base.rgb + uEmission, 0.0, 1.0), vec3(1.0 / 2.2)), base.a);
+    fragColor = vec4(ToDisplay(clamp(base.rgb + uEmission, 0.0, 1.0)), base.a);
     return;
   }
   vec3 n = normalize(vNormal);
@@ -114,7 +122,9 @@ void main() {
   vec3 h = normalize(l + v);
   float norm = (uShininess + 8.0) / 64.0;  // tighter highlights peak brighter
   color += uKeyColor * (pow(max(dot(n, h), 0.0), uShininess) * uSpecular * norm * lit * step(0.0001, ndl));
-  float fresnel = pow(1.0 - max(dot(n, v), 0.0), 4.0);
+  float fresnel = 1.0 - max(dot(n, v), 0.0);
+  fresnel *= fresnel;
+  fresnel *= fresnel;
   color += uSky * fresnel * uRim + uHighlightColor * fresnel * uHighlight * 1.5;
 #endif
   color = mix(color, color * 0.7 + uHighlightColor * 0.3, uHighlight * 0.35);
@@ -122,7 +132,7 @@ void main() {
   color = ToneMap(color);
   vec2 q = gl_FragCoord.xy / uViewport - 0.5;
   color *= 1.0 - uVignette * dot(q, q) * 1.8;
-  fragColor = vec4(pow(color, vec3(1.0 / 2.2)), base.a);
+  fragColor = vec4(ToDisplay(color), base.a);
 }
 )";
 
@@ -640,8 +650,9 @@ void GlBackend::DrawableSize(int* width, int* height) const {
 }
 
 void GlBackend::Apply(const QualitySettings& quality) {
+  // The lit shader is built by the next draw: a start applies the default level and then
+  // the ceiling of a software driver, and only the last one needs compiling.
   impl_->quality = quality;
-  impl_->BuildLit();
 }
 
 void GlBackend::PrepareFrame(const Scene& scene, Renderer::Stats& stats) { impl_->Shadows(scene, stats); }

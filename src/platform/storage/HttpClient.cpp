@@ -1,6 +1,6 @@
 #include "platform/storage/HttpClient.h"
 
-#include <curl/curl.h>
+#include "platform/storage/CurlLibrary.h"
 
 #include <deque>
 #include <map>
@@ -46,6 +46,10 @@ void Fail(Transfer& t, std::string why) {
 
 struct HttpClient::State {
   Options options;
+  // Opened by the first request; `unavailable` says why when that failed, and every
+  // request then fails with it.
+  std::unique_ptr<CurlLibrary> curl;
+  std::string unavailable;
   CURLM* multi = nullptr;
   std::thread worker;
 
@@ -59,15 +63,28 @@ struct HttpClient::State {
   // Worker thread only, until it has been joined.
   std::map<CURL*, TransferPtr> active;
 
-  explicit State(Options o) : options(o) {
-    curl_global_init(CURL_GLOBAL_DEFAULT);
-    multi = curl_multi_init();
-    worker = std::thread([this] { Run(); });
-  }
+  explicit State(Options o) : options(std::move(o)) {}
 
   ~State() {
-    curl_multi_cleanup(multi);
-    curl_global_cleanup();
+    if (!multi) return;
+    curl->multi_cleanup(multi);
+    curl->global_cleanup();
+  }
+
+  // Main thread, before the request is queued. False when downloads cannot work here.
+  bool EnsureRunning() {
+    if (multi) return true;
+    if (!unavailable.empty()) return false;
+    std::string error;
+    curl = CurlLibrary::Open(options.library, &error);
+    if (curl) curl->global_init(CURL_GLOBAL_DEFAULT);
+    if (curl) multi = curl->multi_init();
+    if (!multi) {
+      unavailable = "downloads are unavailable: " + (error.empty() ? std::string("libcurl did not start") : error);
+      return false;
+    }
+    worker = std::thread([this] { Run(); });
+    return true;
   }
 
   void Run() {
@@ -80,17 +97,17 @@ struct HttpClient::State {
       }
       for (TransferPtr& t : fresh) Start(std::move(t));
       int running = 0;
-      curl_multi_perform(multi, &running);
+      curl->multi_perform(multi, &running);
       int left = 0;
-      while (CURLMsg* msg = curl_multi_info_read(multi, &left)) {
+      while (CURLMsg* msg = curl->multi_info_read(multi, &left)) {
         if (msg->msg == CURLMSG_DONE) Finish(msg->easy_handle, msg->data.result);
       }
-      curl_multi_poll(multi, nullptr, 0, 1000, nullptr);
+      curl->multi_poll(multi, nullptr, 0, 1000, nullptr);
     }
   }
 
   void Start(TransferPtr t) {
-    t->easy = curl_easy_init();
+    t->easy = curl->easy_init();
     if (!t->easy) {
       Fail(*t, "cannot start a transfer");
       Deliver(std::move(t));
@@ -98,20 +115,20 @@ struct HttpClient::State {
     }
     t->maxBody = options.maxBodyBytes;
     CURL* e = t->easy;
-    curl_easy_setopt(e, CURLOPT_URL, t->url.c_str());
-    curl_easy_setopt(e, CURLOPT_HTTPGET, 1L);
-    curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(e, CURLOPT_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(e, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(e, CURLOPT_FOLLOWLOCATION, 1L);
-    curl_easy_setopt(e, CURLOPT_MAXREDIRS, 5L);
-    curl_easy_setopt(e, CURLOPT_TIMEOUT_MS, static_cast<long>(options.timeoutSeconds * 1000));
-    curl_easy_setopt(e, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(options.maxBodyBytes));
-    curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, OnBody);
-    curl_easy_setopt(e, CURLOPT_WRITEDATA, t.get());
-    curl_easy_setopt(e, CURLOPT_ERRORBUFFER, t->errorText);
-    curl_easy_setopt(e, CURLOPT_USERAGENT, "discduel");
-    curl_multi_add_handle(multi, e);
+    curl->easy_setopt(e, CURLOPT_URL, t->url.c_str());
+    curl->easy_setopt(e, CURLOPT_HTTPGET, 1L);
+    curl->easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
+    curl->easy_setopt(e, CURLOPT_PROTOCOLS_STR, "http,https");
+    curl->easy_setopt(e, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+    curl->easy_setopt(e, CURLOPT_FOLLOWLOCATION, 1L);
+    curl->easy_setopt(e, CURLOPT_MAXREDIRS, 5L);
+    curl->easy_setopt(e, CURLOPT_TIMEOUT_MS, static_cast<long>(options.timeoutSeconds * 1000));
+    curl->easy_setopt(e, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(options.maxBodyBytes));
+    curl->easy_setopt(e, CURLOPT_WRITEFUNCTION, OnBody);
+    curl->easy_setopt(e, CURLOPT_WRITEDATA, t.get());
+    curl->easy_setopt(e, CURLOPT_ERRORBUFFER, t->errorText);
+    curl->easy_setopt(e, CURLOPT_USERAGENT, "discduel");
+    curl->multi_add_handle(multi, e);
     active.emplace(e, std::move(t));
   }
 
@@ -120,14 +137,14 @@ struct HttpClient::State {
     if (it == active.end()) return;
     TransferPtr t = std::move(it->second);
     active.erase(it);
-    curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &t->response.status);
-    curl_multi_remove_handle(multi, easy);
-    curl_easy_cleanup(easy);
+    curl->easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &t->response.status);
+    curl->multi_remove_handle(multi, easy);
+    curl->easy_cleanup(easy);
     t->easy = nullptr;
     if (t->tooLarge || result == CURLE_FILESIZE_EXCEEDED) {
       Fail(*t, "response larger than " + std::to_string(options.maxBodyBytes) + " bytes");
     } else if (result != CURLE_OK) {
-      Fail(*t, t->errorText[0] ? t->errorText : curl_easy_strerror(result));
+      Fail(*t, t->errorText[0] ? t->errorText : curl->easy_strerror(result));
     } else if (t->response.status >= 400 || t->response.status < 200) {
       t->response.ok = false;
       t->response.error = "HTTP status " + std::to_string(t->response.status);
@@ -150,8 +167,8 @@ struct HttpClient::State {
     for (TransferPtr& t : finished) all.push_back(std::move(t));
     finished.clear();
     for (auto& [easy, t] : active) {
-      curl_multi_remove_handle(multi, easy);
-      curl_easy_cleanup(easy);
+      curl->multi_remove_handle(multi, easy);
+      curl->easy_cleanup(easy);
       t->easy = nullptr;
       Fail(*t, "aborted: the client was closed");
       all.push_back(std::move(t));
@@ -175,8 +192,10 @@ HttpClient::~HttpClient() {
     std::lock_guard lock(state_->mutex);
     state_->stopping = true;
   }
-  curl_multi_wakeup(state_->multi);
-  state_->worker.join();
+  if (state_->worker.joinable()) {
+    state_->curl->multi_wakeup(state_->multi);
+    state_->worker.join();
+  }
   for (TransferPtr& t : state_->DrainAfterStop()) {
     if (t->done) t->done(std::move(t->response));
   }
@@ -186,20 +205,29 @@ void HttpClient::Get(const std::string& url, Callback done) {
   auto t = std::make_unique<Transfer>();
   t->url = url;
   t->done = std::move(done);
+  bool closing = false;
   {
     std::lock_guard lock(state_->mutex);
-    if (!state_->stopping) {
-      state_->incoming.push_back(std::move(t));
-      ++state_->pending;
-    }
+    closing = state_->stopping;
   }
-  if (t) {
+  if (closing) {
     // A callback that asks for more while the client is closing gets its answer now.
     Fail(*t, "aborted: the client was closed");
     if (t->done) t->done(std::move(t->response));
     return;
   }
-  curl_multi_wakeup(state_->multi);
+  const bool running = state_->EnsureRunning();
+  if (!running) Fail(*t, state_->unavailable);
+  {
+    std::lock_guard lock(state_->mutex);
+    // Without libcurl the request fails at the next Poll, like any other failure.
+    if (running)
+      state_->incoming.push_back(std::move(t));
+    else
+      state_->finished.push_back(std::move(t));
+    ++state_->pending;
+  }
+  if (running) state_->curl->multi_wakeup(state_->multi);
 }
 
 void HttpClient::Poll() {

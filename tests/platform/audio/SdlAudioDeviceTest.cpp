@@ -6,10 +6,14 @@
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
+#include <fstream>
 #include <map>
 #include <set>
 #include <string>
 #include <thread>
+
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace dd {
 namespace {
@@ -42,6 +46,48 @@ TEST(AudioOutput, IsTriedOnlyWhereSoundCouldComeOut) {
     auto exists = [&](const std::string& path) { return c.paths.count(path) > 0; };
     EXPECT_EQ(AudioDevice::OutputPossible(env, exists), c.possible) << c.what;
   }
+}
+
+bool MixerMapped() {
+  std::ifstream maps("/proc/self/maps");
+  std::string line;
+  while (std::getline(maps, line))
+    if (line.find("libSDL2_mixer") != std::string::npos) return true;
+  return false;
+}
+
+// SDL_mixer and its codec chains are mapped only when a device opens, so a start with no
+// sound output never loads them. In a child, so that what other tests opened is not seen.
+TEST(SdlAudioDevice, TheMixerLibraryIsOpenedWithTheDeviceOnly) {
+  pid_t pid = fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    setenv("SDL_AUDIODRIVER", "disk", 1);
+    setenv("SDL_DISKAUDIODELAY", "0", 1);
+    setenv("SDL_DISKAUDIOFILE", "/dev/null", 1);
+    if (MixerMapped()) _exit(2);
+    std::string why;
+    auto device = SdlAudioDevice::TryOpen(&why);
+    if (!device) _exit(3);
+    _exit(MixerMapped() ? 0 : 4);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(pid, &status, 0), pid);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+}
+
+// Without the mixer library no device opens: the reason names it, and the audio system
+// is left as it was (a later open with the real library still works).
+TEST(SdlAudioDevice, WithoutTheMixerLibraryNoDeviceOpensAndTheReasonSaysWhy) {
+  setenv("SDL_AUDIODRIVER", "disk", 1);
+  setenv("SDL_DISKAUDIODELAY", "0", 1);
+  setenv("SDL_DISKAUDIOFILE", "/dev/null", 1);
+  std::string why;
+  EXPECT_EQ(SdlAudioDevice::TryOpen(&why, "libSDL2_mixer-that-is-not-installed.so.0"), nullptr);
+  EXPECT_NE(why.find("no mixer"), std::string::npos) << why;
+  EXPECT_NE(why.find("libSDL2_mixer-that-is-not-installed"), std::string::npos) << why;
+  EXPECT_NE(SdlAudioDevice::TryOpen(&why), nullptr) << why;
 }
 
 // The disk driver mixes as fast as it can into a file, so a test hears a whole clip in

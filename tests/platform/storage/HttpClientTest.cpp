@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <fstream>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -9,6 +10,7 @@
 #include <thread>
 #include <vector>
 
+#include "ChildProcess.h"
 #include "TestHttpServer.h"
 #include "platform/storage/HttpClient.h"
 
@@ -52,6 +54,14 @@ class HttpClientTest : public ::testing::Test {
   }
 
   static std::string Text(const HttpResponse& r) { return {r.body.begin(), r.body.end()}; }
+
+  static bool CurlMapped() {
+    std::ifstream maps("/proc/self/maps");
+    std::string line;
+    while (std::getline(maps, line))
+      if (line.find("libcurl") != std::string::npos) return true;
+    return false;
+  }
 };
 
 TEST_F(HttpClientTest, DeliversBodiesAndStatusesOnPoll) {
@@ -78,8 +88,8 @@ TEST_F(HttpClientTest, DeliversBodiesAndStatusesOnPoll) {
   EXPECT_TRUE(empty.body.empty());
   EXPECT_EQ(Text(Fetch(client, server.Url("/stream"))), std::string(5000, 's'));
 
-  for (auto [path, status] : std::vector<std::pair<std::string, long>>{
-           {"/missing", 404}, {"/gone", 410}, {"/broken", 500}}) {
+  for (auto [path, status] :
+       std::vector<std::pair<std::string, long>>{{"/missing", 404}, {"/gone", 410}, {"/broken", 500}}) {
     HttpResponse r = Fetch(client, server.Url(path));
     EXPECT_FALSE(r.ok) << path;
     EXPECT_EQ(r.status, status);
@@ -150,8 +160,7 @@ TEST_F(HttpClientTest, DestructionCallsEveryPendingCallbackExactlyOnce) {
     client->Get(server.Url("/ok"), [&](HttpResponse) { ++okCalls; });
     // Let both reach the server; /ok finishes but is never polled.
     auto end = std::chrono::steady_clock::now() + 5s;
-    while (server.requestCount() < 2 && std::chrono::steady_clock::now() < end)
-      std::this_thread::sleep_for(2ms);
+    while (server.requestCount() < 2 && std::chrono::steady_clock::now() < end) std::this_thread::sleep_for(2ms);
     std::this_thread::sleep_for(50ms);
     EXPECT_EQ(slowCalls + okCalls, 0);
     client.reset();
@@ -163,6 +172,52 @@ TEST_F(HttpClientTest, DestructionCallsEveryPendingCallbackExactlyOnce) {
   EXPECT_FALSE(slowResult->ok);
   EXPECT_FALSE(slowResult->error.empty());
   EXPECT_EQ(slowThread, testThread);
+}
+
+// Most runs download nothing: libcurl and its chain of libraries are mapped only
+// once a request needs them. In a child, so that what other tests loaded is not seen.
+TEST_F(HttpClientTest, LibcurlIsOpenedByTheFirstRequestOnly) {
+  TestHttpServer server({{"/ok", {200, "hello"}}});
+  const std::string url = server.Url("/ok");
+  int status = test::RunInChild([&] {
+    if (CurlMapped()) return 2;
+    HttpClient client;
+    client.Poll();
+    if (CurlMapped() || client.pendingCount() != 0) return 3;
+    if (Text(Fetch(client, url)) != "hello") return 4;
+    return CurlMapped() ? 0 : 5;
+  });
+  EXPECT_EQ(status, 0);
+}
+
+// Without libcurl downloads fail with the loader's reason, each callback once and from
+// Poll like any other failure, and the client still closes cleanly.
+TEST_F(HttpClientTest, WithoutLibcurlEveryRequestFailsWithTheReason) {
+  HttpClient::Options options;
+  options.library = "libcurl-that-is-not-installed.so.4";
+  int closedCalls = 0;
+  {
+    HttpClient client(options);
+    for (int i = 0; i < 2; ++i) {
+      int calls = 0;
+      HttpResponse got;
+      client.Get("http://127.0.0.1/x", [&](HttpResponse r) {
+        ++calls;
+        got = std::move(r);
+      });
+      EXPECT_EQ(calls, 0);
+      EXPECT_EQ(client.pendingCount(), 1u);
+      client.Poll();
+      client.Poll();
+      EXPECT_EQ(calls, 1);
+      EXPECT_FALSE(got.ok);
+      EXPECT_TRUE(got.body.empty());
+      EXPECT_NE(got.error.find("downloads are unavailable"), std::string::npos) << got.error;
+      EXPECT_NE(got.error.find("libcurl-that-is-not-installed"), std::string::npos) << got.error;
+    }
+    client.Get("http://127.0.0.1/y", [&](HttpResponse r) { closedCalls += r.ok ? 10 : 1; });
+  }
+  EXPECT_EQ(closedCalls, 1);
 }
 
 }  // namespace
