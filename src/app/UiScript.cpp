@@ -62,6 +62,20 @@ std::optional<std::string> UiStep::Parse(const std::string& script, std::vector<
       if (!ParseFloat(rest, step.seconds) || step.seconds < 0 || step.seconds > 86400)
         return "--ui: \"wait\" needs seconds between 0 and 86400 (got \"" + rest + "\")";
       step.kind = Kind::Wait;
+    } else if (verb == "await") {
+      // The last word is the limit when it reads as seconds; names may hold spaces.
+      step.kind = Kind::Await;
+      step.name = rest;
+      step.seconds = 60.0f;
+      const size_t last = rest.find_last_of(" \t");
+      float limit = 0.0f;
+      if (last != std::string::npos && ParseFloat(Trim(rest.substr(last)), limit)) {
+        if (limit < 0 || limit > 86400)
+          return "--ui: \"await\" takes at most 86400 seconds (got \"" + rest + "\")";
+        step.seconds = limit;
+        step.name = Trim(rest.substr(0, last));
+      }
+      if (step.name.empty()) return "--ui: \"await\" needs a button name or text";
     } else if (verb == "drag") {
       std::istringstream points(rest);
       std::string a, b, extra;
@@ -70,7 +84,7 @@ std::optional<std::string> UiStep::Parse(const std::string& script, std::vector<
         return "--ui: \"drag\" needs FROMX,FROMY TOX,TOY in pixels (got \"" + rest + "\")";
       step.kind = Kind::Drag;
     } else {
-      return "--ui: unknown step \"" + text + "\" (press NAME, back, wait SECONDS, drag X,Y X,Y)";
+      return "--ui: unknown step \"" + text + "\" (press NAME, back, wait SECONDS, await NAME [SECONDS], drag X,Y X,Y)";
     }
     out.push_back(std::move(step));
   }

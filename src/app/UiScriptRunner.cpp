@@ -83,8 +83,18 @@ void UiScriptRunner::Begin(const UiStep& step) {
       Drag(step);
       break;
     case UiStep::Kind::Wait:
+    case UiStep::Kind::Await:
       break;
   }
+}
+
+bool UiScriptRunner::Pressable(const std::string& name) const {
+  std::string why;
+  Button* button = FindButton(name, &why);
+  if (!button) return false;
+  auto* canvases = engine_.services().Get<CanvasSystem>();
+  Graphic* hit = canvases ? canvases->Raycast(CenterOf(*button)) : nullptr;
+  return hit && Within(hit->gameObject(), button->gameObject());
 }
 
 void UiScriptRunner::Press(const UiStep& step) {
@@ -133,6 +143,13 @@ void UiScriptRunner::AfterFrame(float dt) {
     finished = waited_ + 1e-4f >= step.seconds;
   } else if (step.kind == UiStep::Kind::Drag) {
     finished = dragFrame_ > kDragFrames + 1;
+  } else if (step.kind == UiStep::Kind::Await) {
+    waited_ += dt;
+    finished = Pressable(step.name);
+    if (!finished && waited_ >= step.seconds) {
+      Fail("the button \"" + step.name + "\" could not be pressed within " + std::to_string(int(step.seconds)) + " s");
+      return;
+    }
   } else {
     // What a press opens gets a frame to start before the next step looks for buttons.
     finished = ++settleFrames_ >= 2;

@@ -36,6 +36,8 @@ class UiScriptRunner {
   void Press(const UiStep& step);
   void Drag(const UiStep& step);
   void Fail(const std::string& why);
+  // Shown, enabled and not covered: a press now would land on it.
+  bool Pressable(const std::string& name) const;
   Button* FindButton(const std::string& name, std::string* why) const;
   // Script pixels (from the top left) to the input's (from the bottom left).
   Vector2 ToScreen(Vector2 p) const;

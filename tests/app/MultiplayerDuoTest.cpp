@@ -374,10 +374,13 @@ void PrintTo(const Leaving& l, std::ostream* out) { *out << l.name; }
 const Leaving kLeavings[] = {
     {"KilledRightAfterItsStake", kMoneyMatch, "\"event\":\"stake\""},
     {"KilledMidMatch", kMoneyMatch, "\"screen\":\"GameScreen\""},
-    // The match has begun after a second and a half, and is not over before its first
-    // shot comes to rest.
+    // Two searches begun together may each wait out a lonely room before they meet, so
+    // the quit waits for the match's menu button rather than a guessed moment; the
+    // match is not over before its first shot comes to rest.
     {"QuitFromItsMenu",
-     "press Multiplayer; press Money Match; press Play; wait 1.5; back; wait 0.2; press Quit; wait 90", std::nullopt},
+     "press Multiplayer; press Money Match; press Play; await MenuButton 30; wait 0.3; back; wait 0.2; press Quit; "
+     "wait 90",
+     std::nullopt},
 };
 
 class MultiplayerDuoLeaving : public MultiplayerDuo, public ::testing::WithParamInterface<Leaving> {};

@@ -120,6 +120,15 @@ TEST_F(UiScript, AModeOpenedAfterALanguageChangeSpeaksTheNewLanguage) {
   EXPECT_TRUE(Has(pause, "Продолжить")) << pause.size();
 }
 
+TEST_F(UiScript, AnAwaitedButtonIsPressedOnceTheScreenOverItHasGone) {
+  // Closing the settings takes their disappearing animation; the menu's button is
+  // awaited rather than pressed at a guessed moment.
+  EXPECT_EQ(Play("press Settings; back; await Challenges 5; press Challenges; wait 0.5"), 0) << errors;
+  const bool listShown = std::any_of(screens.begin(), screens.end(),
+                                     [](const Shown& shown) { return shown.screen == "ChallengesScreen"; });
+  EXPECT_TRUE(listShown) << errors;
+}
+
 TEST_F(UiScript, AStepThatCannotRunEndsTheGameNamingTheScreensShown) {
   struct Case {
     const char* script;
@@ -132,6 +141,7 @@ TEST_F(UiScript, AStepThatCannotRunEndsTheGameNamingTheScreensShown) {
       {"press Settings; press Challenges", "no button \"Challenges\" is shown", {"SettingsScreen"}},
       // The run's frame budget (3000 frames, 100 s) ends in the middle of the wait.
       {"press Settings; wait 500", "the frames ran out", {"SettingsScreen"}},
+      {"press Settings; await Challenges 2", "\"Challenges\" could not be pressed within 2 s", {"SettingsScreen"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.script);
