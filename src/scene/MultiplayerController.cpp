@@ -250,14 +250,17 @@ void MultiplayerController::Show(const std::string& room, std::function<void()> 
   BeginSearch(plan);
 }
 
+void MultiplayerController::ShowMenuPanel() {
+  UIPlayerPanel* panel = hub_ ? hub_->playerPanel.get() : nullptr;
+  if (!panel) return;
+  const GameData::Player& player = hub_->data().player;
+  const GameData::Player::Booster* stock = player.GetBooster(0);
+  panel->Show(hub_->GetPoints(), player.money, stock ? stock->count : 0, GetRank());
+  panel->HideProfileButton();
+}
+
 void MultiplayerController::ShowMultiplayerScreen() {
-  if (UIPlayerPanel* panel = hub_ ? hub_->playerPanel.get() : nullptr) {
-    const GameData::Player& player = hub_->data().player;
-    const GameData::Player::Booster* stock = player.GetBooster(0);
-    panel->Show(hub_->GetPoints(), player.money, stock ? stock->count : 0, GetRank());
-    panel->Show(true, true, true, true);
-    panel->HideProfileButton();
-  }
+  ShowMenuPanel();
   if (UIMultiplayerScreen* s = multiplayerScreen.get()) {
     if (hub_) s->SetHistory(History());
     s->Show();
@@ -305,17 +308,18 @@ void MultiplayerController::StepRoom(int offset) {
 }
 
 void MultiplayerController::ReturnTo(MatchType type) {
-  switch (type) {
-    case MatchType::Money:
-      ShowMoneyMatchScreen();
-      return;
-    case MatchType::Tournament:
-      if (TournamentController* t = tournamentController.get()) t->Show();
-      return;
-    default:
-      ShowMultiplayerScreen();
-      return;
+  if (type != MatchType::Money && type != MatchType::Tournament) {
+    ShowMultiplayerScreen();
+    return;
   }
+  // Back from a match, the panel and the table are still the match's: the menus' own
+  // come back with the mode's screen, as they stand under the multiplayer screen.
+  ShowMenuPanel();
+  if (type == MatchType::Money)
+    ShowMoneyMatchScreen();
+  else if (TournamentController* t = tournamentController.get())
+    t->Show();
+  if (hub_) hub_->ShowDefaultPlayground();
 }
 
 void MultiplayerController::ShowFailure(const char* messageTag, std::function<void()> after) {
@@ -834,8 +838,8 @@ void MultiplayerController::OnMatchComplete(MatchController::State state, const 
   if (UIPlayerPanel* panel = hub_->playerPanel.get()) {
     const GameData::Player& player = hub_->data().player;
     const GameData::Player::Booster* stock = player.GetBooster(0);
+    // Every counter: a prize of stars is taken into the panel as money is.
     panel->Show(hub_->GetPoints(), player.money, stock ? stock->count : 0, rank0);
-    panel->Show(false, true, true, true);
   }
   const int startExperience = hub_->data().player.experience;
   Line("match_end", std::string(",\"state\":\"") + MatchController::StateName(state) +
@@ -918,7 +922,6 @@ void MultiplayerController::ShowMatchResult(const OnlineMatchContext& context, b
 void MultiplayerController::ShowScreen() {
   search_.Reset();
   ClearSides();
-  if (UIPlayerPanel* panel = hub_ ? hub_->playerPanel.get() : nullptr) panel->SetRank(GetRank());
   ReturnTo(matchType_);
 }
 

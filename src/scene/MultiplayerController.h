@@ -126,6 +126,8 @@ class MultiplayerController : public Component, public MenuMode, public MatchObs
   struct SearchPlan;
 
   void SubscribeScreens();
+  // The panel as the online menus show it: every counter, the rank of the experience now.
+  void ShowMenuPanel();
   void ShowMultiplayerScreen();
   // The stored online results as the multiplayer screen lists them.
   std::vector<UIMultiplayerScreen::HistoryEntry> History() const;

@@ -1,7 +1,8 @@
 // The multiplayer flow's search on the real game scene against a service in this
 // process, with the frames of both games stepped by hand, so that the search limit can
 // be made to pass at the one moment that matters: after the room has filled and the
-// match was called, before the call has come back.
+// match was called, before the call has come back. And the way back from a match that
+// nobody joined (the bot posing as the opponent plays it) to the screen it began on.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -13,8 +14,15 @@
 #include "platform/storage/MemoryPreferences.h"
 #include "scene/MultiplayerController.h"
 #include "scene/SceneSteps.h"
+#include "scene/TournamentController.h"
+#include "shell/GameController.h"
 #include "shell/GameSettings.h"
+#include "table/MenuAnimation.h"
+#include "ui/UICustomButton.h"
 #include "ui/UIMoneyMatchScreen.h"
+#include "ui/UIPlayerPanel.h"
+#include "ui/UIResultScreen.h"
+#include "ui/UITournamentScreen.h"
 
 namespace dd {
 namespace {
@@ -86,6 +94,46 @@ TEST_F(MultiplayerSearchScene, ALimitThatPassesAfterTheRoomFilledWaitsForTheMatc
   EXPECT_FALSE(Said("search_timeout")) << lines.str();
   EXPECT_EQ(other.matchReady.size(), 1u);
   EXPECT_EQ(other.playerLeft, 0) << "the other player's opponent left the match it was called to";
+}
+
+TEST_F(MultiplayerSearchScene, NextOnTheResultLeadsBackToTheModesScreenOverTheMenusPanelAndTable) {
+  ASSERT_NE(mode, nullptr);
+  mode->autopilot = true;  // the bot plays this side too, so the match ends by itself
+  GameController* hub = game.FindObjectOfType<GameController>();
+  ASSERT_NE(hub, nullptr);
+  struct Row {
+    const char* name;
+    std::function<void()> play;
+    std::function<bool()> screenShown;
+  };
+  const Row rows[] = {
+      {"money", [&] { mode->moneyMatchScreen->onPlayClicked.Invoke(); },
+       [&] { return mode->moneyMatchScreen->show(); }},
+      {"tournament", [&] { mode->tournamentController->tournamentScreen->onPlayClicked.Invoke(); },
+       [&] { return mode->tournamentController->tournamentScreen->show(); }},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    mode->Show([] {});
+    row.play();
+    UIResultScreen& result = *mode->resultScreen;
+    for (int i = 0; i < 60 * 240 && !result.show(); ++i) {
+      Frame();
+      game.Frame(kFrame);
+    }
+    ASSERT_TRUE(result.show()) << lines.str();
+    UIPlayerPanel& panel = *hub->playerPanel;
+    EXPECT_GT(panel.starsPanel.width(), 0.0f) << "the result hides the stars a won match may pay";
+    ASSERT_NE(mode->menuAnimation, nullptr);
+    EXPECT_FALSE(mode->menuAnimation->playing()) << "the match's table stands still under its result";
+
+    result.multiplayer.doneButton->onClick().Invoke();
+    game.Frame(kFrame);
+    EXPECT_TRUE(row.screenShown());
+    EXPECT_TRUE(panel.show());
+    EXPECT_GT(panel.starsPanel.width(), 0.0f) << "the panel keeps the result's counters";
+    EXPECT_TRUE(mode->menuAnimation->playing()) << "the last match's table is left under the menu";
+  }
 }
 
 }  // namespace
