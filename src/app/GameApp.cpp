@@ -265,7 +265,11 @@ int RunGame(const CommandLine& options) {
                                     .dataFolder = dataDir,
                                     .gameVersion = config.version});
   LaunchOptions launch;
-  launch.jsonLines = options.headless ? &std::cout : nullptr;
+  // A window the bot plays unattended reports its matches as a headless game does, so a
+  // script driving two windows can follow them.
+  const bool unattended =
+      options.online.autopilotGiven && options.online.autopilot == OnlineOptions::Autopilot::Bot;
+  launch.jsonLines = options.headless || unattended ? &std::cout : nullptr;
   launch.demoTable = options.demoTable;
   launch.playBot = options.play == CommandLine::PlayMode::Bot;
   launch.playFake = options.play == CommandLine::PlayMode::Fake;
@@ -288,8 +292,8 @@ int RunGame(const CommandLine& options) {
       RoomServiceSetup::Install(e, server, regions);
     };
   }
-  if (options.headless) launch.machineLines = &std::cout;
-  launch.autopilot = options.online.autopilotGiven && options.online.autopilot == OnlineOptions::Autopilot::Bot;
+  if (options.headless || unattended) launch.machineLines = &std::cout;
+  launch.autopilot = unattended;
   launch.layout = options.layout.value_or(0);
   launch.rounds = options.rounds.value_or(3);
   launch.checkers = options.checkers.value_or(8);
@@ -316,7 +320,8 @@ int RunGame(const CommandLine& options) {
   if (script) loopOptions.beforeFrame = [&] { script->BeforeFrame(); };
   // A forced outcome prints its lines in the window too: whoever reads them (the
   // invitation a guest's --link needs) hears them at the end of their frame.
-  const bool linesOnStdout = options.headless || options.ads || options.consent || options.share;
+  const bool linesOnStdout = options.headless || options.ads || options.consent || options.share ||
+                             (options.online.autopilotGiven && options.online.autopilot == OnlineOptions::Autopilot::Bot);
   if (script || screens || results || rewards || clock || linesOnStdout)
     loopOptions.afterFrame = [&](float dt) {
       if (clock) clock->Advance(dt);

@@ -220,6 +220,16 @@ TEST_F(OnlineProcesses, TheWindowedFriendHostTellsItsInvitationWhileItWaits) {
   EXPECT_EQ(host_->Exit(0), std::nullopt) << "the host is still waiting for its friend";
 }
 
+TEST_F(OnlineProcesses, AWindowTheBotPlaysReportsItsSearch) {
+  host_.emplace(std::vector<std::string>{DD_GAME_EXE, "--data-dir", (dir_ / "host").string(), "--server", address_,
+                                         "--autopilot", "bot", "--ui",
+                                         "press Multiplayer; press Money Match; press Play; wait 30"},
+                (dir_ / "host.err").string());
+  const auto search = host_->WaitFor("\"search\"", 15);
+  ASSERT_TRUE(search) << host_->Errors();
+  EXPECT_EQ(Field(*search, "type"), "money") << *search;
+}
+
 TEST_F(OnlineProcesses, AGuestKilledDuringTheCountdownLeavesTheHostTheWinner) {
   Meet();
   guest_->Kill();  // the countdown of two seconds has only begun: the host may start alone
