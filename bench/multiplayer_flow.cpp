@@ -4,9 +4,8 @@
 // figure is the flow's frame while a game waits for an opponent that does not come.
 //
 // Argument of BM_MoneyRoomPressToMatchStart: the delay in milliseconds between the two
-// presses of Play. A headless game runs its frames back to back, so its search limit of
-// simulated seconds passes in a fraction of a second of wall time: the two presses must
-// come close together for the games to meet rather than each take a stand-in.
+// presses of Play (0: the two searches race; 500: the second finds the first's room). The
+// games keep to the wall clock, as a person's game does, so their search limit is real time.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <poll.h>
@@ -105,11 +104,15 @@ struct Service {
   }
 };
 
-// A headless game with a fresh data folder that goes to the money rooms and presses Play.
-std::vector<std::string> MoneyMatchGame(const std::string& server, const std::filesystem::path& data, int frames) {
-  return {DD_GAME_EXE, "--headless", "--data-dir", data.string(), "--server", server, "--autopilot", "bot",
-          "--frames", std::to_string(frames), "--ui",
-          "press MultiplayerButton; press MoneyMatchButton; press PlayButton; wait 60"};
+// A headless game with a fresh data folder that goes to the money rooms and presses Play;
+// `realTime` holds its frames to the wall clock, as a person's game runs.
+std::vector<std::string> MoneyMatchGame(const std::string& server, const std::filesystem::path& data, int frames,
+                                        bool realTime) {
+  std::vector<std::string> args{DD_GAME_EXE, "--headless", "--data-dir", data.string(), "--server", server,
+                                "--autopilot", "bot", "--frames", std::to_string(frames), "--ui",
+                                "press MultiplayerButton; press MoneyMatchButton; press PlayButton; wait 60"};
+  if (realTime) args.insert(args.begin() + 2, {"--speed", "real"});
+  return args;
 }
 
 std::filesystem::path FreshFolder(const std::string& name) {
@@ -137,10 +140,10 @@ void BM_MoneyRoomPressToMatchStart(benchmark::State& state) {
   int fakes = 0;
   for (auto _ : state) {
     const auto a = FreshFolder("a"), b = FreshFolder("b");
-    Program first(MoneyMatchGame(service.address, a, 1'000'000));
+    Program first(MoneyMatchGame(service.address, a, 1'000'000, true));
     const auto firstSearch = first.WaitFor("\"search\"", std::chrono::seconds(20));
     std::this_thread::sleep_for(stagger);
-    Program second(MoneyMatchGame(service.address, b, 1'000'000));
+    Program second(MoneyMatchGame(service.address, b, 1'000'000, true));
     const auto secondSearch = second.WaitFor("\"search\"", std::chrono::seconds(20));
     const auto firstStart = first.WaitFor("\"match_start\"", std::chrono::seconds(60));
     const auto secondStart = second.WaitFor("\"match_start\"", std::chrono::seconds(60));
@@ -161,7 +164,7 @@ void BM_MoneyRoomPressToMatchStart(benchmark::State& state) {
   // A match against a stand-in means the two did not meet within the search limit.
   state.counters["fake_starts"] = fakes;
 }
-BENCHMARK(BM_MoneyRoomPressToMatchStart)->Arg(0)->Iterations(5)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MoneyRoomPressToMatchStart)->Arg(0)->Arg(500)->Iterations(5)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 // One game alone, so nobody comes: a headless game runs its frames back to back on a fixed
 // step of a sixtieth, so the wall time from its `search` line to its `search_timeout` line,
@@ -172,7 +175,7 @@ void BM_FrameWhileSearching(benchmark::State& state) {
   std::vector<double> perFrame;
   for (auto _ : state) {
     const auto a = FreshFolder("alone");
-    Program game(MoneyMatchGame(service.address, a, 1'000'000));
+    Program game(MoneyMatchGame(service.address, a, 1'000'000, false));
     const auto search = game.WaitFor("\"search\"", std::chrono::seconds(20));
     const auto timeout = game.WaitFor("\"search_timeout\"", std::chrono::seconds(60));
     if (!search || !timeout) return state.SkipWithError("the game printed no search or search_timeout line");

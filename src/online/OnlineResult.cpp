@@ -7,10 +7,12 @@
 
 namespace dd {
 
-int32_t OnlineResult::MoneyOf(const std::vector<Reward>& rewards) {
+int32_t OnlineResult::MoneyOf(const std::vector<Reward>& rewards) { return CountOf(rewards, Reward::Type::Money); }
+
+int32_t OnlineResult::CountOf(const std::vector<Reward>& rewards, Reward::Type type) {
   int64_t sum = 0;
   for (const Reward& r : rewards) {
-    if (r.type == Reward::Type::Money) sum += r.count;
+    if (r.type == type) sum += r.count;
   }
   return static_cast<int32_t>(std::clamp<int64_t>(sum, 0, INT32_MAX));
 }

@@ -35,6 +35,8 @@ class OnlineResult {
                              const GameSettings& settings);
 
   static int32_t MoneyOf(const std::vector<Reward>& rewards);
+  // The sum of the rewards of one kind, clamped to [0, INT32_MAX].
+  static int32_t CountOf(const std::vector<Reward>& rewards, Reward::Type type);
 };
 
 }  // namespace dd

@@ -365,6 +365,9 @@ void MultiplayerController::OnBonusMatchClicked() {
   UIBonusScreen* s = bonusScreen.get();
   if (!s) return;
   if (multiplayerScreen) multiplayerScreen->Close();
+  // The wells showed nothing: what a win pays is the designer's, so it is filled here.
+  s->SetRewards(DataFormat::MoneyToText(OnlineResult::MoneyOf(bonus.winRewards)),
+                std::to_string(OnlineResult::CountOf(bonus.winRewards, Reward::Type::Star)));
   Engine& e = engine();
   if (MultiplayerRules::CooldownOver(e.application().clock(), date, bonus.delay)) {
     s->Show(true);

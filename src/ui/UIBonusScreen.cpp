@@ -13,6 +13,11 @@ void UIBonusScreen::Start() {
   UIOnlineMenuScreen::Start();
 }
 
+void UIBonusScreen::SetRewards(const std::string& money, const std::string& stars) {
+  if (Text* t = rewardView.money.get()) t->SetText(money);
+  if (Text* t = rewardView.stars.get()) t->SetText(stars);
+}
+
 void UIBonusScreen::Show(bool unlocked, const std::optional<std::string>& text) {
   if (UICustomButton* b = playButton.get()) b->SetShow(unlocked);
   timeLabel.SetVisible(!unlocked);

@@ -16,7 +16,7 @@ class UICustomButton;
 // time until the next one. It only shows them; the multiplayer flow keeps the date.
 class UIBonusScreen : public UIOnlineMenuScreen {
  public:
-  // What a bonus match pays: the money and stars texts are the designer's.
+  // What a won bonus match pays: the money and stars come from the designer's rewards.
   class UIRewardView : public UIView {
    public:
     Ref<Text> header;
@@ -31,6 +31,7 @@ class UIBonusScreen : public UIOnlineMenuScreen {
   UIRewardView rewardView;
   UIDynamicLabel timeLabel;
 
+  void SetRewards(const std::string& money, const std::string& stars);
   // Unlocked: the play button, no time. Locked: no play button, the time `text` says.
   void Show(bool unlocked, const std::optional<std::string>& text = std::nullopt);
   using UIOnlineMenuScreen::Show;

@@ -65,7 +65,7 @@ UIMultiplayerScreen& BuildMultiplayerScreen(Engine& engine, Transform& uiRoot, c
   UIBuilder ui(engine, theme);
   // Upright: the match buttons in a column, the history under them. Sideways: the
   // buttons on the left, the history and back on the right.
-  auto f = MenuFrameOf<UIMultiplayerScreen>(ui, uiRoot, "MultiplayerScreen", {640, 960}, {1400, 640}, -80, -80);
+  auto f = MenuFrameOf<UIMultiplayerScreen>(ui, uiRoot, "MultiplayerScreen", {640, 960}, {1400, 640}, -80, -70);
   UIMultiplayerScreen& screen = f.screen;
   Transform& p = f.panel.transform();
 

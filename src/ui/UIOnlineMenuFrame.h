@@ -20,7 +20,7 @@ struct MenuFrame {
 
 template <class Screen>
 MenuFrame<Screen> MenuFrameOf(UIBuilder& ui, Transform& uiRoot, const std::string& name, Vector2 portrait,
-                              Vector2 landscape, float portraitY = -40, float landscapeY = -80) {
+                              Vector2 landscape, float portraitY = -40, float landscapeY = -70) {
   const UiTheme& theme = ui.theme();
   GameObject& canvas = ui.Canvas(uiRoot, name, UISortOrder::kScreen);
   auto& screen = canvas.AddComponent<Screen>();

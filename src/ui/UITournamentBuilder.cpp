@@ -63,7 +63,7 @@ UITournamentScreen& BuildTournamentScreen(Engine& engine, Transform& uiRoot, con
   // The designer checks the count at load; a bracket too big to draw is drawn at 64.
   participants = std::clamp(participants, 2, 64);
   // Sideways: the bracket on the left, play and back on the right.
-  auto f = MenuFrameOf<UITournamentScreen>(ui, uiRoot, "TournamentScreen", {660, 900}, {1200, 620}, -50, -90);
+  auto f = MenuFrameOf<UITournamentScreen>(ui, uiRoot, "TournamentScreen", {660, 900}, {1200, 620}, -50, -80);
   UITournamentScreen& screen = f.screen;
   UIOrientationLayout& layout = f.layout;
   Transform& p = f.panel.transform();

@@ -145,6 +145,8 @@ TEST_F(Multiplayer, TheBonusMatchFollowsAFinishedVideoAndWaitsOutItsDelay) {
     const auto shown = Last("BonusScreen");
     ASSERT_FALSE(shown.empty());
     EXPECT_EQ(Has(shown, "Play"), v.open);
+    // What a win pays, from the shipped design: 300 coins and a star.
+    EXPECT_TRUE(Has(shown, "300") && Has(shown, "1")) << ::testing::PrintToString(shown);
   }
 }
 
