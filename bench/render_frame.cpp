@@ -19,6 +19,7 @@
 #include <vector>
 
 #include <fcntl.h>
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -482,6 +483,12 @@ ChildRun RunChild(std::vector<std::string> args) {
   return run;
 }
 
+double Median(std::vector<double> values) {
+  std::sort(values.begin(), values.end());
+  size_t n = values.size();
+  return n % 2 ? values[n / 2] : 0.5 * (values[n / 2 - 1] + values[n / 2]);
+}
+
 // The game from process start to its first frame beside a bare SDL + GL program doing
 // the same, in turns; each in a fresh process, as a player starts it.
 void BM_FirstFrameVsBare(benchmark::State& state) {
@@ -496,7 +503,7 @@ void BM_FirstFrameVsBare(benchmark::State& state) {
     state.SkipWithError("no temporary data folder");
     return;
   }
-  double gameSeconds = 0.0, bareSeconds = 0.0, gameMb = 0.0, bareMb = 0.0;
+  std::vector<double> gameSeconds, bareSeconds, gameMb, bareMb;
   for (auto _ : state) {
     ChildRun g = RunChild({game, "--frames", "2", "--data-dir", dataDir});
     ChildRun b = RunChild({self, "--bare-first-frame"});
@@ -504,20 +511,22 @@ void BM_FirstFrameVsBare(benchmark::State& state) {
       state.SkipWithError(g.ok ? "the bare first frame failed" : "the game's first frame failed");
       break;
     }
-    gameSeconds += g.seconds;
-    bareSeconds += b.seconds;
-    gameMb = std::max(gameMb, g.maxRssMb);
-    bareMb = std::max(bareMb, b.maxRssMb);
+    gameSeconds.push_back(g.seconds);
+    bareSeconds.push_back(b.seconds);
+    gameMb.push_back(g.maxRssMb);
+    bareMb.push_back(b.maxRssMb);
   }
   std::filesystem::remove_all(dataDir);
-  double n = static_cast<double>(state.iterations());
-  state.counters["game_ms"] = 1e3 * gameSeconds / n;
-  state.counters["bare_ms"] = 1e3 * bareSeconds / n;
-  state.counters["ratio"] = bareSeconds > 0 ? gameSeconds / bareSeconds : 0.0;
-  state.counters["game_MB"] = gameMb;
-  state.counters["bare_MB"] = bareMb;
+  if (gameSeconds.empty()) return;
+  // Medians: one start slowed by a neighbour's build would move a mean, not these.
+  double gameMs = 1e3 * Median(gameSeconds), bareMs = 1e3 * Median(bareSeconds);
+  state.counters["game_ms"] = gameMs;
+  state.counters["bare_ms"] = bareMs;
+  state.counters["ratio"] = bareMs > 0 ? gameMs / bareMs : 0.0;
+  state.counters["game_MB"] = Median(gameMb);
+  state.counters["bare_MB"] = Median(bareMb);
 }
-BENCHMARK(BM_FirstFrameVsBare)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(8);
+BENCHMARK(BM_FirstFrameVsBare)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(9);
 
 // The game's frame at a quality level and the bare one in turns, so that a busy
 // machine slows both alike: the ratio is the figure to read.

@@ -28,6 +28,8 @@ struct FontLibrary::Impl {
   std::set<char32_t> reportedMissing;
   GlyphAtlas atlas;
 
+  explicit Impl(int atlasRows) : atlas(1024, atlasRows) {}
+
   ~Impl() {
     for (auto& [key, font] : fonts)
       if (font) TTF_CloseFont(font);
@@ -115,7 +117,7 @@ std::string FirstExisting(const std::vector<std::string>& paths) {
 
 FontLibrary::FontLibrary(const Log* log) : FontLibrary(log, Options{}) {}
 
-FontLibrary::FontLibrary(const Log* log, Options options) : impl_(std::make_unique<Impl>()) {
+FontLibrary::FontLibrary(const Log* log, Options options) : impl_(std::make_unique<Impl>(options.atlasRows)) {
   impl_->log = log;
   impl_->ttfReady = TTF_Init() == 0;
   if (!impl_->ttfReady) {

@@ -20,6 +20,9 @@ class FontLibrary {
     std::vector<std::string> regular{"/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"};
     std::vector<std::string> bold{"/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf"};
     std::vector<std::string> fallback{"/usr/share/fonts/truetype/droid/DroidSansFallbackFull.ttf"};
+    // The atlas starts this many rows tall and doubles as glyphs fill it: the menu's
+    // few sizes of Latin fit the first rows, and a start uploads and keeps no more.
+    int atlasRows = 128;
   };
   struct Glyph {
     float advance = 0;  // pixels
@@ -28,7 +31,7 @@ class FontLibrary {
     GlyphAtlas::Slot slot;  // where the bitmap is in the atlas, when rasterised
     uint64_t atlasGeneration = 0;
     char32_t drawnCodePoint = 0;  // the replacement for a code point no face has
-    int face = -1;          // index into faces() order: main, then fallbacks; -1 none
+    int face = -1;                // index into faces() order: main, then fallbacks; -1 none
     bool rasterized = false;
   };
   enum FaceIndex : int { kNoFace = -1, kMainFace = 0, kFirstFallback = 1 };

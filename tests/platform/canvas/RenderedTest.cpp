@@ -4,19 +4,74 @@
 #include <fstream>
 
 #include "CanvasFixture.h"
-#include "support/OffscreenGl.h"
 #include "platform/canvas/Button.h"
 #include "platform/canvas/CanvasScaler.h"
+#include "platform/canvas/FontLibrary.h"
 #include "platform/canvas/GlCanvasBackend.h"
 #include "platform/canvas/Outline.h"
 #include "platform/canvas/SpriteFactory.h"
 #include "platform/canvas/Text.h"
 #include "platform/storage/ImageCodec.h"
+#include "support/OffscreenGl.h"
 
 namespace dd {
 namespace {
 
+// A block of text with more glyphs than a small atlas holds, drawn by a font library
+// whose atlas starts `atlasRows` tall; returns the picture and the atlas's final height.
+Texture DrawManyGlyphs(int atlasRows, int* atlasHeight) {
+  const int W = 640, H = 400;
+  test::OffscreenGl gl(W, H);
+  if (!gl.ok()) return {};
+  std::string error;
+  auto backend = GlCanvasBackend::Create(&error);
+  if (!backend) return {};
+  Engine engine(Engine::Options{.seed = 1});
+  FontLibrary::Options options;
+  options.atlasRows = atlasRows;
+  FontLibrary& fonts = engine.services().Own(std::make_unique<FontLibrary>(nullptr, options));
+  CanvasSystem::Install(engine, *backend);
+  engine.services().Get<Input>()->SetScreenSize(W, H);
+  GameObject& canvasObject = engine.CreateGameObject("Canvas");
+  canvasObject.AddComponent<Canvas>();
+  canvasObject.AddComponent<CanvasScaler>().referenceResolution = {W, H};
+  auto& go = engine.CreateGameObject("Block", &canvasObject.transform());
+  go.AddComponent<RectTransform>().SetSizeDelta({float(W - 20), float(H - 20)});
+  auto& text = go.AddComponent<Text>();
+  std::u32string ideographs;
+  for (char32_t c = 0x4E00; c < 0x4E00 + 150; ++c) ideographs += c;
+  std::string utf8;
+  for (char32_t c : ideographs) {  // three UTF-8 bytes each in this block
+    utf8 += char(0xE0 | (c >> 12));
+    utf8 += char(0x80 | ((c >> 6) & 0x3F));
+    utf8 += char(0x80 | (c & 0x3F));
+  }
+  text.SetText("Disc Duel " + utf8);
+  text.fontSize = 34;
+  text.color = Color::white();
+  glClearColor(0.1f, 0.1f, 0.3f, 1);
+  glClear(GL_COLOR_BUFFER_BIT);
+  engine.Frame(1.0f / 60);
+  *atlasHeight = fonts.atlas().height();
+  return test::OffscreenGl::ReadBack(W, H);
+}
 
+// An atlas that starts small grows under the text being drawn in that very frame: what
+// was placed before the growth still reads from the right rows.
+TEST(RenderedCanvas, TextDrawnWhileTheAtlasGrowsLooksAsFromARoomyAtlas) {
+  int smallHeight = 0, roomyHeight = 0;
+  Texture grown = DrawManyGlyphs(64, &smallHeight);
+  if (grown.empty()) GTEST_SKIP() << "no GL context";
+  Texture roomy = DrawManyGlyphs(2048, &roomyHeight);
+  ASSERT_GT(smallHeight, 64) << "the block must outgrow the small atlas to show anything";
+  EXPECT_EQ(roomyHeight, 2048) << "the roomy atlas had no need to grow";
+  ASSERT_EQ(grown.width(), roomy.width());
+  size_t differing = 0, lit = 0;
+  for (size_t i = 0; i < grown.pixels().size(); ++i) differing += grown.pixels()[i] != roomy.pixels()[i];
+  for (size_t i = 0; i < roomy.pixels().size(); i += 4) lit += roomy.pixels()[i] > 200;
+  EXPECT_GT(lit, 2000u) << "the glyphs were drawn";
+  EXPECT_EQ(differing, 0u);
+}
 
 TEST(RenderedCanvas, PanelWithButtonLabelDrawsWhereLaidOut) {
   const int W = 480, H = 320;
@@ -82,8 +137,8 @@ TEST(RenderedCanvas, PanelWithButtonLabelDrawsWhereLaidOut) {
   engine.Frame(1.0f / 60);
   Texture shot = test::OffscreenGl::ReadBack(W, H);
   auto png = ImageCodec::EncodePng(shot);
-  std::ofstream("/tmp/canvas_preview.png", std::ios::binary).write(reinterpret_cast<const char*>(png.data()),
-                                                                    std::streamsize(png.size()));
+  std::ofstream("/tmp/canvas_preview.png", std::ios::binary)
+      .write(reinterpret_cast<const char*>(png.data()), std::streamsize(png.size()));
   EXPECT_LE(backend->lastDrawCalls(), 12) << "batches share textures";
 
   auto at = [&](int x, int yFromBottom) { return shot.GetPixel(x, H - 1 - yFromBottom); };
