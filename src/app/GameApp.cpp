@@ -320,8 +320,7 @@ int RunGame(const CommandLine& options) {
   if (script) loopOptions.beforeFrame = [&] { script->BeforeFrame(); };
   // A forced outcome prints its lines in the window too: whoever reads them (the
   // invitation a guest's --link needs) hears them at the end of their frame.
-  const bool linesOnStdout = options.headless || options.ads || options.consent || options.share ||
-                             (options.online.autopilotGiven && options.online.autopilot == OnlineOptions::Autopilot::Bot);
+  const bool linesOnStdout = options.headless || options.ads || options.consent || options.share || unattended;
   if (script || screens || results || rewards || clock || linesOnStdout)
     loopOptions.afterFrame = [&](float dt) {
       if (clock) clock->Advance(dt);

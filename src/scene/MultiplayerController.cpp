@@ -370,8 +370,8 @@ void MultiplayerController::OnBonusMatchClicked() {
   if (!s) return;
   if (multiplayerScreen) multiplayerScreen->Close();
   // The wells showed nothing: what a win pays is the designer's, so it is filled here.
-  s->SetRewards(DataFormat::MoneyToText(OnlineResult::MoneyOf(bonus.winRewards)),
-                std::to_string(OnlineResult::CountOf(bonus.winRewards, Reward::Type::Star)));
+  s->SetRewards("+" + DataFormat::MoneyToText(OnlineResult::MoneyOf(bonus.winRewards)),
+                "+" + std::to_string(OnlineResult::CountOf(bonus.winRewards, Reward::Type::Star)));
   Engine& e = engine();
   if (MultiplayerRules::CooldownOver(e.application().clock(), date, bonus.delay)) {
     s->Show(true);
@@ -838,12 +838,9 @@ void MultiplayerController::OnMatchComplete(MatchController::State state, const 
   if (UIGameScreen* game = gameScreen.get(); game && game->show()) game->Close();
   const bool won = match.round() && match.round()->winner() == context->side;
   const int rank0 = GetRank();
-  if (UIPlayerPanel* panel = hub_->playerPanel.get()) {
-    const GameData::Player& player = hub_->data().player;
-    const GameData::Player::Booster* stock = player.GetBooster(0);
-    // Every counter: a prize of stars is taken into the panel as money is.
-    panel->Show(hub_->GetPoints(), player.money, stock ? stock->count : 0, rank0);
-  }
+  // Every counter, before the result is applied: a prize of stars is taken into the
+  // panel as money is.
+  ShowMenuPanel();
   const int startExperience = hub_->data().player.experience;
   Line("match_end", std::string(",\"state\":\"") + MatchController::StateName(state) +
                         "\",\"won\":" + (won ? "true" : "false") + ",\"side\":" + std::to_string(context->side));
