@@ -77,8 +77,7 @@ void Room(UIOnlineScreenSet& s, int bet, int prize, int money) {
 
 void Bonus(UIOnlineScreenSet& s, bool unlocked) {
   Panel(s);
-  if (Text* t = s.bonus->rewardView.money.get()) t->SetText("+500");
-  if (Text* t = s.bonus->rewardView.stars.get()) t->SetText("+3");
+  s.bonus->SetRewards("+500", "+3");
   if (unlocked)
     s.bonus->Show(true);
   else

@@ -146,7 +146,7 @@ TEST_F(Multiplayer, TheBonusMatchFollowsAFinishedVideoAndWaitsOutItsDelay) {
     ASSERT_FALSE(shown.empty());
     EXPECT_EQ(Has(shown, "Play"), v.open);
     // What a win pays, from the shipped design: 300 coins and a star.
-    EXPECT_TRUE(Has(shown, "300") && Has(shown, "1")) << ::testing::PrintToString(shown);
+    EXPECT_TRUE(Has(shown, "+300") && Has(shown, "+1")) << ::testing::PrintToString(shown);
   }
 }
 
