@@ -83,7 +83,7 @@ UILogOutView& BuildLogOutView(Engine& engine, GameObject& box, Vector2 size, con
                            theme.secondary);
   kind.raycastTarget = false;
   logOut.kindBadge = &kind;
-  logOut.kindLabel = &ui.Label(kind.transform(), "Letter", kCenter, {0, 0}, {badge, badge}, int(badge * 0.6f),
+  logOut.kindLabel = &ui.Label(kind.transform(), "Letter", kCenter, {0, 0}, {badge, badge}, int(badge * 0.7f),
                                theme.text, Text::Anchor::MiddleCenter, true);
   logOut.nameLabel = &ui.Label(box.transform(), "Name", kLeft, {side + 12 + name / 2, 0}, {name, side}, theme.bodySize,
                                theme.text, Text::Anchor::MiddleLeft, true);
